@@ -1,0 +1,97 @@
+// The Motorola 68000: one process-wide core, reached only through its
+// callbacks. It knows nothing of the machine around it: a plain 68000 with a
+// 24-bit address bus on which no bus error is ever signalled.
+//
+// The caller binds the memory and event callbacks once (SetCallbacks) and may
+// hand the core a direct pointer to the RAM at address 0 (SetRamFastPath):
+// accesses inside that block bypass the callbacks. The block must behave
+// exactly like the callbacks would for those addresses (plain big-endian RAM).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace m68k {
+
+// Register numbering of GetReg/SetReg.
+enum Reg : int {
+    kRegD0 = 0,   // D0-D7 are 0-7
+    kRegA0 = 8,   // A0-A7 are 8-15; A7 is the stack pointer of the present mode
+    kRegA7 = 15,
+    kRegPC = 16,
+    kRegSR = 17,  // writing it swaps A7 with USP/ISP when S changes
+    kRegUSP = 18,
+    kRegISP = 19,
+    kRegPPC = 20, // address of the instruction being executed (read only)
+};
+
+// Answers of the interrupt-acknowledge callback besides a vector number.
+constexpr int kAutovector = -1;   // use vector 24 + level
+constexpr int kSpurious = -2;     // use vector 24
+
+struct Callbacks {
+    // Memory, instruction fetches included. Addresses carry 32 bits of which
+    // the low 24 reach the bus.
+    uint8_t (*read8)(uint32_t address) = nullptr;
+    uint16_t (*read16)(uint32_t address) = nullptr;
+    uint32_t (*read32)(uint32_t address) = nullptr;
+    void (*write8)(uint32_t address, uint8_t value) = nullptr;
+    void (*write16)(uint32_t address, uint16_t value) = nullptr;
+    void (*write32)(uint32_t address, uint32_t value) = nullptr;
+    // Side-effect-free reads for the disassembler.
+    uint16_t (*disasm_read16)(uint32_t address) = nullptr;
+    uint32_t (*disasm_read32)(uint32_t address) = nullptr;
+    // Interrupt acknowledge for a level 1-7: a vector number (0-255),
+    // kAutovector or kSpurious. Null means autovector.
+    int (*int_ack)(int level) = nullptr;
+    // An illegal opcode ($4AFC and every other unassigned pattern except
+    // Line-A/Line-F). True: the instruction is done, execution goes on at the
+    // PC the handler left (PC still points at the opcode unless it changed
+    // it). False: the core takes the illegal-instruction exception (vector 4).
+    // Null means not handled.
+    bool (*illegal)(uint16_t opcode) = nullptr;
+    // Before every instruction, with its address and the interrupt mask
+    // (SR bits 8-10). Null costs nothing.
+    void (*instr_hook)(uint32_t pc, int mask) = nullptr;
+    // The core halted: an address error while it was taking a group-0
+    // exception (double fault). The core stays halted until PulseReset.
+    void (*halted)(uint32_t pc) = nullptr;
+};
+
+// Once per load, before SetCpuType.
+void Init();
+// Only the 68000 exists; other values are ignored.
+constexpr int kCpu68000 = 68000;
+void SetCpuType(int type);
+void SetCallbacks(const Callbacks& callbacks);
+// Direct RAM at 0..size-1 (size a multiple of 2); null disables the fast path.
+void SetRamFastPath(uint8_t* ram, uint32_t size);
+
+// Reads SSP from $000000 and PC from $000004 through read32; supervisor mode,
+// interrupt mask 7; leaves the halted and stopped states.
+void PulseReset();
+// Runs whole instructions until the budget is used up (the last one may
+// overshoot it) or EndTimeslice; returns the cycles actually run. A stopped
+// or halted core consumes its budget.
+int Execute(int cycles);
+// Cycles executed so far in the current Execute; 0 outside it.
+int CyclesRun();
+// The current Execute returns after the present instruction.
+void EndTimeslice();
+// Interrupt request level 0-7; takes effect at the next instruction boundary.
+void SetIrqLevel(int level);
+
+uint32_t GetReg(int reg);
+void SetReg(int reg, uint32_t value);
+
+// The whole core state as one plain block (callbacks and the fast path are
+// bindings, not state, and are not part of it).
+size_t ContextSize();
+void GetContext(void* destination);
+void SetContext(const void* source);
+
+// One instruction at address as text (e.g. "move.w d0, (a1)+"), read through
+// the disassembler callbacks; returns its length in bytes.
+int Disassemble(uint32_t address, char* text, size_t text_size);
+
+}  // namespace m68k

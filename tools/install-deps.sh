@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, once.
+# Cheap when everything is already there: dpkg is asked first, apt only when
+# something is missing.
+set -e
+packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
+libsamplerate0-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
+libgl1-mesa-dri"
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends $missing
