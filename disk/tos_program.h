@@ -1,0 +1,20 @@
+// TOS program files (PRG): the 28-byte header with magic $601A, the text and
+// data segments, an optional symbol table that is skipped, and the relocation
+// table that lists the longwords to move when the program is placed in RAM.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A parsed program, ready to be placed in a machine.
+struct LoadedProgram {
+  std::vector<uint8_t> image;         // text and data back to back, unrelocated
+  std::vector<uint32_t> relocations;  // offsets into image of longwords to relocate, table order
+  uint32_t bss_size = 0;              // zero bytes that follow the image in RAM
+};
+
+// Parses an ordinary TOS program file. On success fills `out` and returns true;
+// otherwise sets `error` ("not a TOS program", "truncated program") and
+// returns false. A missing or short relocation table is not an error.
+bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error);
