@@ -1,0 +1,98 @@
+// Decoder of the main program's packed format. The stream is read byte by
+// byte from the file in memory; every read is checked against the end of the
+// text segment and every back-reference against the start of the output.
+//
+// Control byte c:
+//   $00       end of the stream
+//   $01-$7F   c literal bytes follow
+//   $80-$FF   back-reference, one more byte b: offset field
+//             f = ((c >> 5) & 3) * 256 + b, distance 1024 - f (1-1024),
+//             length (c & $1F) + 3 (3-34); copied byte by byte, so a distance
+//             shorter than the length repeats the last bytes.
+#include "disk/depacker.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kHeaderSize = 28;
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+}  // namespace
+
+bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error) {
+  if (file.size() < kHeaderSize || file[0] != 0x60 || file[1] != 0x1A) {
+    error = "not a TOS program";
+    return false;
+  }
+  const uint64_t t = BigEndian32(&file[2]);
+  if (file.size() < kHeaderSize + t) {
+    error = "truncated program";
+    return false;
+  }
+  const uint8_t* text = file.data() + kHeaderSize;
+  const uint8_t* text_end = text + t;
+  if (t < sizeof depacker::kSignature ||
+      std::search(text, text_end, std::begin(depacker::kSignature),
+                  std::end(depacker::kSignature)) == text_end) {
+    error = "not the Quorvex program (depacker not found)";
+    return false;
+  }
+
+  std::vector<uint8_t> output;
+  output.reserve(depacker::kImageSize + 4096);
+  uint64_t j = depacker::kStreamOffset;
+  while (j < t) {
+    const uint8_t c = text[j];
+    if (c >= 0x80) {
+      if (j + 1 >= t) break;  // an incomplete back-reference at the very end
+      const size_t field = size_t((c >> 5) & 3) * 256 + text[j + 1];
+      const size_t distance = 1024 - field;
+      const size_t length = size_t(c & 0x1F) + 3;
+      if (distance > output.size()) {
+        error = "bad packed data";
+        return false;
+      }
+      const size_t from = output.size() - distance;
+      for (size_t k = 0; k < length; ++k) output.push_back(output[from + k]);
+      j += 2;
+    } else if (c == 0) {
+      break;
+    } else {
+      if (j + 1 + c > t) {
+        error = "bad packed data";
+        return false;
+      }
+      output.insert(output.end(), text + j + 1, text + j + 1 + c);
+      j += 1 + c;
+    }
+  }
+
+  if (output.size() < size_t(depacker::kImageSize) + 4) {
+    error = "bad packed data (too short)";
+    return false;
+  }
+  std::vector<uint32_t> relocations;
+  uint32_t offset = BigEndian32(&output[depacker::kImageSize]);
+  if (offset != 0) {
+    relocations.push_back(offset);
+    for (size_t i = size_t(depacker::kImageSize) + 4; i < output.size(); ++i) {
+      const uint8_t step = output[i];
+      if (step == 0) break;
+      if (step == 1) {
+        offset += 254;
+        continue;
+      }
+      offset += step;
+      relocations.push_back(offset);
+    }
+  }
+  output.resize(depacker::kImageSize);
+  out.image = std::move(output);
+  out.relocations = std::move(relocations);
+  out.bss_size = depacker::kBssSize;
+  return true;
+}

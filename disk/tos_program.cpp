@@ -1,0 +1,51 @@
+// TOS program parsing: header, image and relocation table. Every length in
+// the header is untrusted; sums are formed in 64 bits so that no combination
+// of lengths can wrap around and pass a bounds check.
+#include "disk/tos_program.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 28;
+
+uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
+         uint32_t(b[at + 3]);
+}
+
+}  // namespace
+
+bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error) {
+  if (file.size() < kHeaderSize || file[0] != 0x60 || file[1] != 0x1A) {
+    error = "not a TOS program";
+    return false;
+  }
+  const uint64_t text = BigEndian32(file, 2);
+  const uint64_t data = BigEndian32(file, 6);
+  const uint32_t bss = BigEndian32(file, 10);
+  const uint64_t symbols = BigEndian32(file, 14);
+  const uint64_t table = kHeaderSize + text + data + symbols;
+  if (file.size() < table) {
+    error = "truncated program";
+    return false;
+  }
+  out.image.assign(file.begin() + kHeaderSize, file.begin() + kHeaderSize + (text + data));
+  out.relocations.clear();
+  out.bss_size = bss;
+
+  const bool absolute = (file[26] << 8 | file[27]) != 0;
+  if (absolute || file.size() < table + 4) return true;
+  uint32_t offset = BigEndian32(file, table);
+  if (offset == 0) return true;
+  out.relocations.push_back(offset);
+  for (size_t i = table + 4; i < file.size(); ++i) {
+    const uint8_t step = file[i];
+    if (step == 0) break;
+    if (step == 1) {
+      offset += 254;
+      continue;
+    }
+    offset += step;
+    out.relocations.push_back(offset);
+  }
+  return true;
+}
