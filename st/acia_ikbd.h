@@ -1,0 +1,77 @@
+// The keyboard path of the ST: the intelligent keyboard processor (IKBD) that
+// turns keys, mouse motion and joystick moves into byte packets, the MC6850
+// ACIA through which those bytes reach the CPU one at a time (interrupt on MFP
+// channel 6), and the TOS keyboard system handler (ikbdsys) that reassembles
+// the packets, hands them to the program's KBDVECS handlers and turns key
+// codes into console characters.
+// Left out: the IKBD clock, absolute mouse, joystick monitoring and keyboard
+// joystick emulation (their commands are accepted and ignored), MIDI.
+//
+// ACIA registers:
+//   $FFFC00 status (read: bit 0 receive full, bit 1 transmit empty,
+//           bit 7 interrupt request) / control (write)
+//   $FFFC02 receive data (read) / transmit data to the IKBD (write)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace st {
+
+class Machine;
+
+// The IKBD sends one byte every 1.28 ms (7812.5 baud, 10 bits a byte).
+inline constexpr uint64_t kAciaByteCycles = 10240;
+// Relative mouse packets are produced only while the queue is shorter.
+inline constexpr size_t kMouseQueueLimit = 24;
+// Console key queue capacity.
+inline constexpr size_t kConsoleQueueLimit = 32;
+// Scratch RAM of the ROM packet caller at $FC0080.
+inline constexpr uint32_t kPacketHandlerSlot = 0x2040;
+inline constexpr uint32_t kPacketBuffer = 0x2048;
+inline constexpr uint32_t kRomPacketCaller = 0xFC0080;
+inline constexpr uint32_t kRomDefaultKbdVector = 0xFC0010;
+
+// --- Input entry points (the only way input enters the machine) ---
+// Scan code press (pressed) or release (bit 7 set in the queued byte).
+void KeyEvent(Machine& m, uint8_t scan_code, bool pressed);
+// Port 0 or 1; state bits 0 up, 1 down, 2 left, 3 right, 7 fire.
+void JoystickEvent(Machine& m, int port, uint8_t state);
+// Relative motion; buttons bit 1 left, bit 0 right.
+void MouseEvent(Machine& m, int dx, int dy, uint8_t buttons);
+
+// --- IKBD side ---
+// Appends IKBD output bytes to the ACIA queue, keeping the byte spacing.
+void QueueBytes(Machine& m, const uint8_t* bytes, size_t count);
+void QueueBytes(Machine& m, std::initializer_list<uint8_t> bytes);
+// One command byte from the CPU ($FFFC02 write, Bconout device 4, Ikbdws).
+void IkbdCommand(Machine& m, uint8_t byte);
+// Total length of an IKBD command by its first byte.
+int IkbdCommandLength(uint8_t first);
+
+// --- ACIA registers ---
+uint8_t AciaStatus(const Machine& m);
+void AciaWriteControl(Machine& m, uint8_t value);
+// Receive data read: frees the ACIA for the next byte on the first read.
+uint8_t AciaReadData(Machine& m);
+// Transmit data write: the byte goes to the IKBD.
+void AciaWriteData(Machine& m, uint8_t value);
+// Called by the frame loop after every slice: delivers the next queued byte
+// when it is due and raises MFP channel 6.
+void DeliverAciaByte(Machine& m);
+
+// --- TOS side ---
+// ikbdsys, run when the CPU executes the ILLEGAL at $FC0014.
+void KeyboardSystemHandler(Machine& m);
+inline void IkbdSystemHandler(Machine& m) { KeyboardSystemHandler(m); }
+// Total length of a packet by its header byte ($F6-$FF), 0 for other bytes.
+int IkbdPacketLength(uint8_t header);
+// KBDVECS offset of the handler for a packet header ($F6-$FF).
+uint32_t KbdvecsSlot(uint8_t header);
+// Console translation of one make/break code into `console_keys`.
+void ConsoleKey(Machine& m, uint8_t code);
+// The console character of a scan code (0 for none).
+uint8_t ConsoleChar(uint8_t scan_code, bool shifted);
+
+}  // namespace st

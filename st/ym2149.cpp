@@ -1,0 +1,141 @@
+#include "st/ym2149.h"
+
+#include <algorithm>
+
+namespace st {
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+// One-pole DC-removal filter: fraction of the difference taken per sample.
+constexpr double kDcCoefficient = 0.0005;
+
+constexpr std::array<double, 32> MakeVolumeTable() {
+  constexpr std::array<int, 32> k = {0,     0,     305,   506,   718,   915,   1114,  1312,
+                                     1597,  1946,  2298,  2647,  3181,  3823,  4460,  5097,
+                                     6063,  7280,  8503,  9731,  11578, 13864, 16147, 18422,
+                                     21871, 26242, 30630, 35024, 41626, 49676, 57666, 65535};
+  std::array<double, 32> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = k[i] / 65535.0;
+  return table;
+}
+
+uint32_t Period(const Ym2149& ym, int low_reg) {
+  uint32_t p = ym.regs[low_reg] + 256u * ym.regs[low_reg + 1];
+  return p == 0 ? 1 : p;
+}
+
+}  // namespace
+
+const std::array<double, 32> kYmVolumeTable = MakeVolumeTable();
+
+void YmWrite(Ym2149& ym, int reg, uint8_t value) {
+  reg &= 15;
+  ym.regs[reg] = value & kYmWriteMask[reg];
+  if (reg == 13) {
+    ym.env_counter = 0;
+    ym.env_step = 0;
+    ym.env_holding = 0;
+    ym.env_invert = 0;
+  }
+}
+
+uint8_t YmRead(const Ym2149& ym, int reg) { return ym.regs[reg & 15]; }
+
+void YmReset(Ym2149& ym) {
+  ym.regs.fill(0);
+  ym.regs[7] = 0xFF;
+  ym.noise_lfsr = 1;
+  ym.env_holding = 1;
+}
+
+void SetSampleRate(Ym2149& ym, double rate) {
+  if (rate > 0) ym.ticks_per_sample = ym.clock / rate;
+}
+
+uint32_t EnvelopeLevel(const Ym2149& ym) {
+  if (ym.env_holding) return ym.env_hold_level;
+  bool attack = (ym.regs[13] & 4) != 0;
+  return (attack != (ym.env_invert != 0)) ? ym.env_step : 31 - ym.env_step;
+}
+
+double Mix(const Ym2149& ym) {
+  const uint8_t mixer = ym.regs[7];
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    bool tone = ((mixer >> i) & 1) || ym.tone_out[i];
+    bool noise = ((mixer >> (i + 3)) & 1) || ym.noise_out;
+    if (!(tone && noise)) continue;
+    uint8_t amplitude = ym.regs[8 + i];
+    uint32_t index = (amplitude & 0x10) ? EnvelopeLevel(ym) : 2u * (amplitude & 15) + 1;
+    sum += kYmVolumeTable[index];
+  }
+  return sum / 3.0;
+}
+
+void Step(Ym2149& ym) {
+  for (int i = 0; i < 3; ++i) {
+    if (++ym.tone_counter[i] >= Period(ym, 2 * i)) {
+      ym.tone_counter[i] = 0;
+      ym.tone_out[i] ^= 1;
+    }
+  }
+
+  ym.noise_half ^= 1;
+  if (ym.noise_half == 0) {
+    uint32_t period = ym.regs[6] == 0 ? 1 : ym.regs[6];
+    if (++ym.noise_counter >= period) {
+      ym.noise_counter = 0;
+      uint32_t old = ym.noise_lfsr;
+      ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
+      ym.noise_out = ym.noise_lfsr & 1;
+    }
+  }
+
+  if (!ym.env_holding) {
+    if (++ym.env_counter >= Period(ym, 11)) {
+      ym.env_counter = 0;
+      if (++ym.env_step >= 32) {
+        const uint8_t shape = ym.regs[13];
+        const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
+        if (!cont) {
+          ym.env_holding = 1;
+          ym.env_hold_level = 0;
+        } else if (hold) {
+          ym.env_holding = 1;
+          ym.env_hold_level = (alt != att) ? 31 : 0;
+        } else {
+          ym.env_step = 0;
+          if (alt) ym.env_invert ^= 1;
+        }
+      }
+    }
+  }
+}
+
+void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
+  // The mixer output only changes at a generator step, so it is computed once
+  // per step rather than once per interval.
+  double level = Mix(ym);
+  while (ticks > kEpsilon) {
+    double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
+    ym.sample_sum += level * dt;
+    ym.sample_time += dt;
+    ym.step_time += dt;
+    if (ym.step_time >= ym.step_ticks - kEpsilon) {
+      ym.step_time = 0;
+      Step(ym);
+      level = Mix(ym);
+    }
+    if (ym.sample_time >= ym.ticks_per_sample - kEpsilon) {
+      double average = ym.sample_sum / ym.ticks_per_sample;
+      ym.dc += (average - ym.dc) * kDcCoefficient;
+      out.push_back(static_cast<float>(average - ym.dc));
+      ym.sample_sum = 0;
+      ym.sample_time = 0;
+    }
+    ticks -= dt;
+  }
+}
+
+}  // namespace st
