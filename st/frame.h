@@ -1,0 +1,38 @@
+// Frame timing: a PAL frame of 313 lines of 512 cycles (NTSC: 263 of 508),
+// run as CPU slices between hardware events (timer expiries, display line
+// ends, keyboard byte delivery, the end of the frame). Display lines are
+// converted into the frame image as the beam passes them; Timer B counts
+// them in event mode; the VBL (level 4) is raised at the end of the frame.
+// Only the MFP (level 6) and the VBL reach the CPU; HBL is never raised.
+#pragma once
+
+#include <cstdint>
+
+namespace st {
+
+class Machine;
+
+inline constexpr uint64_t kCyclesPerLine50 = 512;
+inline constexpr uint64_t kCyclesPerLine60 = 508;
+inline constexpr uint64_t kLinesPerFrame50 = 313;
+inline constexpr uint64_t kLinesPerFrame60 = 263;
+inline constexpr uint64_t kFirstDisplayLine50 = 63;
+inline constexpr uint64_t kFirstDisplayLine60 = 34;
+inline constexpr uint64_t kDisplayLineEnd = 376;  // cycle within a line
+
+uint64_t CyclesPerLine(const Machine& m);
+uint64_t CyclesPerFrame(const Machine& m);
+// Machine cycle at which display line `line` (0-199) of this frame ends.
+uint64_t DisplayLineEnd(const Machine& m, int line);
+
+// Runs one frame of the current machine `m`; false once the run has stopped.
+bool RunFrame(Machine& m);
+// Frames per second for the present sync mode.
+double FrameRate(const Machine& m);
+// Recomputes the CPU interrupt level from the MFP and the pending VBL.
+void UpdateIrq(Machine& m);
+// The core's interrupt acknowledge: a vector number or m68k::kAutovector /
+// m68k::kSpurious.
+int InterruptAcknowledge(Machine& m, int level);
+
+}  // namespace st
