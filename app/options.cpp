@@ -1,0 +1,180 @@
+// The command-line parser: one table of tests, first match wins.
+#include "app/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/log.h"
+
+namespace {
+
+// Everything after the first colon; the whole text when there is none.
+std::string AfterFirstColon(const std::string& value) {
+  size_t colon = value.find(':');
+  return colon == std::string::npos ? value : value.substr(colon + 1);
+}
+
+// The first colon and the next one after it, as the scripted press and the
+// poke use them. c2 is absent when c1 is absent or is the last character.
+void FindTwoColons(const std::string& value, size_t& c1, size_t& c2) {
+  c1 = value.find(':');
+  c2 = std::string::npos;
+  if (c1 != std::string::npos && c1 + 1 < value.size()) c2 = value.find(':', c1 + 1);
+}
+
+ScriptedPress ParsePress(const std::string& value) {
+  size_t c1, c2;
+  FindTwoColons(value, c1, c2);
+  ScriptedPress press;
+  press.frame = ParseDecimal(value);
+  size_t key_start = c1 == std::string::npos ? 0 : c1 + 1;
+  size_t key_end = c2 == std::string::npos ? value.size() : c2;
+  press.key = value.substr(key_start, key_end - key_start);
+  press.frames = c2 == std::string::npos ? 3 : ParseDecimal(value.substr(c2 + 1));
+  return press;
+}
+
+Poke ParsePoke(const std::string& value) {
+  size_t c1, c2;
+  FindTwoColons(value, c1, c2);
+  Poke poke;
+  poke.frame = ParseDecimal(value);
+  poke.address = ParseHex(c1 == std::string::npos ? value : value.substr(c1 + 1));
+  poke.value = static_cast<uint16_t>(ParseHex(c2 == std::string::npos ? value : value.substr(c2 + 1)));
+  return poke;
+}
+
+void ParseWatches(const std::string& value, std::vector<uint32_t>& watches) {
+  if (value.empty()) return;
+  size_t position = 0;
+  for (;;) {
+    watches.push_back(ParseHex(value.substr(position)));
+    size_t comma = value.find(',', position);
+    if (comma == std::string::npos) break;
+    position = comma + 1;
+  }
+}
+
+void ParseProfile(const std::string& value, RunOptions& options) {
+  options.profile_start = ParseDecimal(value);
+  size_t first = value.find(':');
+  if (first == std::string::npos) {
+    options.profile_end = ParseDecimal(value);
+    options.profile_path = value;
+    return;
+  }
+  options.profile_end = ParseDecimal(value.substr(first + 1));
+  size_t second = value.find(':', first + 1);
+  options.profile_path = second == std::string::npos ? value.substr(first + 1) : value.substr(second + 1);
+}
+
+void SetFramePath(std::map<int32_t, std::string>& map, const std::string& value) {
+  map[ParseDecimal(value)] = AfterFirstColon(value);
+}
+
+std::string UpperCaseAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+int32_t ParseDecimal(const std::string& text) {
+  // strtol has the atoi grammar (white space, sign, digits) but a defined
+  // result on overflow; the int32 limits clamp what it returns.
+  errno = 0;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+uint32_t ParseHex(const std::string& text) {
+  return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+bool MatchOption(const std::string& argument, const char* name, std::string& value) {
+  size_t name_size = std::strlen(name);
+  if (argument.size() < 2 + name_size + 1) return false;
+  if (argument.compare(0, 2, "--") != 0) return false;
+  if (argument.compare(2, name_size, name) != 0) return false;
+  if (argument[2 + name_size] != '=') return false;
+  value = argument.substr(2 + name_size + 1);
+  return true;
+}
+
+bool ParseOption(const std::string& arg, RunOptions& o) {
+  std::string v;
+  if (MatchOption(arg, "disk", v)) {
+    o.disk_path = v;
+  } else if (MatchOption(arg, "log", v)) {
+    o.log_path = v;
+  } else if (MatchOption(arg, "userdata", v)) {
+    o.user_dir = v;
+  } else if (MatchOption(arg, "frames", v)) {
+    o.frames = ParseDecimal(v);
+  } else if (MatchOption(arg, "wav", v)) {
+    o.wav_path = v;
+  } else if (MatchOption(arg, "shot", v)) {
+    SetFramePath(o.shots, v);
+  } else if (MatchOption(arg, "rshot", v)) {
+    SetFramePath(o.render_shots, v);
+  } else if (MatchOption(arg, "press", v)) {
+    o.presses.push_back(ParsePress(v));
+  } else if (MatchOption(arg, "poke", v)) {
+    o.pokes.push_back(ParsePoke(v));
+  } else if (MatchOption(arg, "watch", v)) {
+    ParseWatches(v, o.watches);
+  } else if (MatchOption(arg, "dump", v)) {
+    o.dump_frame = ParseDecimal(v);
+    o.dump_path = AfterFirstColon(v);
+  } else if (MatchOption(arg, "profile", v)) {
+    ParseProfile(v, o);
+  } else if (arg == "--trace-tos") {
+    o.trace_tos = true;
+  } else if (arg == "--fullscreen") {
+    o.fullscreen = true;
+  } else if (arg == "--window") {
+    o.fullscreen = false;
+  } else if (MatchOption(arg, "lpress", v)) {
+    o.launcher_presses.push_back({ParseDecimal(v), AfterFirstColon(v)});
+  } else if (MatchOption(arg, "lshot", v)) {
+    SetFramePath(o.launcher_shots, v);
+  } else if (MatchOption(arg, "lframes", v)) {
+    o.launcher_frames = ParseDecimal(v);
+  } else if (MatchOption(arg, "program", v)) {
+    o.program_given = true;
+    o.program = UpperCaseAscii(v);
+  } else if (MatchOption(arg, "aspect", v)) {
+    o.aspect_correct = v != "square";
+  } else if (arg == "--flashes") {
+    o.keep_flashes = true;
+  } else if (arg == "--entry-lane") {
+    o.entry_lane = true;
+  } else if (arg == "--aim=8") {
+    o.aim_mode = 0;
+  } else if (arg == "--aim=analog") {
+    o.aim_mode = 1;
+  } else if (MatchOption(arg, "cpu", v)) {
+    int32_t multiplier = ParseDecimal(v);
+    o.cpu_multiplier = multiplier < 1 ? 1 : multiplier;
+  } else if (MatchOption(arg, "refresh", v)) {
+    o.match_refresh = v != "desktop";
+  } else if (arg == "--headless") {
+    o.headless = true;
+  } else {
+    Log("unknown option %s", arg.c_str());
+    return false;
+  }
+  return true;
+}
+
+RunOptions ParseOptions(int argc, const char* const* argv) {
+  RunOptions options;
+  for (int i = 1; i < argc; ++i) ParseOption(argv[i], options);
+  return options;
+}
