@@ -1,24 +1,286 @@
 #include "st/acia_ikbd.h"
 
-// Placeholder bodies until the machine record exists; the IKBD does nothing.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "app/log.h"
+#include "m68k/m68k.h"
+#include "st/bus.h"
+#include "st/cpu_binding.h"
+#include "st/machine.h"
+#include "st/mfp.h"
+
 namespace st {
 
-void KeyEvent(Machine&, uint8_t, bool) {}
-void JoystickEvent(Machine&, int, uint8_t) {}
-void MouseEvent(Machine&, int, int, uint8_t) {}
-void QueueBytes(Machine&, const uint8_t*, size_t) {}
-void QueueBytes(Machine&, std::initializer_list<uint8_t>) {}
-void IkbdCommand(Machine&, uint8_t) {}
-int IkbdCommandLength(uint8_t) { return 1; }
-uint8_t AciaStatus(const Machine&) { return 0x02; }
-void AciaWriteControl(Machine&, uint8_t) {}
-uint8_t AciaReadData(Machine&) { return 0; }
-void AciaWriteData(Machine&, uint8_t) {}
-void DeliverAciaByte(Machine&) {}
-void KeyboardSystemHandler(Machine&) {}
-int IkbdPacketLength(uint8_t) { return 0; }
-uint32_t KbdvecsSlot(uint8_t) { return 0; }
-void ConsoleKey(Machine&, uint8_t) {}
-uint8_t ConsoleChar(uint8_t, bool) { return 0; }
+namespace {
+
+// Scan code modifier keys and their shift_state bits.
+constexpr uint8_t kScanControl = 0x1D;
+constexpr uint8_t kScanLeftShift = 0x2A;
+constexpr uint8_t kScanRightShift = 0x36;
+constexpr uint8_t kScanAlternate = 0x38;
+
+// Console characters of scan codes $00-$39 (UK keyboard), without and with
+// Shift. 0 = no character.
+struct KeyPair {
+  uint8_t plain, shifted;
+};
+
+constexpr std::array<KeyPair, 0x3A> MakeKeyTable() {
+  std::array<KeyPair, 0x3A> t{};
+  auto row = [&t](int first, const char* plain, const char* shifted) {
+    for (int i = 0; plain[i]; ++i) {
+      t[first + i] = {static_cast<uint8_t>(plain[i]), static_cast<uint8_t>(shifted[i])};
+    }
+  };
+  t[0x01] = {0x1B, 0x1B};
+  row(0x02, "1234567890-=", "!\"#$%^&*()_+");
+  t[0x0E] = {0x08, 0x08};
+  t[0x0F] = {0x09, 0x09};
+  row(0x10, "qwertyuiop[]", "QWERTYUIOP{}");
+  t[0x1C] = {0x0D, 0x0D};
+  row(0x1E, "asdfghjkl;'`", "ASDFGHJKL:@~");
+  t[0x2B] = {'#', '~'};
+  row(0x2C, "zxcvbnm,./", "ZXCVBNM<>?");
+  t[0x39] = {' ', ' '};
+  return t;
+}
+
+constexpr std::array<KeyPair, 0x3A> kKeyTable = MakeKeyTable();
+
+// A new event must be seen by the frame loop before the slice runs on; only
+// the machine the core is running can have a slice to end.
+void EndSlice(Machine& m) {
+  if (CurrentMachine() == &m) m68k::EndTimeslice();
+}
+
+void QueueRelativeMousePackets(Machine& m) {
+  while (m.acia_queue.size() < kMouseQueueLimit) {
+    if (std::abs(m.mouse_accum[0]) < m.mouse_threshold[0] &&
+        std::abs(m.mouse_accum[1]) < m.mouse_threshold[1] &&
+        m.mouse_buttons == m.mouse_reported_buttons) {
+      return;
+    }
+    int32_t dx = std::clamp(m.mouse_accum[0], -128, 127);
+    int32_t dy = std::clamp(m.mouse_accum[1], -128, 127);
+    m.mouse_accum[0] -= dx;
+    m.mouse_accum[1] -= dy;
+    m.mouse_reported_buttons = m.mouse_buttons;
+    if (m.mouse_y_invert) dy = -dy;
+    QueueBytes(m, {static_cast<uint8_t>(0xF8 + (m.mouse_buttons & 3)), static_cast<uint8_t>(dx),
+                   static_cast<uint8_t>(dy)});
+  }
+}
+
+void PerformCommand(Machine& m, const std::vector<uint8_t>& c) {
+  switch (c[0]) {
+    case 0x08: m.mouse_on = true; break;
+    case 0x0B:
+      m.mouse_threshold[0] = c[1] == 0 ? 1 : c[1];
+      m.mouse_threshold[1] = c[2] == 0 ? 1 : c[2];
+      break;
+    case 0x0F: m.mouse_y_invert = true; break;
+    case 0x10: m.mouse_y_invert = false; break;
+    case 0x12: m.mouse_on = false; break;
+    case 0x14:
+      m.joy_events = true;
+      m.mouse_on = false;
+      break;
+    case 0x15:
+      m.joy_events = false;
+      m.mouse_on = false;
+      break;
+    case 0x16: QueueBytes(m, {0xFD, m.joy_state[0], m.joy_state[1]}); break;
+    case 0x1A: m.joy_events = false; break;
+    case 0x80:
+      if (c[1] == 0x01) {
+        m.joy_events = true;
+        m.mouse_on = true;
+        m.mouse_y_invert = false;
+        m.mouse_threshold = {1, 1};
+        QueueBytes(m, {0xF0});
+      }
+      break;
+    default: break;  // accepted and ignored
+  }
+}
+
+}  // namespace
+
+void KeyEvent(Machine& m, uint8_t scan_code, bool pressed) {
+  QueueBytes(m, {static_cast<uint8_t>(pressed ? scan_code : scan_code | 0x80)});
+}
+
+void JoystickEvent(Machine& m, int port, uint8_t state) {
+  if (port != 0 && port != 1) return;
+  if (m.joy_state[port] == state) return;
+  m.joy_state[port] = state;
+  // With the mouse on, port 0 is the mouse port and reports nothing.
+  if (m.joy_events && (port == 1 || !m.mouse_on)) {
+    QueueBytes(m, {static_cast<uint8_t>(0xFE + port), state});
+  }
+}
+
+void MouseEvent(Machine& m, int dx, int dy, uint8_t buttons) {
+  if (!m.mouse_on) return;
+  m.mouse_accum[0] += dx;
+  m.mouse_accum[1] += dy;
+  m.mouse_buttons = buttons;
+  QueueRelativeMousePackets(m);
+}
+
+void QueueBytes(Machine& m, const uint8_t* bytes, size_t count) {
+  if (count == 0) return;
+  if (m.acia_queue.empty() && !m.acia_full) {
+    m.acia_next = std::max(m.acia_next, Now(m) + kAciaByteCycles);
+  }
+  m.acia_queue.insert(m.acia_queue.end(), bytes, bytes + count);
+  EndSlice(m);
+}
+
+void QueueBytes(Machine& m, std::initializer_list<uint8_t> bytes) {
+  QueueBytes(m, bytes.begin(), bytes.size());
+}
+
+int IkbdCommandLength(uint8_t first) {
+  switch (first) {
+    case 0x07: return 2;
+    case 0x09: return 5;
+    case 0x0A: return 3;
+    case 0x0B: return 3;
+    case 0x0C: return 3;
+    case 0x0E: return 6;
+    case 0x17: return 2;
+    case 0x19: return 7;
+    case 0x1B: return 7;
+    case 0x20: return 4;
+    case 0x21: return 3;
+    case 0x22: return 3;
+    case 0x80: return 2;
+    default: return 1;
+  }
+}
+
+void IkbdCommand(Machine& m, uint8_t byte) {
+  m.ikbd_command.push_back(byte);
+  if (m.ikbd_command.size() < static_cast<size_t>(IkbdCommandLength(m.ikbd_command[0]))) return;
+  if (m.trace) Log("ikbd: command $%02X", m.ikbd_command[0]);
+  // The command is taken out first: an action may not see its own bytes.
+  std::vector<uint8_t> command;
+  command.swap(m.ikbd_command);
+  PerformCommand(m, command);
+}
+
+uint8_t AciaStatus(const Machine& m) { return m.acia_full ? 0x83 : 0x02; }
+
+void AciaWriteControl(Machine& m, uint8_t value) { m.acia_control = value; }
+
+uint8_t AciaReadData(Machine& m) {
+  uint8_t value = m.acia_data;
+  if (m.acia_full) {
+    m.acia_full = false;
+    m.acia_next = std::max(m.acia_next, Now(m) + kAciaByteCycles);
+    EndSlice(m);
+  }
+  return value;
+}
+
+void AciaWriteData(Machine& m, uint8_t value) { IkbdCommand(m, value); }
+
+void DeliverAciaByte(Machine& m) {
+  if (m.acia_full || m.acia_queue.empty() || m.clock < m.acia_next) return;
+  m.acia_data = m.acia_queue.front();
+  m.acia_queue.pop_front();
+  m.acia_full = true;
+  // Receive interrupt enabled (control bit 7): the ACIA pulls its line and
+  // the MFP sees channel 6, if that channel is enabled.
+  if (m.acia_control & 0x80) RaiseChannel(m, kChannelAcia);
+}
+
+int IkbdPacketLength(uint8_t header) {
+  switch (header) {
+    case 0xF6: return 8;
+    case 0xF7: return 6;
+    case 0xF8: case 0xF9: case 0xFA: case 0xFB: return 3;
+    case 0xFC: return 7;
+    case 0xFD: return 3;
+    case 0xFE: case 0xFF: return 2;
+    default: return 0;
+  }
+}
+
+uint32_t KbdvecsSlot(uint8_t header) {
+  if (header == 0xF6) return 12;             // statvec
+  if (header >= 0xF7 && header <= 0xFB) return 16;  // mousevec
+  if (header == 0xFC) return 20;             // clockvec
+  return 24;                                 // joyvec ($FD-$FF)
+}
+
+void KeyboardSystemHandler(Machine& m) {
+  uint8_t b = AciaReadData(m);
+  // Back to the RTS at $FC0010, so the ILLEGAL returns into the ACIA routine.
+  m68k::SetReg(m68k::kRegPC, kRomDefaultKbdVector);
+
+  if (m.ikbd_packet_length == 0) {
+    if (b <= 0xF5) {
+      ConsoleKey(m, b);
+    } else {
+      m.ikbd_packet.assign(1, b);
+      m.ikbd_packet_length = static_cast<uint64_t>(IkbdPacketLength(b));
+    }
+    return;
+  }
+
+  m.ikbd_packet.push_back(b);
+  if (m.ikbd_packet.size() < m.ikbd_packet_length) return;
+  m.ikbd_packet_length = 0;
+
+  const uint8_t header = m.ikbd_packet[0];
+  std::vector<uint8_t> packet = m.ikbd_packet;
+  if (header == 0xFE || header == 0xFF) {
+    // A joystick handler always gets both sticks.
+    m.joy_report[header & 1] = m.ikbd_packet[1];
+    packet = {header, m.joy_report[0], m.joy_report[1]};
+  }
+  uint32_t handler = PeekLong(m, m.kbdvbase + KbdvecsSlot(header));
+  if (handler == kRomDefaultKbdVector) return;
+  for (size_t i = 0; i < packet.size(); ++i) {
+    if (kPacketBuffer + i < kRamSize) m.ram[kPacketBuffer + i] = packet[i];
+  }
+  PokeLong(m, kPacketHandlerSlot, handler);
+  m68k::SetReg(m68k::kRegA0, kPacketBuffer);
+  m68k::SetReg(m68k::kRegPC, kRomPacketCaller);
+}
+
+uint8_t ConsoleChar(uint8_t scan_code, bool shifted) {
+  if (scan_code >= kKeyTable.size()) return 0;
+  return shifted ? kKeyTable[scan_code].shifted : kKeyTable[scan_code].plain;
+}
+
+void ConsoleKey(Machine& m, uint8_t code) {
+  const uint8_t c = code & 0x7F;
+  const bool make = (code & 0x80) == 0;
+  int bit = -1;
+  switch (c) {
+    case kScanRightShift: bit = 0; break;
+    case kScanLeftShift: bit = 1; break;
+    case kScanControl: bit = 2; break;
+    case kScanAlternate: bit = 3; break;
+    default: break;
+  }
+  if (bit >= 0) {
+    if (make) {
+      m.shift_state = static_cast<uint8_t>(m.shift_state | (1u << bit));
+    } else {
+      m.shift_state = static_cast<uint8_t>(m.shift_state & ~(1u << bit));
+    }
+    return;
+  }
+  if (!make || m.console_keys.size() >= kConsoleQueueLimit) return;
+  bool shifted = (m.shift_state & 3) != 0;
+  m.console_keys.push_back(ConsoleChar(c, shifted) + static_cast<uint32_t>(c) * 0x10000u);
+}
 
 }  // namespace st
