@@ -44,8 +44,8 @@ std::string ReadCString(const Machine& m, uint32_t address);
 // audio clock).
 void CatchUpSound(Machine& m);
 
-// Big-endian RAM helpers for the system's own code (addresses taken modulo
-// the RAM size, so they never leave the buffer).
+// Big-endian RAM helpers for the system's own code: bytes beyond the end of
+// RAM read as 0 and are not written, so they never leave the buffer.
 uint16_t PeekWord(const Machine& m, uint32_t address);
 uint32_t PeekLong(const Machine& m, uint32_t address);
 void PokeWord(Machine& m, uint32_t address, uint16_t value);

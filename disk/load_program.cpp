@@ -1,0 +1,95 @@
+#include "disk/load_program.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "m68k/m68k.h"
+#include "st/bus.h"
+#include "st/cpu_binding.h"
+#include "st/machine.h"
+#include "st/mfp.h"
+#include "st/ym2149.h"
+#include "tos/rom.h"
+
+namespace {
+
+// Basepage fields (offsets into the 256-byte block at $10000).
+constexpr uint32_t kLowTpa = 0x00, kHiTpa = 0x04, kTextBase = 0x08, kTextLength = 0x0C,
+                   kDataBase = 0x10, kDataLength = 0x14, kBssBase = 0x18, kBssLength = 0x1C,
+                   kDta = 0x20, kEnvironment = 0x2C;
+
+void SetPeripheralStartValues(st::Machine& m) {
+  m.mfp[st::kAer] = 0x04;
+  m.mfp[st::kIerb] = 0x40;   // keyboard ACIA enabled ...
+  m.mfp[st::kImrb] = 0x40;   // ... and unmasked
+  m.mfp[st::kVr] = 0x48;     // vector base $40, software end-of-interrupt
+  m.acia_control = 0x96;     // receive interrupt on
+  m.screen_base_high = 0x0F;
+  m.screen_base_mid = 0x80;
+  m.video_base = tos::kScreenBase;
+  m.palette[0] = 0x0777;
+}
+
+}  // namespace
+
+bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
+                 const std::string& save_folder, std::string& error) {
+  m.files = std::move(files);
+  m.save_folder = save_folder;
+
+  const uint64_t image_length = program.image.size();
+  const uint64_t end = tos::kTextStart + image_length;
+  if (end + program.bss_size > tos::kScreenBase) {
+    error = "program too large";
+    return false;
+  }
+
+  tos::WriteRom(m);
+  std::fill(m.ram.begin(), m.ram.end(), uint8_t{0});
+  tos::WriteLowMemory(m);
+  std::copy(program.image.begin(), program.image.end(), m.ram.begin() + tos::kTextStart);
+
+  for (uint32_t offset : program.relocations) {
+    if (uint64_t{offset} + 4 > image_length) {
+      error = "bad relocation";
+      return false;
+    }
+    uint32_t address = tos::kTextStart + offset;
+    st::PokeLong(m, address, st::PeekLong(m, address) + tos::kTextStart);
+  }
+
+  const uint32_t image_end = static_cast<uint32_t>(end);
+  const uint32_t bp = tos::kProgramBase;
+  st::PokeLong(m, bp + kLowTpa, tos::kProgramBase);
+  st::PokeLong(m, bp + kHiTpa, tos::kScreenBase);
+  st::PokeLong(m, bp + kTextBase, tos::kTextStart);
+  st::PokeLong(m, bp + kTextLength, static_cast<uint32_t>(image_length));
+  st::PokeLong(m, bp + kDataBase, image_end);
+  st::PokeLong(m, bp + kDataLength, 0);
+  st::PokeLong(m, bp + kBssBase, image_end);
+  st::PokeLong(m, bp + kBssLength, program.bss_size);
+  st::PokeLong(m, bp + kDta, tos::kProgramBase + 0x80);
+  st::PokeLong(m, bp + kEnvironment, tos::kProgramBase + 0xF0);
+
+  SetPeripheralStartValues(m);
+  st::YmReset(m.ym);
+
+  st::SetCurrentMachine(&m);
+  m68k::Init();
+  st::SetCurrentMachine(&m);  // bind again in case Init forgets the bindings
+  m68k::SetCpuType(m68k::kCpu68000);
+  m68k::PulseReset();
+
+  // The program's entry is called like a subroutine: return address, then
+  // the basepage pointer at 4(sp).
+  st::PokeLong(m, tos::kUserStack, tos::kProgramReturnStub);
+  st::PokeLong(m, tos::kUserStack + 4, tos::kProgramBase);
+
+  m68k::SetReg(m68k::kRegSR, 0x2300);
+  m68k::SetReg(m68k::kRegA7, tos::kSupervisorStack);
+  m68k::SetReg(m68k::kRegUSP, tos::kUserStack);
+  m68k::SetReg(m68k::kRegSR, 0x0300);
+  m68k::SetReg(m68k::kRegPC, tos::kTextStart);
+  m68k::SetReg(m68k::kRegA0 + 4, image_end);
+  return true;
+}

@@ -1,0 +1,76 @@
+#include "st/cpu_binding.h"
+
+#include "app/log.h"
+#include "m68k/m68k.h"
+#include "st/bus.h"
+#include "st/frame.h"
+#include "st/machine.h"
+#include "tos/dispatch.h"
+
+namespace st {
+namespace {
+
+// The machine the core works on, and the observer of every instruction.
+Machine* g_current = nullptr;
+InstructionObserver g_observer = nullptr;
+
+uint8_t CoreRead8(uint32_t a) { return Read8(*g_current, a); }
+uint16_t CoreRead16(uint32_t a) { return Read16(*g_current, a); }
+uint32_t CoreRead32(uint32_t a) { return Read32(*g_current, a); }
+void CoreWrite8(uint32_t a, uint8_t v) { Write8(*g_current, a, v); }
+void CoreWrite16(uint32_t a, uint16_t v) { Write16(*g_current, a, v); }
+void CoreWrite32(uint32_t a, uint32_t v) { Write32(*g_current, a, v); }
+uint16_t CoreDisasm16(uint32_t a) { return DisasmRead16(*g_current, a); }
+uint32_t CoreDisasm32(uint32_t a) { return DisasmRead32(*g_current, a); }
+int CoreIntAck(int level) { return InterruptAcknowledge(*g_current, level); }
+bool CoreIllegal(uint16_t opcode) { return tos::DispatchIllegal(*g_current, opcode); }
+void CoreInstruction(uint32_t pc, int mask) {
+  if (g_observer) g_observer(pc, mask);
+}
+
+// A double fault (address error while taking a group-0 exception) halts the
+// 68000 until reset; for a program that is the end of the run.
+void CoreHalted(uint32_t pc) {
+  Log("cpu halted by a double fault at pc $%06X", pc & 0xFFFFFF);
+  tos::StopMachine(*g_current);
+}
+
+void Bind() {
+  m68k::Callbacks callbacks;
+  if (g_current) {
+    callbacks.read8 = CoreRead8;
+    callbacks.read16 = CoreRead16;
+    callbacks.read32 = CoreRead32;
+    callbacks.write8 = CoreWrite8;
+    callbacks.write16 = CoreWrite16;
+    callbacks.write32 = CoreWrite32;
+    callbacks.disasm_read16 = CoreDisasm16;
+    callbacks.disasm_read32 = CoreDisasm32;
+    callbacks.int_ack = CoreIntAck;
+    callbacks.illegal = CoreIllegal;
+    callbacks.halted = CoreHalted;
+    callbacks.instr_hook = g_observer ? CoreInstruction : nullptr;
+  }
+  m68k::SetCallbacks(callbacks);
+  if (g_current) {
+    m68k::SetRamFastPath(g_current->ram.data(), kRamSize);
+  } else {
+    m68k::SetRamFastPath(nullptr, 0);
+  }
+}
+
+}  // namespace
+
+void SetCurrentMachine(Machine* m) {
+  g_current = m;
+  Bind();
+}
+
+Machine* CurrentMachine() { return g_current; }
+
+void SetInstructionObserver(InstructionObserver observer) {
+  g_observer = observer;
+  Bind();
+}
+
+}  // namespace st

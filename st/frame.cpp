@@ -1,0 +1,126 @@
+#include "st/frame.h"
+
+#include <algorithm>
+
+#include "m68k/m68k.h"
+#include "st/acia_ikbd.h"
+#include "st/bus.h"
+#include "st/cpu_binding.h"
+#include "st/machine.h"
+#include "st/mfp.h"
+#include "st/shifter.h"
+
+namespace st {
+namespace {
+
+bool Is50Hz(const Machine& m) { return (m.sync_mode & 2) != 0; }
+
+void ConvertDisplayLine(Machine& m, int line) {
+  ConvertLine(m.ram.data(), m.video_base, m.palette.data(), line,
+              m.frame.data() + static_cast<size_t>(line) * kScreenWidth);
+}
+
+// Timer B in event-count mode counts display-enable edges: one per line.
+void CountTimerBEvent(Machine& m) {
+  if ((m.mfp[kTbcr] & 0x0F) != 8) return;
+  MfpTimer& t = m.timers[kTimerB];
+  t.count -= 1;
+  if (t.count <= 0) {
+    if (m.mfp[kIera] & 0x01) {
+      m.mfp[kIpra] |= 0x01;
+      UpdateIrq(m);
+    }
+    t.count = m.mfp[kTbdr] == 0 ? 256 : m.mfp[kTbdr];
+  }
+}
+
+}  // namespace
+
+uint64_t CyclesPerLine(const Machine& m) { return Is50Hz(m) ? kCyclesPerLine50 : kCyclesPerLine60; }
+
+uint64_t CyclesPerFrame(const Machine& m) {
+  return Is50Hz(m) ? kCyclesPerLine50 * kLinesPerFrame50 : kCyclesPerLine60 * kLinesPerFrame60;
+}
+
+uint64_t DisplayLineEnd(const Machine& m, int line) {
+  uint64_t first = Is50Hz(m) ? kFirstDisplayLine50 : kFirstDisplayLine60;
+  return m.frame_start + CyclesPerLine(m) * (first + static_cast<uint64_t>(line)) + kDisplayLineEnd;
+}
+
+double FrameRate(const Machine& m) { return double(kCpuClock) / double(CyclesPerFrame(m)); }
+
+void UpdateIrq(Machine& m) {
+  int level = 0;
+  if (MfpRequest(m) != 0) {
+    level = 6;
+  } else if (m.vbl_pending) {
+    level = 4;
+  }
+  // The interrupt input belongs to the core, which works on one machine.
+  if (CurrentMachine() == &m) m68k::SetIrqLevel(level);
+}
+
+int InterruptAcknowledge(Machine& m, int level) {
+  if (level == 4) {
+    m.vbl_pending = false;
+    m.vbl_acks += 1;
+    UpdateIrq(m);
+    return m68k::kAutovector;
+  }
+  if (level == 6) return MfpAcknowledge(m);
+  UpdateIrq(m);
+  return m68k::kAutovector;
+}
+
+bool RunFrame(Machine& m) {
+  // Rebinding is cheap and keeps the core's direct RAM path on this
+  // machine's RAM even if the machine was assigned to since the last frame.
+  SetCurrentMachine(&m);
+  const uint64_t frame_end = m.frame_start + CyclesPerFrame(m);
+  if (m.cpu_speed < 1) m.cpu_speed = 1;
+  const uint64_t speed = static_cast<uint64_t>(m.cpu_speed);
+  m.line = 0;
+  if (!m.stopped) {
+    while (m.clock < frame_end) {
+      uint64_t next = frame_end;
+      for (const MfpTimer& t : m.timers) {
+        if (t.next != 0) next = std::min(next, t.next);
+      }
+      if (m.line < kScreenHeight) next = std::min(next, DisplayLineEnd(m, m.line));
+      if (!m.acia_queue.empty() && !m.acia_full) {
+        next = std::min(next, std::max(m.clock + 1, m.acia_next));
+      }
+      uint64_t span = next > m.clock ? next - m.clock : 1;
+      int executed = m68k::Execute(static_cast<int>(span * speed));
+      uint64_t total = static_cast<uint64_t>(std::max(executed, 0)) +
+                       static_cast<uint64_t>(m.cycle_remainder);
+      m.clock += total / speed;
+      m.cycle_remainder = static_cast<int32_t>(total % speed);
+
+      ProcessTimers(m);
+      DeliverAciaByte(m);
+      while (m.line < kScreenHeight && m.clock >= DisplayLineEnd(m, m.line)) {
+        if (!m.look_ahead) ConvertDisplayLine(m, m.line);
+        m.line += 1;
+        CountTimerBEvent(m);
+      }
+      if (m.stopped) break;
+    }
+  }
+  if (!m.look_ahead) {
+    for (int line = m.line; line < kScreenHeight; ++line) ConvertDisplayLine(m, line);
+  }
+  m.line = kScreenHeight;
+
+  uint32_t base = uint32_t(m.screen_base_high) * 0x10000 + uint32_t(m.screen_base_mid) * 0x100;
+  if (base != m.video_base) m.screen_flips += 1;
+  m.video_base = base;
+
+  m.vbl_pending = true;
+  UpdateIrq(m);
+  m.frame_start = frame_end;
+  CatchUpSound(m);
+  return !m.stopped;
+}
+
+}  // namespace st

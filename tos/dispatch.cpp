@@ -1,0 +1,141 @@
+#include "tos/dispatch.h"
+
+#include "app/log.h"
+#include "m68k/m68k.h"
+#include "st/acia_ikbd.h"
+#include "st/bus.h"
+#include "st/cpu_binding.h"
+#include "st/machine.h"
+#include "tos/bios.h"
+#include "tos/gemdos.h"
+#include "tos/rom.h"
+#include "tos/xbios.h"
+
+namespace tos {
+namespace {
+
+constexpr uint32_t kSupervisorBit = 0x2000;
+constexpr uint32_t kNotImplemented = static_cast<uint32_t>(-32);
+constexpr uint16_t kGemdosSuper = 0x20;
+constexpr uint16_t kXbiosSupexec = 38;
+
+uint32_t Get(int reg) { return m68k::GetReg(reg); }
+void Put(int reg, uint32_t value) { m68k::SetReg(reg, value); }
+
+// GEMDOS $20: switches between user and supervisor mode on the caller's
+// request. `stack` 0 means "use the current user stack" (entering) or "keep
+// the supervisor stack" (leaving).
+void Super(st::Machine& m, uint32_t args, uint32_t caller_sr, uint32_t return_pc,
+           uint32_t new_ssp) {
+  uint32_t stack = st::PeekLong(m, args + 2);
+  uint32_t usp = Get(m68k::kRegUSP);
+  if (caller_sr & kSupervisorBit) {
+    Put(m68k::kRegD0, usp);
+    Put(m68k::kRegA7, new_ssp);
+    Put(m68k::kRegUSP, new_ssp);
+    Put(m68k::kRegSR, caller_sr & ~kSupervisorBit);
+    if (stack != 0) Put(m68k::kRegISP, stack);
+  } else {
+    Put(m68k::kRegD0, new_ssp);
+    Put(m68k::kRegSR, caller_sr | kSupervisorBit);
+    Put(m68k::kRegA7, stack != 0 ? stack : usp);
+  }
+  Put(m68k::kRegPC, return_pc);
+  if (m.trace) Log("gemdos Super($%X)", stack);
+}
+
+bool TosCall(st::Machine& m, uint32_t pc) {
+  const char* name = pc == kGemdosEntry ? "GEMDOS"
+                     : pc == kBiosEntry ? "BIOS"
+                     : pc == kXbiosEntry ? "XBIOS"
+                                         : nullptr;
+  if (!name) return false;  // no ILLEGAL sits there; let the core report it
+  uint32_t ssp = Get(m68k::kRegA7) & 0xFFFFFF;
+  if (ssp >= 0x0FFFFB) {
+    Log("trap with a bad supervisor stack $%X (pc $%X)", ssp, pc);
+    StopMachine(m);
+    return true;
+  }
+  // The 68000 short exception frame: SR word, then the return PC.
+  uint32_t caller_sr = st::PeekWord(m, ssp);
+  uint32_t return_pc = st::PeekLong(m, ssp + 2);
+  uint32_t new_ssp = ssp + 6;
+  uint32_t args = (caller_sr & kSupervisorBit) ? new_ssp : (Get(m68k::kRegUSP) & 0xFFFFFF);
+  uint16_t fn = st::PeekWord(m, args);
+
+  if (pc == kGemdosEntry && fn == kGemdosSuper) {
+    Super(m, args, caller_sr, return_pc, new_ssp);
+    return true;
+  }
+  if (pc == kXbiosEntry && fn == kXbiosSupexec) {
+    // The routine runs in supervisor mode below the untouched exception
+    // frame; its RTS lands on the RTE stub, which returns to the caller.
+    uint32_t routine = st::PeekLong(m, args + 2);
+    st::PokeLong(m, ssp - 4, kRteStub);
+    Put(m68k::kRegA7, ssp - 4);
+    Put(m68k::kRegPC, routine);
+    return true;
+  }
+
+  uint32_t result = 0;
+  bool handled = pc == kGemdosEntry ? st::GemdosCall(m, args, result)
+                 : pc == kBiosEntry ? st::BiosCall(m, args, result)
+                                    : st::XbiosCall(m, args, result);
+  if (!handled) {
+    uint16_t w[7];
+    for (uint32_t i = 0; i < 7; ++i) w[i] = st::PeekWord(m, args + 2 + 2 * i);
+    Log("args: %04X %04X %04X %04X %04X %04X %04X", w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
+    Log("unimplemented %s call %u from $%06X", name, unsigned{fn}, return_pc);
+    result = kNotImplemented;
+  }
+  // In this order, so that a user-mode caller is back on its own stack and
+  // the supervisor stack is unwound.
+  Put(m68k::kRegD0, result);
+  Put(m68k::kRegA7, new_ssp);
+  Put(m68k::kRegSR, caller_sr);
+  Put(m68k::kRegPC, return_pc);
+  return true;
+}
+
+}  // namespace
+
+void StopMachine(st::Machine& m) {
+  m.stopped = true;
+  if (st::CurrentMachine() == &m) m68k::EndTimeslice();
+}
+
+bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
+  const uint32_t pc = m68k::GetReg(m68k::kRegPPC) & 0xFFFFFF;
+
+  auto hook = m.hooks.find(pc);
+  if (hook != m.hooks.end()) {
+    // A handler that leaves the PC alone continues after the ILLEGAL.
+    uint32_t before = m68k::GetReg(m68k::kRegPC);
+    st::HookHandler handler = hook->second;  // the handler may edit the table
+    handler(m);
+    if (m68k::GetReg(m68k::kRegPC) == before) m68k::SetReg(m68k::kRegPC, pc + 2);
+    return true;
+  }
+
+  if (pc < st::kRomBase || pc >= st::kRomBase + st::kRomSize) return false;
+
+  if (pc == kProgramReturnStub) {
+    Log("program returned (rts from its entry)");
+    StopMachine(m);
+    return true;
+  }
+  if (pc == kIkbdSysStub) {
+    st::KeyboardSystemHandler(m);
+    return true;
+  }
+  if (pc < kExceptionStubs) return TosCall(m, pc);
+
+  uint32_t vector = (pc - kExceptionStubs) / 2;
+  uint32_t sp = m68k::GetReg(m68k::kRegA7) & 0xFFFFFF;
+  Log("unhandled exception vector %u ($%X) from pc $%06X (sr $%04X)", vector, vector * 4,
+      st::PeekLong(m, sp + 2), unsigned{st::PeekWord(m, sp)});
+  StopMachine(m);
+  return true;
+}
+
+}  // namespace tos
