@@ -1,2 +1,81 @@
-// Placeholder entry point until start-up exists.
-int main() { return 0; }
+// The program's entry: the command line, the user folder, the log and crash
+// report, the game disk, the settings; then the application loop.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_context.h"
+#include "app/app_loop.h"
+#include "app/crash_report.h"
+#include "app/folders.h"
+#include "app/log.h"
+#include "app/options.h"
+#include "disk/disk_image.h"
+#include "settings/settings.h"
+
+namespace {
+
+// A refusal: the error box unless the run is windowless. When no box can be
+// shown the text goes to the log instead (`logged` says whether it already
+// has), so an automated or display-less run still says why it stopped.
+void Refuse(const RunOptions& options, const std::string& text, bool logged) {
+  bool shown = !options.headless && ShowErrorBox(text);
+  if (!shown && !logged) Log("%s", text.c_str());
+}
+
+// Finds and reads the game disk into the context; false when start-up must
+// stop (the refusal has been shown).
+bool LoadGameDisk(AppContext& context, const std::filesystem::path& program_folder) {
+  const RunOptions& options = context.options;
+  context.disk_path = options.disk_path.empty() ? FindGameDisk(program_folder) : options.disk_path;
+  if (context.disk_path.empty()) {
+    Refuse(options, kDiskNotFoundText, false);
+    return false;
+  }
+  std::string error;
+  std::vector<uint8_t> image = ReadDiskImage(context.disk_path, error);
+  context.disk_files = ReadDiskFiles(image);
+  Log("disk %s: %zu files", context.disk_path.c_str(), context.disk_files.size());
+  if (context.disk_files.count("QVRX1MEG.PRG") == 0) {
+    std::string text = WrongDiskText(context.disk_path, error);
+    Log("%s", text.c_str());
+    Refuse(options, text, true);
+    return false;
+  }
+  return true;
+}
+
+// Reads settings.txt and writes it back at once, so that after the first run
+// the file exists and lists every setting start-up asks for.
+void LoadStartupSettings(const AppContext& context) {
+  LoadSettings((context.user_dir / "settings.txt").string());
+  GetSetting("analog_aim", 0);
+  GetSetting("skel_stick_speed", 6);
+  GetSetting("skel_stick_curve", 2);
+  GetSetting("skel_stick_deadzone", 0.15);
+  GetSetting("skel_dpad_speed", 1);
+  GetSetting("skel_fire_mode_swap", 0);
+  GetSetting("skel_50fps", 1);
+  SaveSettings();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetMainReady();
+  const RunOptions options = ParseOptions(argc, argv);
+  AppContext context(options);
+
+  const std::filesystem::path program_folder = ProgramFolder();
+  context.user_dir = ResolveUserFolder(options, program_folder);
+  CreateUserFolder(context.user_dir);
+
+  OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string() : options.log_path);
+  InstallCrashReport();
+
+  if (!LoadGameDisk(context, program_folder)) return 1;
+  LoadStartupSettings(context);
+  return RunApplication(context);
+}

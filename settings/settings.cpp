@@ -1,18 +1,111 @@
-// The settings store (in progress).
+// The settings store and settings.txt.
+//
+// Change detection compares the file's identity and size as well as its
+// modification time in nanoseconds: on file systems whose clock ticks
+// coarsely, two quick edits can share one time stamp, but an editor that
+// saves by renaming gives a new inode and most edits change the size.
 #include "settings/settings.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
+
+#include "app/log.h"
+#include "settings/file_write.h"
 
 namespace {
-std::map<std::string, double> values;
+
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct Store {
+  std::map<std::string, double> values;
+  std::string path;
+  FileStamp stamp;
+};
+
+Store store;
+
+const char kHeader[] = "# Quorvex PC settings (edit while the game runs: it rereads this file)";
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modified_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  return stamp;
 }
 
-void LoadSettings(const std::string&) {}
-double GetSetting(const std::string& name, double default_value) {
-  return values.emplace(name, default_value).first->second;
+void ParseLine(const char* line) {
+  if (line[0] == '#') return;
+  const char* equals = std::strchr(line, '=');
+  if (!equals) return;
+  std::string name(line, static_cast<size_t>(equals - line));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  store.values[name] = std::atof(equals + 1);
 }
-void SetSetting(const std::string& name, double value) { values[name] = value; }
-void EraseSetting(const std::string& name) { values.erase(name); }
-void SaveSettings() {}
-bool RereadSettingsIfChanged() { return false; }
-void ClearSettings() { values.clear(); }
+
+void ReadFile() {
+  store.stamp = StampOf(store.path);
+  FILE* f = std::fopen(store.path.c_str(), "r");
+  if (!f) return;
+  // One buffer of 256 bytes per read: a longer line arrives in pieces, each
+  // taken as a line of its own.
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) ParseLine(line);
+  std::fclose(f);
+}
+
+}  // namespace
+
+void LoadSettings(const std::string& path) {
+  store.path = path;
+  ReadFile();
+}
+
+double GetSetting(const std::string& name, double default_value) {
+  return store.values.emplace(name, default_value).first->second;
+}
+
+void SetSetting(const std::string& name, double value) { store.values[name] = value; }
+
+void EraseSetting(const std::string& name) { store.values.erase(name); }
+
+void SaveSettings() {
+  if (store.path.empty()) return;
+  std::string text = kHeader;
+  text += '\n';
+  char line[512];
+  for (const auto& [name, value] : store.values) {
+    std::snprintf(line, sizeof line, "=%g\n", value);
+    text += name;
+    text += line;
+  }
+  if (WriteFileReplacing(store.path, text.data(), text.size())) store.stamp = StampOf(store.path);
+}
+
+bool RereadSettingsIfChanged() {
+  if (store.path.empty()) return false;
+  FileStamp now = StampOf(store.path);
+  if (!now.exists || now == store.stamp) return false;
+  ReadFile();
+  Log("settings reread");
+  return true;
+}
+
+void ClearSettings() { store = Store(); }
