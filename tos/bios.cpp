@@ -1,7 +1,52 @@
 #include "tos/bios.h"
 
+#include "st/acia_ikbd.h"
+#include "st/bus.h"
+#include "st/machine.h"
+#include "tos/tos_args.h"
+
 namespace st {
 
-bool BiosCall(Machine&, uint32_t, uint32_t&) { return false; }
+namespace {
+
+constexpr uint8_t kDeviceConsole = 2;
+constexpr uint8_t kDeviceIkbd = 4;
+constexpr uint32_t kTrue = static_cast<uint32_t>(-1);
+
+}  // namespace
+
+bool BiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
+  switch (ArgWord(m, fn_address, 0)) {
+    case 1:  // Bconstat
+      result = ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty() ? kTrue : 0;
+      return true;
+    case 2:  // Bconin: never waits
+      result = 0;
+      if (ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty()) {
+        result = m.console_keys.front();
+        m.console_keys.pop_front();
+      }
+      return true;
+    case 3:  // Bconout: only the IKBD listens
+      if (ArgLowByte(m, fn_address, 2) == kDeviceIkbd) IkbdCommand(m, ArgLowByte(m, fn_address, 4));
+      result = 1;
+      return true;
+    case 5: {  // Setexc
+      const uint32_t vector_address = 4u * ArgLowByte(m, fn_address, 2);
+      const uint32_t handler = ArgLong(m, fn_address, 4);
+      result = PeekLong(m, vector_address);
+      if (handler != 0xFFFFFFFF) PokeLong(m, vector_address, handler);
+      return true;
+    }
+    case 8:  // Bcostat: always ready
+      result = kTrue;
+      return true;
+    case 11:  // Kbshift: the mode argument is ignored
+      result = m.shift_state;
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace st

@@ -1,7 +1,172 @@
 #include "tos/gemdos.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/log.h"
+#include "st/bus.h"
+#include "st/machine.h"
+#include "tos/dispatch.h"
+#include "tos/saved_files.h"
+#include "tos/tos_args.h"
+
 namespace st {
 
-bool GemdosCall(Machine&, uint32_t, uint32_t&) { return false; }
+namespace {
+
+constexpr uint32_t kErrorFileNotFound = static_cast<uint32_t>(-33);
+constexpr uint32_t kErrorInvalidHandle = static_cast<uint32_t>(-37);
+constexpr int32_t kFirstHandle = 6;
+
+uint32_t NextConsoleKey(Machine& m) {
+  if (m.console_keys.empty()) return 0;
+  uint32_t key = m.console_keys.front();
+  m.console_keys.pop_front();
+  return key;
+}
+
+// The name as GEMDOS looks it up: ASCII letters upper-cased, any drive and
+// folder part dropped (everything up to the last '\', '/' or ':').
+std::string FileName(const Machine& m, uint32_t address) {
+  std::string name = ReadCString(m, address);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  size_t cut = name.find_last_of("\\/:");
+  if (cut != std::string::npos) name.erase(0, cut + 1);
+  return name;
+}
+
+uint32_t Open(Machine& m, uint32_t fn_address, bool create) {
+  const std::string name = FileName(m, ArgAddress(m, fn_address, 2));
+  if (create) {
+    m.files[name].clear();
+  } else if (m.files.find(name) == m.files.end()) {
+    if (m.trace) Log("gemdos Fopen(%s): not found", name.c_str());
+    return kErrorFileNotFound;
+  }
+  int32_t handle = kFirstHandle;
+  while (m.handles.count(handle)) ++handle;
+  m.handles[handle] = OpenFile{name, 0, create};
+  if (m.trace) Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
+  return static_cast<uint32_t>(handle);
+}
+
+OpenFile* FindHandle(Machine& m, uint32_t fn_address, uint32_t offset) {
+  auto it = m.handles.find(ArgSignedWord(m, fn_address, offset));
+  return it == m.handles.end() ? nullptr : &it->second;
+}
+
+uint32_t Close(Machine& m, uint32_t fn_address) {
+  auto it = m.handles.find(ArgSignedWord(m, fn_address, 2));
+  if (it == m.handles.end()) return kErrorInvalidHandle;
+  const OpenFile& file = it->second;
+  if (file.dirty && !m.save_folder.empty() && !m.look_ahead) {
+    SaveFile(m.save_folder, file.name, m.files[file.name]);
+  }
+  m.handles.erase(it);
+  return 0;
+}
+
+uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
+  OpenFile* file = FindHandle(m, fn_address, 2);
+  if (!file) return kErrorInvalidHandle;
+  const uint32_t count = ArgLong(m, fn_address, 4);
+  const uint32_t address = ArgAddress(m, fn_address, 8);
+  // Never past the end of RAM.
+  const uint32_t room = address <= kRamSize ? kRamSize - address : 0;
+  const uint32_t n = std::min(count, room);
+  std::vector<uint8_t>& data = m.files[file->name];
+  uint32_t done = 0;
+  if (!write) {
+    uint64_t left = file->position < data.size() ? data.size() - file->position : 0;
+    done = static_cast<uint32_t>(std::min<uint64_t>(n, left));
+    if (done) std::memcpy(&m.ram[address], data.data() + file->position, done);
+  } else {
+    done = n;
+    if (data.size() < file->position + n) data.resize(file->position + n, 0);
+    if (done) std::memcpy(data.data() + file->position, &m.ram[address], done);
+    file->dirty = true;
+  }
+  file->position += done;
+  if (m.trace) {
+    Log("gemdos %s(%s, %u) = %d", write ? "Fwrite" : "Fread", file->name.c_str(), n,
+        static_cast<int>(done));
+  }
+  return done;
+}
+
+uint32_t Seek(Machine& m, uint32_t fn_address) {
+  OpenFile* file = FindHandle(m, fn_address, 6);
+  if (!file) return kErrorInvalidHandle;
+  const int64_t offset = static_cast<int32_t>(ArgLong(m, fn_address, 2));
+  const int64_t size = static_cast<int64_t>(m.files[file->name].size());
+  int64_t target;
+  switch (ArgWord(m, fn_address, 8)) {
+    case 0: target = offset; break;
+    case 1: target = static_cast<int64_t>(file->position) + offset; break;
+    default: target = size + offset; break;
+  }
+  file->position = static_cast<uint64_t>(std::clamp<int64_t>(target, 0, size));
+  return static_cast<uint32_t>(file->position);
+}
+
+}  // namespace
+
+bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
+  switch (ArgWord(m, fn_address, 0)) {
+    case 0x00:  // Pterm0
+    case 0x4C:  // Pterm
+      Log("program ended (Pterm)");
+      tos::StopMachine(m);
+      result = 0;
+      return true;
+    case 0x01:  // Cconin
+    case 0x07:  // Crawcin
+    case 0x08:  // Cnecin
+      result = NextConsoleKey(m);
+      return true;
+    case 0x06:  // Crawio: $FF reads, anything else is output (dropped)
+      result = (ArgWord(m, fn_address, 2) & 0xFF) == 0xFF ? NextConsoleKey(m) : 0;
+      return true;
+    case 0x09:  // Cconws
+      Log("gemdos Cconws: %s", ReadCString(m, ArgAddress(m, fn_address, 2)).c_str());
+      result = 0;
+      return true;
+    case 0x0B:  // Cconis
+      result = m.console_keys.empty() ? 0 : static_cast<uint32_t>(-1);
+      return true;
+    case 0x0E:  // Dsetdrv: the drive map holds A: only
+      result = 1;
+      return true;
+    case 0x19:  // Dgetdrv
+      result = 0;
+      return true;
+    case 0x3C:  // Fcreate
+      result = Open(m, fn_address, true);
+      return true;
+    case 0x3D:  // Fopen
+      result = Open(m, fn_address, false);
+      return true;
+    case 0x3E:  // Fclose
+      result = Close(m, fn_address);
+      return true;
+    case 0x3F:  // Fread
+      result = Transfer(m, fn_address, false);
+      return true;
+    case 0x40:  // Fwrite
+      result = Transfer(m, fn_address, true);
+      return true;
+    case 0x42:  // Fseek
+      result = Seek(m, fn_address);
+      return true;
+    case 0x4A:  // Mshrink
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace st
