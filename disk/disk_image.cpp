@@ -278,7 +278,16 @@ std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries,
   for (size_t n = 0; n < entries.size(); ++n) {
     const DiskEntry& e = entries[n];
     uint8_t* entry = root + n * 32;
-    if (!PackEntryName(e.name, entry)) {
+    bool packed = false;
+    if (e.attributes & 0x08) {
+      // A volume label fills name and extension as one 11-byte field.
+      packed = !e.name.empty() && e.name.size() <= 11;
+      std::memset(entry, ' ', 11);
+      if (packed) std::memcpy(entry, e.name.data(), e.name.size());
+    } else {
+      packed = PackEntryName(e.name, entry);
+    }
+    if (!packed) {
       error = "name does not fit 8.3: " + e.name;
       return {};
     }

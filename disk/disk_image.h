@@ -40,7 +40,8 @@ struct DiskGeometry {
 };
 
 // One root directory entry to write: `name` is "NAME.EXT" (at most 8 + 3
-// bytes, written as given), `attributes` the FAT attribute byte.
+// bytes, written as given; a volume label, attribute $08, takes up to 11
+// bytes), `attributes` the FAT attribute byte.
 struct DiskEntry {
   std::string name;
   std::vector<uint8_t> data;

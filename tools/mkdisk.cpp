@@ -1,0 +1,116 @@
+// mkdisk: writes a FAT12 floppy image holding the given files, as a raw
+// sector image (.st) or an MSA file (.msa, tracks run-length packed where
+// that saves space). Used to build test disks.
+//
+//   mkdisk [--tracks=N] [--sides=N] [--sectors=N] [--label=NAME] OUTPUT FILE...
+//
+// FILE is a path, stored under its file name upper-cased, or PATH=NAME to
+// store it under NAME exactly as given (8.3). The output format follows
+// OUTPUT's extension. Default geometry: 80 tracks, 2 sides, 9 sectors (720 KB).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "disk/disk_image.h"
+#include "settings/file_write.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: mkdisk [--tracks=N] [--sides=1|2] [--sectors=N] [--label=NAME] OUTPUT FILE[=NAME]...\n"
+               "  OUTPUT ending in .msa is written as MSA, anything else as a raw .st image\n");
+  return 2;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  data.clear();
+  uint8_t buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool EndsWithMsa(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return tail == ".msa";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DiskGeometry geometry;
+  std::string label;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i], value;
+    if (MatchOption(arg, "tracks", value)) {
+      geometry.tracks = std::atoi(value.c_str());
+    } else if (MatchOption(arg, "sides", value)) {
+      geometry.sides = std::atoi(value.c_str());
+    } else if (MatchOption(arg, "sectors", value)) {
+      geometry.sectors_per_track = std::atoi(value.c_str());
+    } else if (MatchOption(arg, "label", value)) {
+      label = value;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "mkdisk: unknown option %s\n", arg.c_str());
+      return Usage();
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.empty()) return Usage();
+
+  std::vector<DiskEntry> entries;
+  if (!label.empty()) entries.push_back({label, {}, 0x08});
+  for (size_t i = 1; i < positional.size(); ++i) {
+    const std::string& spec = positional[i];
+    size_t equals = spec.find('=');
+    std::string source = equals == std::string::npos ? spec : spec.substr(0, equals);
+    std::string name;
+    if (equals != std::string::npos) {
+      name = spec.substr(equals + 1);
+    } else {
+      size_t slash = source.find_last_of('/');
+      name = UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
+    }
+    DiskEntry entry;
+    entry.name = name;
+    if (!ReadWholeFile(source, entry.data)) {
+      std::fprintf(stderr, "mkdisk: can't read %s\n", source.c_str());
+      return 1;
+    }
+    entries.push_back(std::move(entry));
+  }
+
+  std::string error;
+  std::vector<uint8_t> image = MakeFat12Image(entries, geometry, error);
+  if (image.empty()) {
+    std::fprintf(stderr, "mkdisk: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string& output = positional[0];
+  std::vector<uint8_t> bytes = EndsWithMsa(output) ? EncodeMsa(image, geometry) : image;
+  if (!WriteFileReplacing(output, bytes.data(), bytes.size())) {
+    std::fprintf(stderr, "mkdisk: can't write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}
