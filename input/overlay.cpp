@@ -1,0 +1,3 @@
+#include "input/overlay.h"
+
+std::optional<std::string> OverlayText(const st::Machine&) { return std::nullopt; }

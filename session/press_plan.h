@@ -1,0 +1,72 @@
+// Scripted presses: what the `--press=F:KEY[:N]` steps do in one frame step.
+// The key grammar, tried in this order:
+//
+//   gl DEG[@MAG] (not glt)  second game: virtual left stick (MAG cos, MAG sin),
+//                           y positive downwards; without "@" MAG is 0
+//   gry V                   second game: virtual right stick y
+//   gx, gy                  second game: virtual buttons X (bit 2), Y (bit 3)
+//   glt, grt                second game: left / right trigger 1.0
+//   glb, grb                second game: left / right shoulder (bits 9, 10)
+//   mleft, mright           second game: mouse left (bit 1) / right (bit 0) held
+//   mx V, my V              second game: add V to the pending mouse motion
+//   aim DEG                 both games: aim vector and joystick 0
+//   j P DIR                 both games: joystick P ('0': port 0, else 1) = DIR
+//   pad NAME                both games: gamepad button down at the first frame,
+//                           up at the last
+//   anything else           both games: keyboard key down at the first frame,
+//                           up at the last
+//
+// A key can match more than one second-game row ("glb" is also a left stick
+// at 0). The plans below are plain data; the session turns key and button
+// names into SDL codes and sends the events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "skel/pad_state.h"
+
+namespace session {
+
+using Press = ScriptedPress;
+
+// True when the press acts in frame f.
+bool PressActive(const Press& press, int32_t f);
+
+// The `atof` rule: leading white space, a decimal or hexadecimal float, as
+// far as it parses; 0 when nothing does.
+double ParseFloat(const std::string& text);
+// Joystick direction name to the ST joystick bits: up 1, down 2, left 4,
+// right 8, fire 128; anything else 0.
+uint8_t JoystickDirection(const std::string& name);
+
+// Second-game part of a frame step, applied before the second game's controls
+// run.
+struct SecondGamePlan {
+    PadState pad;          // the virtual gamepad, all zero at the start
+    bool pad_used = false; // some `g` row matched: the pad replaces the real one
+    float mouse_dx = 0;    // added to the pending mouse motion
+    float mouse_dy = 0;
+    uint8_t mouse_buttons_held = 0;  // bit 1 left, bit 0 right
+};
+SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f);
+
+// One input action of the both-games part, in press order.
+struct InputAction {
+    enum class Kind { kAim, kJoystick, kPadButton, kKey };
+    Kind kind = Kind::kKey;
+    // kAim: the aim vector; the joystick 0 bits are in `joystick`.
+    float aim_x = 0;
+    float aim_y = 0;
+    // kAim and kJoystick: the port and state byte.
+    int port = 0;
+    uint8_t joystick = 0;
+    // kPadButton and kKey: the SDL name and whether it goes down or up.
+    std::string name;
+    bool down = false;
+};
+std::vector<InputAction> PlanInput(const std::vector<Press>& presses, int32_t f);
+
+}  // namespace session
