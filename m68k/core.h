@@ -1,0 +1,446 @@
+// Inside of the 68000 core: the CPU state, bus access with the RAM fast path
+// and address-error checks, effective-address templates, the flag helpers and
+// the decode-table binding shared by the instruction files.
+//
+// Model: `pc` is the address of the next word the core will fetch; `ppc` the
+// address of the instruction being executed. There is no prefetch queue:
+// fetches happen when the instruction needs its words, and cycle counts are
+// the documented totals (which include the prefetch of the next opcode).
+// An address error aborts the instruction through a C++ exception thrown at
+// the faulting access and caught in Execute, which builds the group-0 frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "m68k/m68k.h"
+
+namespace m68k::internal {
+
+using Handler = void (*)(uint32_t op);
+
+// SR bits.
+constexpr uint32_t kSrT = 0x8000, kSrS = 0x2000, kSrMask = 0xA71F;
+constexpr uint32_t kX = 0x10, kN = 0x08, kZ = 0x04, kV = 0x02, kC = 0x01;
+
+// The whole core state: a plain block, copied as is by Get/SetContext.
+struct Cpu {
+    uint32_t r[16] = {};  // D0-D7 then A0-A7; A7 is the active stack pointer
+    uint32_t pc = 0;      // next word to fetch
+    uint32_t ppc = 0;     // address of the instruction being executed
+    uint32_t sr = 0x2700;
+    uint32_t usp = 0;     // the user stack pointer while in supervisor mode
+    uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
+    uint32_t ir = 0;      // opcode being executed
+    int32_t cycles = 0;   // cycles run in the current Execute
+    int32_t budget = 0;
+    int32_t irq_level = 0;
+    int32_t nmi_pending = 0;  // level 7 is edge-triggered
+    int32_t stopped = 0;
+    int32_t halted = 0;
+    int32_t end_slice = 0;
+    int32_t trace_pending = 0;  // trace exception due before the next instruction
+    int32_t in_execute = 0;
+    // Details of the last address error, for the group-0 frame.
+    uint32_t fault_address = 0;
+    uint32_t fault_status = 0;  // R/W, I/N and function code as stacked
+    uint32_t fault_pc = 0;
+};
+
+// Bindings: not part of the context.
+struct Bus {
+    Callbacks cb;
+    uint8_t* ram = nullptr;
+    uint32_t ram_size = 0;
+    Handler table[65536] = {};
+};
+
+extern Cpu cpu;
+extern Bus bus;
+
+struct AddressErrorSignal {};
+
+// Throws after recording the fault; `status` holds R/W (bit 4) and I/N
+// (bit 3); the function code is added here from the present mode.
+[[noreturn]] void AddressError(uint32_t address, uint32_t status, bool program);
+
+constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
+
+inline uint32_t& D(uint32_t n) { return cpu.r[n]; }
+inline uint32_t& A(uint32_t n) { return cpu.r[8 + n]; }
+
+// ---- Bus access -----------------------------------------------------------
+
+inline uint32_t ReadByte(uint32_t a) {
+    a &= 0xFFFFFF;
+    if (a < bus.ram_size) return bus.ram[a];
+    return bus.cb.read8(a);
+}
+inline uint32_t ReadWordRaw(uint32_t a) {
+    a &= 0xFFFFFF;
+    if (a < bus.ram_size) return uint32_t(bus.ram[a]) << 8 | bus.ram[a + 1];
+    return bus.cb.read16(a);
+}
+inline uint32_t ReadLongRaw(uint32_t a) {
+    a &= 0xFFFFFF;
+    if (a + 3 < bus.ram_size) {
+        const uint8_t* p = bus.ram + a;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    return bus.cb.read32(a);
+}
+inline uint32_t ReadWord(uint32_t a) {
+    if (a & 1) AddressError(a, kFaultRead, false);
+    return ReadWordRaw(a);
+}
+inline uint32_t ReadLong(uint32_t a) {
+    if (a & 1) AddressError(a, kFaultRead, false);
+    return ReadLongRaw(a);
+}
+inline void WriteByte(uint32_t a, uint32_t v) {
+    a &= 0xFFFFFF;
+    if (a < bus.ram_size) {
+        bus.ram[a] = uint8_t(v);
+        return;
+    }
+    bus.cb.write8(a, uint8_t(v));
+}
+inline void WriteWord(uint32_t a, uint32_t v) {
+    if (a & 1) AddressError(a, kFaultWrite, false);
+    a &= 0xFFFFFF;
+    if (a < bus.ram_size) {
+        bus.ram[a] = uint8_t(v >> 8);
+        bus.ram[a + 1] = uint8_t(v);
+        return;
+    }
+    bus.cb.write16(a, uint16_t(v));
+}
+inline void WriteLong(uint32_t a, uint32_t v) {
+    if (a & 1) AddressError(a, kFaultWrite, false);
+    a &= 0xFFFFFF;
+    if (a + 3 < bus.ram_size) {
+        uint8_t* p = bus.ram + a;
+        p[0] = uint8_t(v >> 24);
+        p[1] = uint8_t(v >> 16);
+        p[2] = uint8_t(v >> 8);
+        p[3] = uint8_t(v);
+        return;
+    }
+    bus.cb.write32(a, v);
+}
+
+template <int S>
+inline uint32_t Read(uint32_t a) {
+    if constexpr (S == 1) return ReadByte(a);
+    else if constexpr (S == 2) return ReadWord(a);
+    else return ReadLong(a);
+}
+template <int S>
+inline void Write(uint32_t a, uint32_t v) {
+    if constexpr (S == 1) WriteByte(a, v);
+    else if constexpr (S == 2) WriteWord(a, v);
+    else WriteLong(a, v);
+}
+// Reads in program space (PC-relative operands).
+template <int S>
+inline uint32_t ReadProgram(uint32_t a) {
+    if constexpr (S == 1) {
+        return ReadByte(a);
+    } else {
+        if (a & 1) AddressError(a, kFaultRead, true);
+        if constexpr (S == 2) return ReadWordRaw(a);
+        else return ReadLongRaw(a);
+    }
+}
+
+inline uint32_t Fetch16() {
+    uint32_t a = cpu.pc;
+    if (a & 1) AddressError(a, kFaultRead, true);
+    cpu.pc = a + 2;
+    return ReadWordRaw(a);
+}
+inline uint32_t Fetch32() {
+    uint32_t hi = Fetch16();
+    return hi << 16 | Fetch16();
+}
+
+// ---- Sizes and flags ------------------------------------------------------
+
+template <int S>
+constexpr uint32_t kMask = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+template <int S>
+constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
+
+template <int S>
+inline int32_t Signed(uint32_t v) {
+    if constexpr (S == 1) return int8_t(v);
+    else if constexpr (S == 2) return int16_t(v);
+    else return int32_t(v);
+}
+
+// Writes the low S bytes of a data register.
+template <int S>
+inline void SetD(uint32_t n, uint32_t v) {
+    if constexpr (S == 4) cpu.r[n] = v;
+    else cpu.r[n] = (cpu.r[n] & ~kMask<S>) | (v & kMask<S>);
+}
+
+inline void SetCcr(uint32_t ccr) { cpu.sr = (cpu.sr & 0xFF00) | (ccr & 0x1F); }
+
+template <int S>
+inline uint32_t NZ(uint32_t r) {
+    r &= kMask<S>;
+    return (r & kMsb<S> ? kN : 0) | (r == 0 ? kZ : 0);
+}
+// N and Z from the result, V and C cleared, X kept.
+template <int S>
+inline void LogicFlags(uint32_t r) {
+    cpu.sr = (cpu.sr & 0xFF10) | NZ<S>(r);
+}
+
+template <int S>
+inline uint32_t Add(uint32_t s, uint32_t d) {
+    uint32_t r = (d + s) & kMask<S>;
+    uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
+    uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
+    SetCcr(NZ<S>(r) | (v ? kV : 0) | (c ? kC | kX : 0));
+    return r;
+}
+template <int S>
+inline uint32_t Sub(uint32_t s, uint32_t d) {
+    uint32_t r = (d - s) & kMask<S>;
+    uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
+    uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
+    SetCcr(NZ<S>(r) | (v ? kV : 0) | (c ? kC | kX : 0));
+    return r;
+}
+template <int S>
+inline void Cmp(uint32_t s, uint32_t d) {
+    uint32_t r = (d - s) & kMask<S>;
+    uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
+    uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
+    cpu.sr = (cpu.sr & 0xFF10) | NZ<S>(r) | (v ? kV : 0) | (c ? kC : 0);
+}
+// ADDX/SUBX/NEGX: Z is only cleared, never set.
+template <int S>
+inline uint32_t Addx(uint32_t s, uint32_t d) {
+    uint32_t x = (cpu.sr >> 4) & 1;
+    uint32_t r = (d + s + x) & kMask<S>;
+    uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
+    uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
+    uint32_t z = (r == 0) ? (cpu.sr & kZ) : 0;
+    SetCcr((r & kMsb<S> ? kN : 0) | z | (v ? kV : 0) | (c ? kC | kX : 0));
+    return r;
+}
+template <int S>
+inline uint32_t Subx(uint32_t s, uint32_t d) {
+    uint32_t x = (cpu.sr >> 4) & 1;
+    uint32_t r = (d - s - x) & kMask<S>;
+    uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
+    uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
+    uint32_t z = (r == 0) ? (cpu.sr & kZ) : 0;
+    SetCcr((r & kMsb<S> ? kN : 0) | z | (v ? kV : 0) | (c ? kC | kX : 0));
+    return r;
+}
+
+// Condition codes 0-15 (T F HI LS CC CS NE EQ VC VS PL MI GE LT GT LE).
+inline bool Condition(uint32_t cc) {
+    uint32_t f = cpu.sr;
+    bool n = f & kN, z = f & kZ, v = f & kV, c = f & kC;
+    switch (cc & 15) {
+        case 0: return true;
+        case 1: return false;
+        case 2: return !c && !z;
+        case 3: return c || z;
+        case 4: return !c;
+        case 5: return c;
+        case 6: return !z;
+        case 7: return z;
+        case 8: return !v;
+        case 9: return v;
+        case 10: return !n;
+        case 11: return n;
+        case 12: return n == v;
+        case 13: return n != v;
+        case 14: return !z && n == v;
+        default: return z || n != v;
+    }
+}
+
+// ---- Effective addresses --------------------------------------------------
+
+enum Mode : int {
+    kDn, kAn, kInd, kPostInc, kPreDec, kDisp, kIndex, kAbsW, kAbsL, kPcDisp, kPcIndex, kImm,
+    kModeCount
+};
+
+// The mode of an opcode's 6-bit mode/register field, or -1.
+constexpr int ModeOf(uint32_t field) {
+    uint32_t m = (field >> 3) & 7, r = field & 7;
+    if (m < 7) return int(m);
+    return r <= 4 ? int(7 + r) : -1;
+}
+
+// Effective-address calculation time (the documented table).
+constexpr int EaTime(int m, int s) {
+    const int l = s == 4 ? 4 : 0;
+    switch (m) {
+        case kDn: case kAn: return 0;
+        case kInd: case kPostInc: case kImm: return 4 + l;
+        case kPreDec: return 6 + l;
+        case kDisp: case kAbsW: case kPcDisp: return 8 + l;
+        case kIndex: case kPcIndex: return 10 + l;
+        case kAbsL: return 12 + l;
+    }
+    return 0;
+}
+
+inline uint32_t Indexed(uint32_t base) {
+    uint32_t ext = Fetch16();
+    uint32_t idx = cpu.r[(ext >> 12) & 15];
+    if (!(ext & 0x800)) idx = uint32_t(int32_t(int16_t(idx)));
+    return base + idx + uint32_t(int32_t(int8_t(ext)));
+}
+
+// The address of a memory operand; (An)+ and -(An) update An (by 2 for a
+// byte on A7, which keeps the stack word-aligned).
+template <int M, int S>
+inline uint32_t EaAddress(uint32_t reg) {
+    constexpr uint32_t step = (S == 1) ? 1 : S;
+    if constexpr (M == kInd) {
+        return A(reg);
+    } else if constexpr (M == kPostInc) {
+        uint32_t a = A(reg);
+        A(reg) = a + ((S == 1 && reg == 7) ? 2 : step);
+        return a;
+    } else if constexpr (M == kPreDec) {
+        uint32_t a = A(reg) - ((S == 1 && reg == 7) ? 2 : step);
+        A(reg) = a;
+        return a;
+    } else if constexpr (M == kDisp) {
+        return A(reg) + uint32_t(int32_t(int16_t(Fetch16())));
+    } else if constexpr (M == kIndex) {
+        return Indexed(A(reg));
+    } else if constexpr (M == kAbsW) {
+        return uint32_t(int32_t(int16_t(Fetch16())));
+    } else if constexpr (M == kAbsL) {
+        return Fetch32();
+    } else if constexpr (M == kPcDisp) {
+        uint32_t base = cpu.pc;
+        return base + uint32_t(int32_t(int16_t(Fetch16())));
+    } else if constexpr (M == kPcIndex) {
+        return Indexed(cpu.pc);
+    } else {
+        // Register and immediate modes have no address; never bound.
+        return 0;
+    }
+}
+
+// Reads an operand of any mode; `addr` receives the address of a memory one.
+template <int M, int S>
+inline uint32_t ReadEa(uint32_t reg, uint32_t& addr) {
+    if constexpr (M == kDn) {
+        return D(reg) & kMask<S>;
+    } else if constexpr (M == kAn) {
+        return A(reg) & kMask<S>;
+    } else if constexpr (M == kImm) {
+        if constexpr (S == 1) return Fetch16() & 0xFF;
+        else if constexpr (S == 2) return Fetch16();
+        else return Fetch32();
+    } else if constexpr (M == kPcDisp || M == kPcIndex) {
+        addr = EaAddress<M, S>(reg);
+        return ReadProgram<S>(addr);
+    } else {
+        addr = EaAddress<M, S>(reg);
+        return Read<S>(addr);
+    }
+}
+template <int M, int S>
+inline uint32_t ReadEa(uint32_t reg) {
+    uint32_t addr;
+    return ReadEa<M, S>(reg, addr);
+}
+
+// Writes a result back to a data register or to the address from ReadEa.
+template <int M, int S>
+inline void WriteBack(uint32_t reg, uint32_t addr, uint32_t v) {
+    if constexpr (M == kDn) SetD<S>(reg, v);
+    else Write<S>(addr, v);
+}
+
+// Writes an operand of a data-alterable mode (address computed here).
+template <int M, int S>
+inline void WriteEa(uint32_t reg, uint32_t v) {
+    if constexpr (M == kDn) SetD<S>(reg, v);
+    else if constexpr (M == kAn) A(reg) = v;
+    else Write<S>(EaAddress<M, S>(reg), v);
+}
+
+// Calls f(std::integral_constant<int, M>) for a run-time mode and returns
+// its result: how a decode loop picks the template instance of a handler.
+template <class F>
+Handler ForMode(int m, F f) {
+    switch (m) {
+        case 0: return f(std::integral_constant<int, 0>{});
+        case 1: return f(std::integral_constant<int, 1>{});
+        case 2: return f(std::integral_constant<int, 2>{});
+        case 3: return f(std::integral_constant<int, 3>{});
+        case 4: return f(std::integral_constant<int, 4>{});
+        case 5: return f(std::integral_constant<int, 5>{});
+        case 6: return f(std::integral_constant<int, 6>{});
+        case 7: return f(std::integral_constant<int, 7>{});
+        case 8: return f(std::integral_constant<int, 8>{});
+        case 9: return f(std::integral_constant<int, 9>{});
+        case 10: return f(std::integral_constant<int, 10>{});
+        default: return f(std::integral_constant<int, 11>{});
+    }
+}
+
+// Mode classes as bit sets of Mode.
+constexpr unsigned kAllModes = 0xFFF;
+constexpr unsigned kDataModes = kAllModes & ~(1u << kAn);
+constexpr unsigned kAlterable = 0x1FF;
+constexpr unsigned kDataAlterable = 0x1FD;
+constexpr unsigned kMemoryAlterable = 0x1FC;
+constexpr unsigned kControl = (1u << kInd) | (1u << kDisp) | (1u << kIndex) | (1u << kAbsW) |
+                              (1u << kAbsL) | (1u << kPcDisp) | (1u << kPcIndex);
+
+// ---- Decode table ---------------------------------------------------------
+
+// Binds every opcode matching `pattern` (16 significant characters, '0' and
+// '1' fixed, any other letter free; spaces ignored). Binding a slot twice is
+// a programming error and aborts at start-up.
+void Bind(const char* pattern, Handler h);
+// Binds `pattern` whose last 6 significant characters are the EA field, once
+// per mode in `modes`, with the handler `pick(mode)`.
+using Picker = Handler (*)(int mode);
+void BindEa(const std::string& pattern, unsigned modes, Picker pick);
+inline void Bind(const std::string& pattern, Handler h) { Bind(pattern.c_str(), h); }
+// Replaces the run of `letter` in a pattern by the bits of value.
+std::string Fill(std::string pattern, char letter, uint32_t value);
+
+// ---- Exceptions -----------------------------------------------------------
+
+// Group 1 and 2 exceptions: stacks `pc` and SR, enters supervisor mode,
+// clears T and jumps through `vector`; adds `cycles`.
+void Exception(int vector, uint32_t pc, int cycles);
+void PrivilegeViolation();
+void IllegalInstruction(uint32_t op);
+void SetSr(uint32_t v);
+void Push16(uint32_t v);
+void Push32(uint32_t v);
+uint32_t Pop16();
+uint32_t Pop32();
+
+void RegisterMove();
+void RegisterArith();
+void RegisterLogic();
+void RegisterShift();
+void RegisterBit();
+void RegisterControl();
+void RegisterBcd();
+void RegisterSystem();
+void RegisterMuldiv();
+
+}  // namespace m68k::internal

@@ -1,0 +1,186 @@
+// Program control: Bcc, BRA, BSR, DBcc, Scc, JMP, JSR, RTS, RTR, NOP, LINK,
+// UNLK, and the instructions that trap on a condition: TRAP, TRAPV, CHK.
+#include "m68k/core.h"
+
+namespace m68k::internal {
+namespace {
+
+// A jump to an odd address faults on the fetch of the target.
+inline void JumpTo(uint32_t target) {
+    cpu.pc = target;
+    if (target & 1) AddressError(target, kFaultRead, true);
+}
+
+void Bcc(uint32_t op) {
+    uint32_t base = cpu.pc;
+    uint32_t disp = uint32_t(int32_t(int8_t(op)));
+    bool word = (op & 0xFF) == 0;
+    if (Condition(op >> 8)) {
+        if (word) disp = uint32_t(int32_t(int16_t(Fetch16())));
+        JumpTo(base + disp);
+        cpu.cycles += 10;
+    } else {
+        if (word) cpu.pc += 2;
+        cpu.cycles += word ? 12 : 8;
+    }
+}
+
+void Bra(uint32_t op) {
+    uint32_t base = cpu.pc;
+    uint32_t disp = uint32_t(int32_t(int8_t(op)));
+    if ((op & 0xFF) == 0) disp = uint32_t(int32_t(int16_t(Fetch16())));
+    JumpTo(base + disp);
+    cpu.cycles += 10;
+}
+
+void Bsr(uint32_t op) {
+    uint32_t base = cpu.pc;
+    uint32_t disp = uint32_t(int32_t(int8_t(op)));
+    if ((op & 0xFF) == 0) disp = uint32_t(int32_t(int16_t(Fetch16())));
+    Push32(cpu.pc);
+    JumpTo(base + disp);
+    cpu.cycles += 18;
+}
+
+void Dbcc(uint32_t op) {
+    uint32_t base = cpu.pc;
+    uint32_t disp = uint32_t(int32_t(int16_t(Fetch16())));
+    if (Condition(op >> 8)) {
+        cpu.cycles += 12;
+        return;
+    }
+    uint32_t& d = D(op & 7);
+    uint32_t count = (d - 1) & 0xFFFF;
+    d = (d & 0xFFFF0000) | count;
+    if (count == 0xFFFF) {
+        cpu.cycles += 14;
+    } else {
+        JumpTo(base + disp);
+        cpu.cycles += 10;
+    }
+}
+
+template <int M>
+void Scc(uint32_t op) {
+    uint32_t reg = op & 7, addr = 0;
+    bool cond = Condition(op >> 8);
+    if constexpr (M == kDn) {
+        SetD<1>(reg, cond ? 0xFF : 0);
+        cpu.cycles += cond ? 6 : 4;
+    } else {
+        ReadEa<M, 1>(reg, addr);  // the 68000 reads before it writes
+        WriteByte(addr, cond ? 0xFF : 0);
+        cpu.cycles += 8 + EaTime(M, 1);
+    }
+}
+
+constexpr int JumpTime(int m) {
+    switch (m) {
+        case kInd: return 8;
+        case kDisp: case kAbsW: case kPcDisp: return 10;
+        case kAbsL: return 12;
+        default: return 14;
+    }
+}
+
+template <int M>
+void Jmp(uint32_t op) {
+    JumpTo(EaAddress<M, 4>(op & 7));
+    cpu.cycles += JumpTime(M);
+}
+
+template <int M>
+void Jsr(uint32_t op) {
+    uint32_t target = EaAddress<M, 4>(op & 7);
+    Push32(cpu.pc);
+    JumpTo(target);
+    cpu.cycles += JumpTime(M) + 8;
+}
+
+void Rts(uint32_t) {
+    JumpTo(Pop32());
+    cpu.cycles += 16;
+}
+
+void Rtr(uint32_t) {
+    SetCcr(Pop16());
+    JumpTo(Pop32());
+    cpu.cycles += 20;
+}
+
+void Nop(uint32_t) { cpu.cycles += 4; }
+
+void Link(uint32_t op) {
+    uint32_t reg = op & 7;
+    uint32_t disp = uint32_t(int32_t(int16_t(Fetch16())));
+    Push32(A(reg));
+    A(reg) = A(7);
+    A(7) += disp;
+    cpu.cycles += 16;
+}
+
+void Unlk(uint32_t op) {
+    uint32_t reg = op & 7;
+    A(7) = A(reg);
+    A(reg) = Pop32();
+    cpu.cycles += 12;
+}
+
+void Trap(uint32_t op) { Exception(32 + int(op & 15), cpu.pc, 34); }
+
+void Trapv(uint32_t) {
+    if (cpu.sr & kV) Exception(7, cpu.pc, 34);
+    else cpu.cycles += 4;
+}
+
+// CHK: traps when Dn.w < 0 or Dn.w > bound. N tells which; Z, V and C are
+// what the 68000 leaves behind from its internal compare.
+template <int M>
+void Chk(uint32_t op) {
+    int32_t bound = int16_t(ReadEa<M, 2>(op & 7));
+    int32_t v = int16_t(D((op >> 9) & 7));
+    uint32_t flags = cpu.sr & (kX | kN);
+    if (v == 0) flags |= kZ;
+    if (v < 0) {
+        flags |= kN;
+        cpu.sr = (cpu.sr & 0xFF00) | flags;
+        Exception(6, cpu.pc, 40 + EaTime(M, 2));
+    } else if (v > bound) {
+        flags &= ~kN;
+        cpu.sr = (cpu.sr & 0xFF00) | flags;
+        Exception(6, cpu.pc, 40 + EaTime(M, 2));
+    } else {
+        cpu.sr = (cpu.sr & 0xFF00) | flags;
+        cpu.cycles += 10 + EaTime(M, 2);
+    }
+}
+
+}  // namespace
+
+void RegisterControl() {
+    Bind("0110 0000 dddd dddd", Bra);
+    Bind("0110 0001 dddd dddd", Bsr);
+    for (uint32_t cc = 2; cc < 16; ++cc) Bind(Fill("0110 cccc dddd dddd", 'c', cc), Bcc);
+    Bind("0101 cccc 1100 1rrr", Dbcc);
+    BindEa("0101 cccc 11 eeeeee", kDataAlterable, [](int m) {
+        return ForMode(m, [](auto M) { return &Scc<decltype(M)::value>; });
+    });
+    BindEa("0100 1110 11 eeeeee", kControl, [](int m) {
+        return ForMode(m, [](auto M) { return &Jmp<decltype(M)::value>; });
+    });
+    BindEa("0100 1110 10 eeeeee", kControl, [](int m) {
+        return ForMode(m, [](auto M) { return &Jsr<decltype(M)::value>; });
+    });
+    Bind("0100 1110 0111 0101", Rts);
+    Bind("0100 1110 0111 0111", Rtr);
+    Bind("0100 1110 0111 0001", Nop);
+    Bind("0100 1110 0101 0rrr", Link);
+    Bind("0100 1110 0101 1rrr", Unlk);
+    Bind("0100 1110 0100 vvvv", Trap);
+    Bind("0100 1110 0111 0110", Trapv);
+    BindEa("0100 rrr1 10 eeeeee", kDataModes, [](int m) {
+        return ForMode(m, [](auto M) { return &Chk<decltype(M)::value>; });
+    });
+}
+
+}  // namespace m68k::internal

@@ -1,0 +1,223 @@
+// Data movement: MOVE, MOVEA, MOVEQ, MOVEM, MOVEP, LEA, PEA, EXG, SWAP, EXT.
+#include "m68k/core.h"
+
+namespace m68k::internal {
+namespace {
+
+// MOVE's destination costs like a plain (An) write for -(An): the
+// predecrement overlaps the source read.
+constexpr int MoveDestTime(int m, int s) { return m == kPreDec ? EaTime(kInd, s) : EaTime(m, s); }
+
+template <int SM, int DM, int S>
+void Move(uint32_t op) {
+    uint32_t v = ReadEa<SM, S>(op & 7);
+    LogicFlags<S>(v);
+    WriteEa<DM, S>((op >> 9) & 7, v);
+    cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);
+}
+
+template <int SM, int S>
+void MoveA(uint32_t op) {
+    uint32_t v = ReadEa<SM, S>(op & 7);
+    if constexpr (S == 2) v = uint32_t(int32_t(int16_t(v)));
+    A((op >> 9) & 7) = v;
+    cpu.cycles += 4 + EaTime(SM, S);
+}
+
+template <int DM, int S>
+Handler PickMove(int sm) {
+    return ForMode(sm, [](auto M) { return &Move<decltype(M)::value, DM, S>; });
+}
+
+template <int S>
+void BindMove(const char* size_bits) {
+    const std::string base = std::string("00") + size_bits + "rrrMMMeeeeee";
+    const unsigned src = S == 1 ? kDataModes : kAllModes;
+    struct Dest {
+        int mode_bits, reg;  // reg < 0: register field free
+        Picker pick;
+    };
+    const Dest dests[] = {
+        {0, -1, &PickMove<kDn, S>},     {2, -1, &PickMove<kInd, S>},
+        {3, -1, &PickMove<kPostInc, S>}, {4, -1, &PickMove<kPreDec, S>},
+        {5, -1, &PickMove<kDisp, S>},   {6, -1, &PickMove<kIndex, S>},
+        {7, 0, &PickMove<kAbsW, S>},    {7, 1, &PickMove<kAbsL, S>},
+    };
+    for (const Dest& d : dests) {
+        std::string p = Fill(base, 'M', uint32_t(d.mode_bits));
+        if (d.reg >= 0) p = Fill(p, 'r', uint32_t(d.reg));
+        BindEa(p, src, d.pick);
+    }
+    if constexpr (S != 1) {
+        BindEa(Fill(base, 'M', 1), kAllModes, [](int m) {
+            return ForMode(m, [](auto M) { return &MoveA<decltype(M)::value, S>; });
+        });
+    }
+}
+
+void Moveq(uint32_t op) {
+    uint32_t v = uint32_t(int32_t(int8_t(op)));
+    D((op >> 9) & 7) = v;
+    LogicFlags<4>(v);
+    cpu.cycles += 4;
+}
+
+// MOVEM registers to memory. -(An) stores A7..D0 downwards and writes the
+// original An if it is in the list; An itself is updated at the end.
+template <int M, int S>
+void MovemToMem(uint32_t op) {
+    uint32_t mask = Fetch16();
+    uint32_t reg = op & 7;
+    int n = 0;
+    if constexpr (M == kPreDec) {
+        uint32_t addr = A(reg);
+        for (int i = 15; i >= 0; --i) {
+            if (mask & (1u << (15 - i))) {
+                addr -= S;
+                Write<S>(addr, cpu.r[i]);
+                ++n;
+            }
+        }
+        A(reg) = addr;
+    } else {
+        uint32_t addr = EaAddress<M, S>(reg);
+        for (int i = 0; i < 16; ++i) {
+            if (mask & (1u << i)) {
+                Write<S>(addr, cpu.r[i]);
+                addr += S;
+                ++n;
+            }
+        }
+    }
+    constexpr int base = 4 + EaTime(M == kPreDec ? kInd : M, 2);
+    cpu.cycles += base + n * (S == 2 ? 4 : 8);
+}
+
+// MOVEM memory to registers: words are sign-extended into the whole register.
+template <int M, int S>
+void MovemToReg(uint32_t op) {
+    uint32_t mask = Fetch16();
+    uint32_t reg = op & 7;
+    uint32_t addr;
+    if constexpr (M == kPostInc) addr = A(reg);
+    else addr = EaAddress<M, S>(reg);
+    int n = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (mask & (1u << i)) {
+            uint32_t v;
+            if constexpr (M == kPcDisp || M == kPcIndex) v = ReadProgram<S>(addr);
+            else v = Read<S>(addr);
+            if constexpr (S == 2) v = uint32_t(int32_t(int16_t(v)));
+            cpu.r[i] = v;
+            addr += S;
+            ++n;
+        }
+    }
+    // The 68000 reads one word past the last register.
+    if constexpr (M == kPcDisp || M == kPcIndex) ReadProgram<2>(addr);
+    else Read<2>(addr);
+    if constexpr (M == kPostInc) A(reg) = addr;
+    constexpr int base = 8 + EaTime(M == kPostInc ? kInd : M, 2);
+    cpu.cycles += base + n * (S == 2 ? 4 : 8);
+}
+
+// MOVEP: bytes at every other address, high byte first.
+template <int S, bool ToMem>
+void Movep(uint32_t op) {
+    uint32_t addr = A(op & 7) + uint32_t(int32_t(int16_t(Fetch16())));
+    uint32_t dn = (op >> 9) & 7;
+    if constexpr (ToMem) {
+        uint32_t v = D(dn);
+        for (int shift = S * 8 - 8; shift >= 0; shift -= 8, addr += 2) WriteByte(addr, v >> shift);
+    } else {
+        uint32_t v = 0;
+        for (int i = 0; i < S; ++i, addr += 2) v = v << 8 | ReadByte(addr);
+        SetD<S>(dn, v);
+    }
+    cpu.cycles += S == 2 ? 16 : 24;
+}
+
+template <int M>
+void Lea(uint32_t op) {
+    A((op >> 9) & 7) = EaAddress<M, 4>(op & 7);
+    cpu.cycles += EaTime(M, 2) + ((M == kIndex || M == kPcIndex) ? 2 : 0);
+}
+
+template <int M>
+void Pea(uint32_t op) {
+    uint32_t a = EaAddress<M, 4>(op & 7);
+    Push32(a);
+    cpu.cycles += 8 + EaTime(M, 2) + ((M == kIndex || M == kPcIndex) ? 2 : 0);
+}
+
+template <int Kind>
+void Exg(uint32_t op) {
+    uint32_t x = (op >> 9) & 7, y = op & 7;
+    uint32_t& rx = Kind == 1 ? A(x) : D(x);
+    uint32_t& ry = Kind == 0 ? D(y) : A(y);
+    uint32_t t = rx;
+    rx = ry;
+    ry = t;
+    cpu.cycles += 6;
+}
+
+void Swap(uint32_t op) {
+    uint32_t& d = D(op & 7);
+    d = d << 16 | d >> 16;
+    LogicFlags<4>(d);
+    cpu.cycles += 4;
+}
+
+template <int S>
+void Ext(uint32_t op) {
+    uint32_t& d = D(op & 7);
+    if constexpr (S == 2) d = (d & 0xFFFF0000) | (uint32_t(int32_t(int8_t(d))) & 0xFFFF);
+    else d = uint32_t(int32_t(int16_t(d)));
+    LogicFlags<S>(d);
+    cpu.cycles += 4;
+}
+
+}  // namespace
+
+void RegisterMove() {
+    BindMove<1>("01");
+    BindMove<2>("11");
+    BindMove<4>("10");
+    Bind("0111 rrr0 dddd dddd", Moveq);
+
+    constexpr unsigned to_mem = (kControl & ~((1u << kPcDisp) | (1u << kPcIndex))) | (1u << kPreDec);
+    constexpr unsigned to_reg = kControl | (1u << kPostInc);
+    BindEa("0100 1000 10 eeeeee", to_mem, [](int m) {
+        return ForMode(m, [](auto M) { return &MovemToMem<decltype(M)::value, 2>; });
+    });
+    BindEa("0100 1000 11 eeeeee", to_mem, [](int m) {
+        return ForMode(m, [](auto M) { return &MovemToMem<decltype(M)::value, 4>; });
+    });
+    BindEa("0100 1100 10 eeeeee", to_reg, [](int m) {
+        return ForMode(m, [](auto M) { return &MovemToReg<decltype(M)::value, 2>; });
+    });
+    BindEa("0100 1100 11 eeeeee", to_reg, [](int m) {
+        return ForMode(m, [](auto M) { return &MovemToReg<decltype(M)::value, 4>; });
+    });
+
+    Bind("0000 ddd1 0000 1aaa", Movep<2, false>);
+    Bind("0000 ddd1 0100 1aaa", Movep<4, false>);
+    Bind("0000 ddd1 1000 1aaa", Movep<2, true>);
+    Bind("0000 ddd1 1100 1aaa", Movep<4, true>);
+
+    BindEa("0100 rrr1 11 eeeeee", kControl, [](int m) {
+        return ForMode(m, [](auto M) { return &Lea<decltype(M)::value>; });
+    });
+    BindEa("0100 1000 01 eeeeee", kControl, [](int m) {
+        return ForMode(m, [](auto M) { return &Pea<decltype(M)::value>; });
+    });
+
+    Bind("1100 xxx1 0100 0yyy", Exg<0>);
+    Bind("1100 xxx1 0100 1yyy", Exg<1>);
+    Bind("1100 xxx1 1000 1yyy", Exg<2>);
+    Bind("0100 1000 0100 0rrr", Swap);
+    Bind("0100 1000 1000 0rrr", Ext<2>);
+    Bind("0100 1000 1100 0rrr", Ext<4>);
+}
+
+}  // namespace m68k::internal
