@@ -1,0 +1,189 @@
+// The settings store and settings.txt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/log.h"
+#include "settings/file_write.h"
+#include "settings/settings.h"
+#include "tests/app/run_process.h"
+
+namespace {
+
+const std::string kHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    path = folder / "settings.txt";
+  }
+  void TearDown() override { ClearSettings(); }
+  TempFolder folder;
+  std::string path;
+};
+
+TEST_F(SettingsTest, FirstSaveWritesHeaderAndDefaultsInNameOrder) {
+  LoadSettings(path);
+  EXPECT_EQ(GetSetting("skel_stick_speed", 6), 6);
+  EXPECT_EQ(GetSetting("analog_aim", 0), 0);
+  EXPECT_EQ(GetSetting("skel_stick_deadzone", 0.15), 0.15);
+  EXPECT_EQ(GetSetting("crt_blur", 0.123456789), 0.123456789);
+  EXPECT_EQ(GetSetting("big", 1234567), 1234567);
+  SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader +
+                                    "analog_aim=0\n"
+                                    "big=1.23457e+06\n"
+                                    "crt_blur=0.123457\n"
+                                    "skel_stick_deadzone=0.15\n"
+                                    "skel_stick_speed=6\n");
+}
+
+TEST_F(SettingsTest, LineRules) {
+  struct Case {
+    const char* line;
+    const char* name;
+    double value;
+  };
+  const Case cases[] = {
+      {"crt_blur = 0.25", "crt_blur", 0.25},
+      {" crt_blur=0.5", " crt_blur", 0.5},
+      {"tab\t=2", "tab\t", 2},
+      {"garbage=abc", "garbage", 0},
+      {"partly=3.5xyz", "partly", 3.5},
+      {"empty=", "empty", 0},
+      {"two==7", "two", 0},
+      {"=9", "", 9},
+  };
+  std::string file = kHeader + "#crt=0\ncrt\n";
+  for (const Case& c : cases) file += std::string(c.line) + "\n";
+  WriteTextFile(path, file);
+  SetSetting("crt", 1);
+  LoadSettings(path);
+  EXPECT_EQ(GetSetting("crt", -1), 1);  // neither the comment nor the bare name touched it
+  EXPECT_EQ(GetSetting("#crt", -1), -1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(GetSetting(c.name, -1), c.value);
+  }
+}
+
+TEST_F(SettingsTest, LastLineWinsAndLongLinesArriveInPieces) {
+  // 255 bytes fill one read; the rest of that line is read as a line of
+  // its own.
+  std::string file = "speed=1\nspeed=2\n" + std::string(255, 'x') + "tail=5\n";
+  WriteTextFile(path, file);
+  LoadSettings(path);
+  EXPECT_EQ(GetSetting("speed", -1), 2);
+  EXPECT_EQ(GetSetting("tail", -1), 5);
+}
+
+TEST_F(SettingsTest, RereadKeepsNamesMissingFromTheFile) {
+  WriteTextFile(path, kHeader + "crt=0\nanalog_aim=1\n");
+  LoadSettings(path);
+  WriteTextFile(path, kHeader + "analog_aim=0\nnew_one=4\n");
+  ASSERT_TRUE(RereadSettingsIfChanged());
+  EXPECT_EQ(GetSetting("crt", -1), 0);  // deleted from the file, still there
+  EXPECT_EQ(GetSetting("analog_aim", -1), 0);
+  EXPECT_EQ(GetSetting("new_one", -1), 4);
+  SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "analog_aim=0\ncrt=0\nnew_one=4\n");
+}
+
+TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
+  TempFolder log_folder;
+  OpenLog(log_folder / "log.txt");
+  LoadSettings(path);
+  EXPECT_FALSE(RereadSettingsIfChanged());  // no file yet
+  SetSetting("crt", 1);
+  SaveSettings();
+  EXPECT_FALSE(RereadSettingsIfChanged());
+  // Edits in quick succession, well inside one second; each edit also has
+  // a new length, so a file system with a coarse clock sees it too.
+  for (int edit = 2; edit <= 5; ++edit) {
+    SCOPED_TRACE(edit);
+    WriteTextFile(path, kHeader + "crt=" + std::string(static_cast<size_t>(edit), '0') + std::to_string(edit) + "\n");
+    EXPECT_TRUE(RereadSettingsIfChanged());
+    EXPECT_EQ(GetSetting("crt", -1), edit);
+    EXPECT_FALSE(RereadSettingsIfChanged());
+  }
+  // Changing a value without saving does not touch the file.
+  SetSetting("crt", 9);
+  EXPECT_FALSE(RereadSettingsIfChanged());
+  EXPECT_EQ(GetSetting("crt", -1), 9);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(RereadSettingsIfChanged());
+  OpenLog(log_folder / "other.txt");
+  std::string log = ReadTextFile(log_folder / "log.txt");
+  size_t count = 0;
+  for (size_t at = log.find("settings reread\n"); at != std::string::npos; at = log.find("settings reread\n", at + 1))
+    ++count;
+  EXPECT_EQ(count, 4u);
+}
+
+TEST_F(SettingsTest, EraseAndSet) {
+  LoadSettings(path);
+  SetSetting("a", 1);
+  SetSetting("a", 2);
+  SetSetting("b", 3);
+  EraseSetting("b");
+  EraseSetting("never_there");
+  SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "a=2\n");
+  EXPECT_EQ(GetSetting("b", 7), 7);
+}
+
+TEST_F(SettingsTest, NoPathNoFileAndUnwritableFolderAreSilent) {
+  SetSetting("a", 1);
+  SaveSettings();  // no LoadSettings yet: nothing written anywhere
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+  EXPECT_FALSE(RereadSettingsIfChanged());
+
+  LoadSettings(folder / "missing/settings.txt");
+  EXPECT_EQ(GetSetting("a", 5), 1);
+  SaveSettings();
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+  EXPECT_EQ(GetSetting("a", 5), 1);
+}
+
+TEST_F(SettingsTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  WriteTextFile(path, kHeader + "old=1\n" + std::string(5000, '#') + "\n");
+  LoadSettings(path);
+  SetSetting("old", 2);
+  SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "old=2\n");
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    EXPECT_EQ(entry.path().filename(), "settings.txt");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
+  TempFolder folder;
+  // A folder in the way: the rename fails after the temporary file exists.
+  std::filesystem::create_directory(folder / "target");
+  EXPECT_FALSE(WriteFileReplacing(folder / "target", "abc", 3));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "target"));
+  EXPECT_FALSE(WriteFileReplacing(folder / "no/folder/file", "abc", 3));
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+
+  ASSERT_TRUE(WriteFileReplacing(folder / "file", "abc", 3));
+  std::filesystem::permissions(folder / "file", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                   std::filesystem::perms::group_read);
+  ASSERT_TRUE(WriteFileReplacing(folder / "file", "defg", 4));
+  EXPECT_EQ(ReadTextFile(folder / "file"), "defg");
+  // The old file's permissions carry over to the new one.
+  EXPECT_EQ(std::filesystem::status(folder / "file").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+}  // namespace
