@@ -49,3 +49,34 @@ bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::
   }
   return true;
 }
+
+bool EncodeRelocationTable(const std::vector<uint32_t>& offsets, std::vector<uint8_t>& table,
+                           std::string& error) {
+  table.clear();
+  if (offsets.empty()) {
+    table.assign(4, 0);
+    return true;
+  }
+  if (offsets[0] == 0) {
+    error = "a relocation at offset 0 cannot be expressed in a TOS relocation table";
+    return false;
+  }
+  const uint32_t first = offsets[0];
+  table = {uint8_t(first >> 24), uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)};
+  for (size_t i = 1; i < offsets.size(); ++i) {
+    if (uint64_t(offsets[i]) < uint64_t(offsets[i - 1]) + 2) {
+      error = "relocation offsets not ascending at least 2 bytes apart";
+      return false;
+    }
+    uint32_t step = offsets[i] - offsets[i - 1];
+    // A step byte of 1 means "add 254, relocate nothing"; a remainder of 1
+    // would be read that way, so keep the last step at 255 or more instead.
+    while (step > 255) {
+      table.push_back(1);
+      step -= 254;
+    }
+    table.push_back(uint8_t(step));
+  }
+  table.push_back(0);
+  return true;
+}

@@ -18,3 +18,10 @@ struct LoadedProgram {
 // otherwise sets `error` ("not a TOS program", "truncated program") and
 // returns false. A missing or short relocation table is not an error.
 bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error);
+
+// Builds a TOS relocation table (first offset, then steps, then the end byte
+// 0) from ascending offsets; an empty list gives the four zero bytes of "no
+// relocations". Fails when the list cannot be expressed: an offset of 0, or
+// two offsets that are not at least 2 bytes apart in ascending order.
+bool EncodeRelocationTable(const std::vector<uint32_t>& offsets, std::vector<uint8_t>& table,
+                           std::string& error);
