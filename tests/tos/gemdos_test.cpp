@@ -1,0 +1,409 @@
+// GEMDOS answered on a machine whose RAM the test sets up: console calls,
+// file names, handles, reads and writes bounded by RAM, seeking, and saving
+// written files into the user folder.
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tos_fixture.h"
+
+namespace {
+
+using tos_test::Args;
+namespace fs = std::filesystem;
+
+constexpr int32_t kNotFound = -33;
+constexpr int32_t kBadHandle = -37;
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+class GemdosTest : public tos_test::TosTest {
+ protected:
+  int32_t Fopen(const std::string& name) { return Gemdos(0x3D, Args().L(Name(name)).W(0)); }
+  int32_t Fcreate(const std::string& name) { return Gemdos(0x3C, Args().L(Name(name)).W(0)); }
+  int32_t Fclose(int32_t h) { return Gemdos(0x3E, Args().W(uint16_t(h))); }
+  int32_t Fread(int32_t h, uint32_t count, uint32_t buffer) {
+    return Gemdos(0x3F, Args().W(uint16_t(h)).L(count).L(buffer));
+  }
+  int32_t Fwrite(int32_t h, uint32_t count, uint32_t buffer) {
+    return Gemdos(0x40, Args().W(uint16_t(h)).L(count).L(buffer));
+  }
+  int32_t Fseek(int32_t offset, int32_t h, uint16_t mode) {
+    return Gemdos(0x42, Args().L(uint32_t(offset)).W(uint16_t(h)).W(mode));
+  }
+  void AddFile(const std::string& name, size_t size) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = uint8_t(i + 1);
+    m->files[name] = data;
+  }
+  fs::path SaveFolder() {
+    fs::path p = dir / "user";
+    fs::create_directories(p);
+    m->save_folder = p.string();
+    return p;
+  }
+};
+
+TEST_F(GemdosTest, ConsoleInputTakesKeysWithoutWaiting) {
+  for (uint16_t fn : {0x01, 0x07, 0x08}) {
+    m->console_keys = {0x001E0061, 0x00300062};
+    EXPECT_EQ(Gemdos(0x0B), -1);
+    EXPECT_EQ(Gemdos(fn), 0x001E0061) << fn;
+    EXPECT_EQ(Gemdos(fn), 0x00300062) << fn;
+    EXPECT_EQ(Gemdos(fn), 0) << fn;
+    EXPECT_EQ(Gemdos(0x0B), 0);
+  }
+}
+
+TEST_F(GemdosTest, CrawioReadsOnFFAndOtherwiseWrites) {
+  m->console_keys = {0x00390020};
+  EXPECT_EQ(Gemdos(0x06, Args().W(0x0041)), 0);  // output: the key stays
+  EXPECT_EQ(m->console_keys.size(), 1u);
+  EXPECT_EQ(Gemdos(0x06, Args().W(0x00FF)), 0x00390020);
+  EXPECT_EQ(Gemdos(0x06, Args().W(0x00FF)), 0);
+}
+
+TEST_F(GemdosTest, CconwsLogsTheString) {
+  EXPECT_EQ(Gemdos(0x09, Args().L(Name("hello there"))), 0);
+  EXPECT_TRUE(Logged("gemdos Cconws: hello there"));
+  // Address bits above 24 are dropped; outside RAM the string is empty.
+  EXPECT_EQ(Gemdos(0x09, Args().L(0xAB000000 | Name("high"))), 0);
+  EXPECT_TRUE(Logged("gemdos Cconws: high"));
+  EXPECT_EQ(Gemdos(0x09, Args().L(0x00FFFF00)), 0);
+  EXPECT_TRUE(Logged("gemdos Cconws: "));
+  // Stops at the end of RAM.
+  for (uint32_t a = 0xFFFFC; a < 0x100000; ++a) m->ram[a] = 'z';
+  EXPECT_EQ(Gemdos(0x09, Args().L(0xFFFFC)), 0);
+  EXPECT_TRUE(Logged("gemdos Cconws: zzzz"));
+}
+
+TEST_F(GemdosTest, DrivesMshrinkAndTermination) {
+  EXPECT_EQ(Gemdos(0x0E, Args().W(3)), 1);
+  EXPECT_EQ(Gemdos(0x19), 0);
+  EXPECT_EQ(Gemdos(0x4A, Args().W(0).L(0x10000).L(0x2000)), 0);
+  EXPECT_FALSE(m->stopped);
+  for (uint16_t fn : {0x00, 0x4C}) {
+    m->stopped = false;
+    Gemdos(fn, Args().W(0));
+    EXPECT_TRUE(m->stopped) << fn;
+  }
+  EXPECT_TRUE(Logged("program ended (Pterm)"));
+}
+
+TEST_F(GemdosTest, FunctionsOutsideTheTableAreNotHandled) {
+  for (uint16_t fn : {0x02, 0x20, 0x2F, 0x41, 0x47, 0x4E, 0x56, 0xFFFF}) {
+    bool handled = true;
+    Gemdos(fn, {}, &handled);
+    EXPECT_FALSE(handled) << fn;
+  }
+}
+
+TEST_F(GemdosTest, NamesAreUpperCasedAndStrippedOfDriveAndFolder) {
+  AddFile("HISCORE.DAT", 4);
+  for (const char* name : {"HISCORE.DAT", "hiscore.dat", "A:\\HISCORE.DAT", "a:\\games\\quorvex\\HiScore.Dat",
+                           "A:HISCORE.DAT", "/x/y/hiscore.dat", "..\\HISCORE.DAT"}) {
+    int32_t h = Fopen(name);
+    ASSERT_GE(h, 6) << name;
+    EXPECT_EQ(m->handles[h].name, "HISCORE.DAT") << name;
+    EXPECT_EQ(Fclose(h), 0);
+  }
+  // Bytes above $7F are left as they are.
+  m->files["\xE9T\xC9.X"] = {};
+  EXPECT_GE(Fopen("\xE9t\xC9.x"), 6);
+}
+
+TEST_F(GemdosTest, MissingFileIsNotFoundAndTracedOnlyWithTrace) {
+  EXPECT_EQ(Fopen("NOPE.DAT"), kNotFound);
+  EXPECT_FALSE(Logged("gemdos Fopen(NOPE.DAT): not found"));
+  m->trace = true;
+  EXPECT_EQ(Fopen("a:\\nope.dat"), kNotFound);
+  EXPECT_TRUE(Logged("gemdos Fopen(NOPE.DAT): not found"));
+  EXPECT_TRUE(m->handles.empty());
+}
+
+TEST_F(GemdosTest, HandlesStartAtSixAndAreReused) {
+  AddFile("A.DAT", 1);
+  EXPECT_EQ(Fopen("A.DAT"), 6);
+  EXPECT_EQ(Fopen("A.DAT"), 7);
+  EXPECT_EQ(Fcreate("B.DAT"), 8);
+  EXPECT_EQ(Fclose(6), 0);
+  EXPECT_EQ(Fopen("A.DAT"), 6);
+  EXPECT_EQ(Fopen("A.DAT"), 9);
+  EXPECT_EQ(Fclose(6), 0);
+  EXPECT_EQ(Fclose(6), kBadHandle);
+}
+
+TEST_F(GemdosTest, UnknownHandles) {
+  AddFile("A.DAT", 10);
+  for (int32_t h : {0, 1, 5, 6, 100, -1}) {
+    EXPECT_EQ(Fclose(h), kBadHandle) << h;
+    EXPECT_EQ(Fread(h, 10, 0x8000), kBadHandle) << h;
+    EXPECT_EQ(Fwrite(h, 10, 0x8000), kBadHandle) << h;
+    EXPECT_EQ(Fseek(0, h, 0), kBadHandle) << h;
+  }
+  EXPECT_EQ(m->files["A.DAT"].size(), 10u);
+}
+
+TEST_F(GemdosTest, ReadStopsAtTheEndOfTheFile) {
+  AddFile("DATA.BIN", 100);
+  int32_t h = Fopen("DATA.BIN");
+  EXPECT_EQ(Fseek(90, h, 0), 90);
+  EXPECT_EQ(Fread(h, 100, 0x8000), 10);
+  EXPECT_EQ(m->handles[h].position, 100u);
+  EXPECT_EQ(m->ram[0x8000], 91);
+  EXPECT_EQ(m->ram[0x8009], 100);
+  EXPECT_EQ(m->ram[0x800A], 0);
+  EXPECT_EQ(Fread(h, 100, 0x8000), 0);
+}
+
+TEST_F(GemdosTest, ReadInPiecesAndSeek) {
+  AddFile("DATA.BIN", 50);
+  int32_t h = Fopen("data.bin");
+  EXPECT_EQ(Fread(h, 20, 0x8000), 20);
+  EXPECT_EQ(Fread(h, 20, 0x8100), 20);
+  EXPECT_EQ(m->ram[0x8100], 21);
+  EXPECT_EQ(Fseek(-5, h, 1), 35);
+  EXPECT_EQ(Fread(h, 1, 0x8200), 1);
+  EXPECT_EQ(m->ram[0x8200], 36);
+  EXPECT_EQ(Fseek(-1, h, 2), 49);
+  EXPECT_EQ(Fread(h, 1, 0x8200), 1);
+  EXPECT_EQ(m->ram[0x8200], 50);
+}
+
+TEST_F(GemdosTest, SeekIsClampedToTheFile) {
+  AddFile("DATA.BIN", 30);
+  int32_t h = Fopen("DATA.BIN");
+  struct Case {
+    int32_t from;
+    int32_t offset;
+    uint16_t mode;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {2, -5, 1, 0},   {2, 5, 1, 7},       {0, 5, 2, 30},      {0, -30, 2, 0}, {0, -31, 2, 0},
+      {0, 12, 0, 12},  {0, -1, 0, 0},      {0, 31, 0, 30},     {0, 1000000, 0, 30},
+      {29, 5, 1, 30},  {0, -3, 7, 27},  // any other mode counts from the end
+      {5, INT32_MIN, 1, 0}, {5, INT32_MAX, 1, 30},
+  };
+  for (const Case& c : cases) {
+    Fseek(c.from, h, 0);
+    EXPECT_EQ(Fseek(c.offset, h, c.mode), c.want) << c.from << " " << c.offset << " " << c.mode;
+    EXPECT_EQ(m->handles[h].position, uint64_t(c.want));
+  }
+}
+
+TEST_F(GemdosTest, WriteAfterASeekPastNothingGrowsTheFileWithZeros) {
+  int32_t h = Fcreate("NEW.DAT");
+  EXPECT_EQ(Fseek(10, h, 0), 0);  // clamped: the file is empty
+  m->ram[0x8000] = 0xAA;
+  EXPECT_EQ(Fwrite(h, 10, 0x8100), 10);  // ten zero bytes from RAM
+  EXPECT_EQ(Fseek(10, h, 0), 10);
+  for (int i = 0; i < 4; ++i) m->ram[0x8000 + i] = uint8_t(0xA0 + i);
+  EXPECT_EQ(Fwrite(h, 4, 0x8000), 4);
+  std::vector<uint8_t> want(10, 0);
+  for (int i = 0; i < 4; ++i) want.push_back(uint8_t(0xA0 + i));
+  EXPECT_EQ(m->files["NEW.DAT"], want);
+  // Overwrite in the middle keeps the size.
+  EXPECT_EQ(Fseek(2, h, 0), 2);
+  EXPECT_EQ(Fwrite(h, 2, 0x8000), 2);
+  EXPECT_EQ(m->files["NEW.DAT"].size(), 14u);
+  EXPECT_EQ(m->files["NEW.DAT"][2], 0xA0);
+}
+
+TEST_F(GemdosTest, TransfersAreBoundedByTheEndOfRam) {
+  AddFile("BIG.BIN", 1000);
+  int32_t h = Fopen("BIG.BIN");
+  struct Case {
+    uint32_t buffer;
+    uint32_t count;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {0x0FFFF0, 100, 16},       {0x0FFFFF, 100, 1},   {0x100000, 100, 0}, {0xFFFFF0, 100, 0},
+      {0x000FFFF0, 0xFFFFFFFF, 16}, {0xFF0FFFF0, 100, 16},  // high address bits dropped
+  };
+  for (const Case& c : cases) {
+    Fseek(0, h, 0);
+    EXPECT_EQ(Fread(h, c.count, c.buffer), c.want) << std::hex << c.buffer;
+  }
+  for (uint32_t a = 0xFFFF0; a < 0x100000; ++a) m->ram[a] = 0x5A;
+  int32_t w = Fcreate("OUT.BIN");
+  for (const Case& c : cases) {
+    Fseek(0, w, 0);
+    EXPECT_EQ(Fwrite(w, c.count, c.buffer), c.want) << std::hex << c.buffer;
+  }
+  EXPECT_EQ(m->files["OUT.BIN"], std::vector<uint8_t>(16, 0x5A));
+}
+
+TEST_F(GemdosTest, FcreateOfAnOpenFileEmptiesItUnderBothHandles) {
+  AddFile("SHARED.DAT", 20);
+  int32_t a = Fopen("SHARED.DAT");
+  int32_t b = Fcreate("shared.dat");
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(m->files["SHARED.DAT"].empty());
+  EXPECT_EQ(Fread(a, 10, 0x8000), 0);
+}
+
+TEST_F(GemdosTest, TraceLinesOnlyWithTrace) {
+  AddFile("T.DAT", 8);
+  int32_t h = Fopen("T.DAT");
+  Fread(h, 4, 0x8000);
+  Fclose(h);
+  EXPECT_EQ(LogText().find("gemdos F"), std::string::npos);
+
+  m->trace = true;
+  h = Fopen("t.dat");
+  EXPECT_EQ(Fread(h, 100, 0x8000), 8);
+  EXPECT_EQ(Fread(h, 100, 0x100000), 0);
+  EXPECT_EQ(Fwrite(h, 2, 0x8000), 2);
+  int32_t c = Fcreate("N.DAT");
+  EXPECT_TRUE(Logged("gemdos Fopen(T.DAT) = 6"));
+  EXPECT_TRUE(Logged("gemdos Fread(T.DAT, 100) = 8"));
+  EXPECT_TRUE(Logged("gemdos Fread(T.DAT, 0) = 0"));
+  EXPECT_TRUE(Logged("gemdos Fwrite(T.DAT, 2) = 2"));
+  EXPECT_TRUE(Logged("gemdos Fcreate(N.DAT) = " + std::to_string(c)));
+}
+
+TEST_F(GemdosTest, ClosingAWrittenFileSavesIt) {
+  fs::path user = SaveFolder();
+  int32_t h = Fcreate("a:\\scores.dat");
+  for (int i = 0; i < 5; ++i) m->ram[0x8000 + i] = uint8_t('a' + i);
+  Fwrite(h, 5, 0x8000);
+  EXPECT_FALSE(fs::exists(user / "SCORES.DAT"));  // nothing until the close
+  EXPECT_EQ(Fclose(h), 0);
+  EXPECT_EQ(ReadFile(user / "SCORES.DAT"), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e'}));
+  EXPECT_TRUE(Logged("saved " + (user / "SCORES.DAT").string() + " (5 bytes)"));
+  // Nothing else was left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
+}
+
+TEST_F(GemdosTest, FcreateThenFcloseSavesAnEmptyFile) {
+  fs::path user = SaveFolder();
+  WriteFile(user / "EMPTY.DAT", "old contents");
+  EXPECT_EQ(Fclose(Fcreate("EMPTY.DAT")), 0);
+  ASSERT_TRUE(fs::exists(user / "EMPTY.DAT"));
+  EXPECT_EQ(fs::file_size(user / "EMPTY.DAT"), 0u);
+  EXPECT_TRUE(Logged("saved " + (user / "EMPTY.DAT").string() + " (0 bytes)"));
+}
+
+TEST_F(GemdosTest, WhenFilesAreSaved) {
+  struct Case {
+    const char* name;
+    bool create, write, look_ahead, folder;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"read only", false, false, false, true, false},
+      {"opened and written", false, true, false, true, true},
+      {"created", true, false, false, true, true},
+      {"look-ahead copy", true, true, true, true, false},
+      {"no save folder", true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fs::path user = dir / "user";
+    fs::create_directories(user);
+    if (c.folder) m->save_folder = user.string();
+    m->look_ahead = c.look_ahead;
+    AddFile("GAME.CFG", 3);
+    int32_t h = c.create ? Fcreate("GAME.CFG") : Fopen("GAME.CFG");
+    if (c.write) Fwrite(h, 2, 0x8000);
+    EXPECT_EQ(Fclose(h), 0) << c.name;
+    EXPECT_EQ(fs::exists(user / "GAME.CFG"), c.saved) << c.name;
+    EXPECT_EQ(LogText().find("saved " + user.string()) != std::string::npos, c.saved) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(GemdosTest, FilesStillOpenAtTheEndAreNotSaved) {
+  fs::path user = SaveFolder();
+  {
+    st::Machine copy = *m;
+    uint32_t result = 0;
+    st::PokeWord(copy, kCallArea, 0x3C);
+    st::PokeLong(copy, kCallArea + 2, Name("OPEN.DAT"));
+    ASSERT_TRUE(st::GemdosCall(copy, kCallArea, result));
+  }
+  EXPECT_FALSE(fs::exists(user / "OPEN.DAT"));
+}
+
+// Whatever the program asks for, the saved file lands directly in the user
+// folder, or nowhere.
+TEST_F(GemdosTest, NamesNeverReachOutsideTheUserFolder) {
+  fs::path user = SaveFolder();
+  struct Case {
+    const char* name;
+    const char* saved_as;  // null: refused
+  };
+  const Case cases[] = {
+      {"..\\..\\EVIL.DAT", "EVIL.DAT"}, {"A:\\..\\X", "X"},   {"../../../tmp/escape", "ESCAPE"},
+      {"a:..\\..\\up.dat", "UP.DAT"},   {"/etc/passwd", "PASSWD"}, {"../", nullptr},
+      {"..", nullptr},                  {".", nullptr},      {"A:\\", nullptr},
+      {"A:..", nullptr},                {"", nullptr},       {"dir\\..", nullptr},
+  };
+  for (const Case& c : cases) {
+    int32_t h = Fcreate(c.name);
+    ASSERT_GE(h, 6) << c.name;
+    m->ram[0x8000] = 'x';
+    EXPECT_EQ(Fwrite(h, 1, 0x8000), 1);
+    EXPECT_EQ(Fclose(h), 0) << c.name;
+    if (c.saved_as) {
+      EXPECT_EQ(ReadFile(user / c.saved_as), std::vector<uint8_t>{'x'}) << c.name;
+    }
+  }
+  EXPECT_TRUE(Logged("can't write " + (user / "..").string()));
+  EXPECT_TRUE(Logged("can't write " + user.string() + "/"));
+  // Only the log file and the user folder are in the parent, and the user
+  // folder holds only the plain names.
+  std::vector<std::string> parent, inside;
+  for (const auto& e : fs::directory_iterator(dir)) parent.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(user)) inside.push_back(e.path().filename().string());
+  std::sort(parent.begin(), parent.end());
+  std::sort(inside.begin(), inside.end());
+  EXPECT_EQ(parent, (std::vector<std::string>{"test.log", "user"}));
+  EXPECT_EQ(inside, (std::vector<std::string>{"ESCAPE", "EVIL.DAT", "PASSWD", "UP.DAT", "X"}));
+}
+
+TEST_F(GemdosTest, FailedSaveLogsAndKeepsTheOldFile) {
+  fs::path user = SaveFolder();
+  WriteFile(user / "KEEP.DAT", "previous");
+  // The temporary file cannot be created: a folder has its name.
+  fs::create_directories(user / "KEEP.DAT.saving~");
+  int32_t h = Fcreate("KEEP.DAT");
+  Fwrite(h, 3, 0x8000);
+  EXPECT_EQ(Fclose(h), 0);
+  EXPECT_TRUE(Logged("can't write " + (user / "KEEP.DAT").string()));
+  EXPECT_EQ(ReadFile(user / "KEEP.DAT"), (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+  // The machine's copy is the new one either way.
+  EXPECT_EQ(m->files["KEEP.DAT"].size(), 3u);
+}
+
+TEST_F(GemdosTest, FailedRenameRemovesTheTemporaryFile) {
+  fs::path user = SaveFolder();
+  fs::create_directories(user / "BLOCKED.DAT" / "inside");  // cannot be replaced by a file
+  int32_t h = Fcreate("BLOCKED.DAT");
+  EXPECT_EQ(Fclose(h), 0);
+  EXPECT_TRUE(Logged("can't write " + (user / "BLOCKED.DAT").string()));
+  EXPECT_FALSE(fs::exists(user / "BLOCKED.DAT.saving~"));
+  EXPECT_TRUE(fs::is_directory(user / "BLOCKED.DAT" / "inside"));
+}
+
+TEST_F(GemdosTest, MissingSaveFolderLogsAndCarriesOn) {
+  m->save_folder = (dir / "does" / "not" / "exist").string();
+  int32_t h = Fcreate("X.DAT");
+  EXPECT_EQ(Fclose(h), 0);
+  EXPECT_TRUE(Logged("can't write " + m->save_folder + "/X.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "does"));
+}
+
+}  // namespace
