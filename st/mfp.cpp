@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/log.h"
+#include "m68k/m68k.h"
 #include "st/bus.h"
+#include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
 
@@ -104,6 +106,9 @@ void StartTimer(Machine& m, int timer) {
   }
   t.phase = 0;
   t.next = Now(m) + static_cast<uint64_t>(t.period);
+  // The frame loop planned the running CPU slice without this timer: end
+  // the slice so the first expiry is not merged with later ones.
+  if (CurrentMachine() == &m) m68k::EndTimeslice();
 }
 
 void ProcessTimers(Machine& m) {

@@ -1,0 +1,97 @@
+// Helpers shared by the machine tests: building machines, loading the test
+// programs built with the project, reading the log back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "disk/load_program.h"
+#include "disk/tos_program.h"
+#include "st/bus.h"
+#include "st/frame.h"
+#include "st/machine.h"
+
+namespace machine_test {
+
+inline std::unique_ptr<st::Machine> NewMachine() { return std::make_unique<st::Machine>(); }
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::string ProgramPath(const std::string& name) {
+  return std::string(QV_MACHINE_PROGRAMS) + "/" + name;
+}
+
+// Parses and places a test program in a new machine (made current).
+inline std::unique_ptr<st::Machine> Boot(const std::string& name) {
+  auto m = NewMachine();
+  std::vector<uint8_t> file = ReadFile(ProgramPath(name));
+  EXPECT_FALSE(file.empty()) << "missing test program " << name;
+  LoadedProgram program;
+  std::string error;
+  EXPECT_TRUE(ParseTosProgram(file, program, error)) << name << ": " << error;
+  EXPECT_TRUE(LoadProgram(*m, program, {}, "", error)) << name << ": " << error;
+  return m;
+}
+
+inline int RunFrames(st::Machine& m, int frames) {
+  int run = 0;
+  for (; run < frames; ++run) {
+    if (!st::RunFrame(m)) return run + 1;
+  }
+  return run;
+}
+
+// Sends the log to a temporary file for the lifetime of the object, so the
+// lines a run writes can be checked.
+class LogCapture {
+ public:
+  LogCapture() {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("qv_machine_log_" + std::to_string(::getpid()) + ".txt"))
+                .string();
+    OpenLog(path_);
+  }
+  ~LogCapture() {
+    OpenLog("");
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  std::vector<std::string> Lines() const {
+    std::ifstream in(path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : Lines()) {
+      if (l.find(line) != std::string::npos) return true;
+    }
+    return false;
+  }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : Lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline uint32_t Long(const st::Machine& m, uint32_t a) { return st::PeekLong(m, a); }
+inline uint16_t Word(const st::Machine& m, uint32_t a) { return st::PeekWord(m, a); }
+
+}  // namespace machine_test
