@@ -20,7 +20,9 @@
 #   qv_add_test_disk(NAME FORMAT st|msa FILES <paths or program targets>
 #                    [OUTPUT_NAME FILE])
 #     Writes a disk image with mkdisk into ${CMAKE_BINARY_DIR}/disks/
-#     (default NAME.st or NAME.msa) holding the given files.
+#     (default NAME.st or NAME.msa) holding the given files, each stored
+#     under its file name upper-cased; "<path or target>=NAME" stores it
+#     under NAME (8.3) instead.
 #
 # Each function creates a custom target NAME, built by default. Its output
 # path is the target property QV_OUTPUT:
@@ -137,20 +139,31 @@ function(qv_add_test_disk name)
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${name}.${P_FORMAT})
   endif()
+  # mkdisk chooses the format by the output's extension.
+  string(TOLOWER "${P_OUTPUT_NAME}" lower_name)
+  if(P_FORMAT STREQUAL "msa" AND NOT lower_name MATCHES "\\.msa$")
+    message(FATAL_ERROR "qv_add_test_disk(${name}): an MSA disk needs an OUTPUT_NAME ending in .msa")
+  elseif(P_FORMAT STREQUAL "st" AND lower_name MATCHES "\\.msa$")
+    message(FATAL_ERROR "qv_add_test_disk(${name}): a raw disk cannot be named .msa")
+  endif()
   set(output ${CMAKE_BINARY_DIR}/disks/${P_OUTPUT_NAME})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/disks)
   set(paths)
   set(depends)
   foreach(f ${P_FILES})
+    set(stored_as "")
+    if(f MATCHES "^([^=]+)=(.+)$")
+      set(f ${CMAKE_MATCH_1})
+      set(stored_as "=${CMAKE_MATCH_2}")
+    endif()
     if(TARGET ${f})
       get_target_property(path ${f} QV_OUTPUT)
-      list(APPEND paths ${path})
       list(APPEND depends ${f} ${path})
     else()
       get_filename_component(path ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-      list(APPEND paths ${path})
       list(APPEND depends ${path})
     endif()
+    list(APPEND paths "${path}${stored_as}")
   endforeach()
   add_custom_command(
     OUTPUT ${output}
