@@ -79,9 +79,9 @@ void AddressErrorException() {
     SetSr((old | kSrS) & ~kSrT);
     Push32(cpu.fault_pc);
     Push16(old);
-    Push16(cpu.ir);
+    Push16(cpu.fault_ir);
     Push32(cpu.fault_address);
-    Push16(cpu.fault_status);
+    Push16((cpu.fault_ir & 0xFFE0) | cpu.fault_status);
     cpu.pc = ReadLong(3 * 4);
     cpu.cycles += 50;
     g_in_group0 = false;
@@ -144,7 +144,9 @@ void AddressError(uint32_t address, uint32_t status, bool program) {
     uint32_t fc = program ? (super ? 6 : 2) : (super ? 5 : 1);
     cpu.fault_address = address;
     cpu.fault_status = status | fc;
-    cpu.fault_pc = cpu.pc;
+    cpu.fault_pc = cpu.ae_pc;
+    cpu.fault_ir = cpu.ae_ir_next ? ReadWordRaw(cpu.pc) : cpu.ir;
+    cpu.cycles += cpu.ae_time;
     throw AddressErrorSignal{};
 }
 

@@ -46,6 +46,14 @@ struct Cpu {
     uint32_t fault_address = 0;
     uint32_t fault_status = 0;  // R/W, I/N and function code as stacked
     uint32_t fault_pc = 0;
+    // What an address error at the next access stacks as PC and how many
+    // cycles of the instruction it counts before the 50 of the exception:
+    // set by the effective-address code, refined by handlers whose bus
+    // order differs.
+    uint32_t ae_pc = 0;
+    int32_t ae_time = 0;
+    int32_t ae_ir_next = 0;  // the next opcode is already in IR (stacked as IR)
+    uint32_t fault_ir = 0;
 };
 
 // Bindings: not part of the context.
@@ -59,11 +67,52 @@ struct Bus {
 extern Cpu cpu;
 extern Bus bus;
 
+// ---- Effective addresses --------------------------------------------------
+
+enum Mode : int {
+    kDn, kAn, kInd, kPostInc, kPreDec, kDisp, kIndex, kAbsW, kAbsL, kPcDisp, kPcIndex, kImm,
+    kModeCount
+};
+
+// The mode of an opcode's 6-bit mode/register field, or -1.
+constexpr int ModeOf(uint32_t field) {
+    uint32_t m = (field >> 3) & 7, r = field & 7;
+    if (m < 7) return int(m);
+    return r <= 4 ? int(7 + r) : -1;
+}
+
+// Effective-address calculation time (the documented table).
+constexpr int EaTime(int m, int s) {
+    const int l = s == 4 ? 4 : 0;
+    switch (m) {
+        case kDn: case kAn: return 0;
+        case kInd: case kPostInc: case kImm: return 4 + l;
+        case kPreDec: return 6 + l;
+        case kDisp: case kAbsW: case kPcDisp: return 8 + l;
+        case kIndex: case kPcIndex: return 10 + l;
+        case kAbsL: return 12 + l;
+    }
+    return 0;
+}
+
 struct AddressErrorSignal {};
 
 // Throws after recording the fault; `status` holds R/W (bit 4) and I/N
 // (bit 3); the function code is added here from the present mode.
 [[noreturn]] void AddressError(uint32_t address, uint32_t status, bool program);
+
+inline void AeSet(uint32_t pc, int time, int ir_next = 0) {
+    cpu.ae_pc = pc;
+    cpu.ae_time = time;
+    cpu.ae_ir_next = ir_next;
+}
+
+// The default for an operand access: the extension words of the operand's
+// own address are not yet counted in the stacked PC, except for absolute
+// addresses; -(An) lets the next prefetch happen first.
+constexpr int AeModeAdjust(int m, int s) {
+    return m == kPreDec ? (s == 4 ? 0 : 2) : m == kAbsW ? 2 : m == kAbsL ? 4 : 0;
+}
 
 constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
 
@@ -268,34 +317,6 @@ inline bool Condition(uint32_t cc) {
     }
 }
 
-// ---- Effective addresses --------------------------------------------------
-
-enum Mode : int {
-    kDn, kAn, kInd, kPostInc, kPreDec, kDisp, kIndex, kAbsW, kAbsL, kPcDisp, kPcIndex, kImm,
-    kModeCount
-};
-
-// The mode of an opcode's 6-bit mode/register field, or -1.
-constexpr int ModeOf(uint32_t field) {
-    uint32_t m = (field >> 3) & 7, r = field & 7;
-    if (m < 7) return int(m);
-    return r <= 4 ? int(7 + r) : -1;
-}
-
-// Effective-address calculation time (the documented table).
-constexpr int EaTime(int m, int s) {
-    const int l = s == 4 ? 4 : 0;
-    switch (m) {
-        case kDn: case kAn: return 0;
-        case kInd: case kPostInc: case kImm: return 4 + l;
-        case kPreDec: return 6 + l;
-        case kDisp: case kAbsW: case kPcDisp: return 8 + l;
-        case kIndex: case kPcIndex: return 10 + l;
-        case kAbsL: return 12 + l;
-    }
-    return 0;
-}
-
 inline uint32_t Indexed(uint32_t base) {
     uint32_t ext = Fetch16();
     uint32_t idx = cpu.r[(ext >> 12) & 15];
@@ -308,11 +329,14 @@ inline uint32_t Indexed(uint32_t base) {
 template <int M, int S>
 inline uint32_t EaAddress(uint32_t reg) {
     constexpr uint32_t step = (S == 1) ? 1 : S;
+    if constexpr (M != kDn && M != kAn && M != kImm)
+        AeSet(cpu.pc + AeModeAdjust(M, S), 4 + EaTime(M, 2) + 2 * int(cpu.pc - cpu.ppc - 2));
     if constexpr (M == kInd) {
         return A(reg);
     } else if constexpr (M == kPostInc) {
         uint32_t a = A(reg);
-        A(reg) = a + ((S == 1 && reg == 7) ? 2 : step);
+        // A long access at an odd address faults before An moves.
+        if (S != 4 || !(a & 1)) A(reg) = a + ((S == 1 && reg == 7) ? 2 : step);
         return a;
     } else if constexpr (M == kPreDec) {
         uint32_t a = A(reg) - ((S == 1 && reg == 7) ? 2 : step);

@@ -6,9 +6,14 @@ namespace m68k::internal {
 namespace {
 
 // A jump to an odd address faults on the fetch of the target.
-inline void JumpTo(uint32_t target) {
+// The fault stacks `stacked` as PC and counts `time` cycles before the
+// exception's own.
+inline void JumpTo(uint32_t target, uint32_t stacked, int time) {
     cpu.pc = target;
-    if (target & 1) AddressError(target, kFaultRead, true);
+    if (target & 1) {
+        AeSet(stacked, time);
+        AddressError(target, kFaultRead, true);
+    }
 }
 
 void Bcc(uint32_t op) {
@@ -17,7 +22,7 @@ void Bcc(uint32_t op) {
     bool word = (op & 0xFF) == 0;
     if (Condition(op >> 8)) {
         if (word) disp = uint32_t(int32_t(int16_t(Fetch16())));
-        JumpTo(base + disp);
+        JumpTo(base + disp, cpu.ppc + 2, 10);
         cpu.cycles += 10;
     } else {
         if (word) cpu.pc += 2;
@@ -29,7 +34,7 @@ void Bra(uint32_t op) {
     uint32_t base = cpu.pc;
     uint32_t disp = uint32_t(int32_t(int8_t(op)));
     if ((op & 0xFF) == 0) disp = uint32_t(int32_t(int16_t(Fetch16())));
-    JumpTo(base + disp);
+    JumpTo(base + disp, cpu.ppc + 2, 10);
     cpu.cycles += 10;
 }
 
@@ -38,7 +43,7 @@ void Bsr(uint32_t op) {
     uint32_t disp = uint32_t(int32_t(int8_t(op)));
     if ((op & 0xFF) == 0) disp = uint32_t(int32_t(int16_t(Fetch16())));
     Push32(cpu.pc);
-    JumpTo(base + disp);
+    JumpTo(base + disp, base + disp, 18);
     cpu.cycles += 18;
 }
 
@@ -55,7 +60,7 @@ void Dbcc(uint32_t op) {
     if (count == 0xFFFF) {
         cpu.cycles += 14;
     } else {
-        JumpTo(base + disp);
+        JumpTo(base + disp, cpu.ppc + 4, 10);
         cpu.cycles += 10;
     }
 }
@@ -85,26 +90,27 @@ constexpr int JumpTime(int m) {
 
 template <int M>
 void Jmp(uint32_t op) {
-    JumpTo(EaAddress<M, 4>(op & 7));
+    JumpTo(EaAddress<M, 4>(op & 7), cpu.ppc + 2, JumpTime(M));
     cpu.cycles += JumpTime(M);
 }
 
 template <int M>
 void Jsr(uint32_t op) {
     uint32_t target = EaAddress<M, 4>(op & 7);
+    // An odd target faults before the return address is pushed.
+    JumpTo(target, cpu.pc, JumpTime(M));
     Push32(cpu.pc);
-    JumpTo(target);
     cpu.cycles += JumpTime(M) + 8;
 }
 
 void Rts(uint32_t) {
-    JumpTo(Pop32());
+    JumpTo(Pop32(), cpu.ppc + 2, 16);
     cpu.cycles += 16;
 }
 
 void Rtr(uint32_t) {
     SetCcr(Pop16());
-    JumpTo(Pop32());
+    JumpTo(Pop32(), cpu.ppc + 2, 20);
     cpu.cycles += 20;
 }
 
@@ -122,6 +128,7 @@ void Link(uint32_t op) {
 void Unlk(uint32_t op) {
     uint32_t reg = op & 7;
     A(7) = A(reg);
+    AeSet(cpu.ppc + 4, 8);
     A(reg) = Pop32();
     cpu.cycles += 12;
 }

@@ -8,11 +8,27 @@ namespace {
 // predecrement overlaps the source read.
 constexpr int MoveDestTime(int m, int s) { return m == kPreDec ? EaTime(kInd, s) : EaTime(m, s); }
 
+// An address error on MOVE's write: the 68000 has already prefetched the
+// next word (and, for -(An), moved the next opcode into IR).
+constexpr int MoveWriteFaultTime(int sm, int dm, int s) {
+    int dest = dm == kDisp || dm == kAbsW || dm == kAbsL || dm == kPreDec ? 4
+               : dm == kIndex                                          ? 6
+                                                                       : 0;
+    return 4 + EaTime(sm, s) + 4 + dest;
+}
+
 template <int SM, int DM, int S>
 void Move(uint32_t op) {
     uint32_t v = ReadEa<SM, S>(op & 7);
     LogicFlags<S>(v);
-    WriteEa<DM, S>((op >> 9) & 7, v);
+    if constexpr (DM == kDn) {
+        SetD<S>((op >> 9) & 7, v);
+    } else {
+        uint32_t before = cpu.pc;
+        uint32_t addr = EaAddress<DM, S>((op >> 9) & 7);
+        AeSet(before + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec);
+        Write<S>(addr, v);
+    }
     cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);
 }
 
@@ -69,7 +85,9 @@ void MovemToMem(uint32_t op) {
     uint32_t mask = Fetch16();
     uint32_t reg = op & 7;
     int n = 0;
+    constexpr int fault_time = 8 + EaTime(M == kPreDec ? kInd : M, 2);
     if constexpr (M == kPreDec) {
+        AeSet(cpu.pc + 2, fault_time);
         uint32_t addr = A(reg);
         for (int i = 15; i >= 0; --i) {
             if (mask & (1u << (15 - i))) {
@@ -81,6 +99,7 @@ void MovemToMem(uint32_t op) {
         A(reg) = addr;
     } else {
         uint32_t addr = EaAddress<M, S>(reg);
+        AeSet(cpu.pc + 2, fault_time);
         for (int i = 0; i < 16; ++i) {
             if (mask & (1u << i)) {
                 Write<S>(addr, cpu.r[i]);
@@ -101,6 +120,7 @@ void MovemToReg(uint32_t op) {
     uint32_t addr;
     if constexpr (M == kPostInc) addr = A(reg);
     else addr = EaAddress<M, S>(reg);
+    AeSet(cpu.pc + 2, 8 + EaTime(M == kPostInc ? kInd : M, 2));
     int n = 0;
     for (int i = 0; i < 16; ++i) {
         if (mask & (1u << i)) {

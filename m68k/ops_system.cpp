@@ -72,7 +72,10 @@ void Rte(uint32_t) {
     SetSr(sr);
     cpu.pc = pc;
     cpu.cycles += 20;
-    if (pc & 1) AddressError(pc, kFaultRead, true);
+    if (pc & 1) {
+        AeSet(cpu.ppc + 2, 20);
+        AddressError(pc, kFaultRead, true);
+    }
 }
 
 void Stop(uint32_t) {

@@ -45,8 +45,11 @@ void ExtendedReg(uint32_t op) {
 
 template <bool IsAdd, int S>
 void ExtendedMem(uint32_t op) {
-    uint32_t s = ReadEa<kPreDec, S>(op & 7);
+    uint32_t src = EaAddress<kPreDec, S>(op & 7);
+    AeSet(cpu.ppc + 4, 10);
+    uint32_t s = Read<S>(src);
     uint32_t addr = EaAddress<kPreDec, S>((op >> 9) & 7);
+    AeSet(cpu.ppc + 4, S == 4 ? 18 : 14);
     uint32_t d = Read<S>(addr);
     Write<S>(addr, IsAdd ? Addx<S>(s, d) : Subx<S>(s, d));
     cpu.cycles += S == 4 ? 30 : 18;
@@ -54,8 +57,12 @@ void ExtendedMem(uint32_t op) {
 
 template <int S>
 void Cmpm(uint32_t op) {
-    uint32_t s = ReadEa<kPostInc, S>(op & 7);
-    uint32_t d = ReadEa<kPostInc, S>((op >> 9) & 7);
+    uint32_t src = EaAddress<kPostInc, S>(op & 7);
+    AeSet(cpu.ppc + 4, 8);
+    uint32_t s = Read<S>(src);
+    uint32_t dst = EaAddress<kPostInc, S>((op >> 9) & 7);
+    AeSet(cpu.ppc + 4, S == 4 ? 16 : 12);
+    uint32_t d = Read<S>(dst);
     Cmp<S>(s, d);
     cpu.cycles += S == 4 ? 20 : 12;
 }
