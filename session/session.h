@@ -1,0 +1,28 @@
+// One game session: the program from the game disk loaded into a fresh
+// machine (saved files of the user folder laid over the disk's), the game's
+// adaptations installed, then the frame loop (events, pacing, frame steps
+// with controls and automation, audio hand-off, presentation) until the
+// window closes, the program ends, the player quits or the frame limit is
+// reached.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct AppContext;
+
+// Results of RunSession.
+inline constexpr int kSessionQuit = 0;          // end the program
+inline constexpr int kSessionBackToLauncher = 1;
+inline constexpr int kSessionLoadFailed = 2;
+
+// `direct`: the session runs by itself (windowless, a program named on the
+// command line, no renderer), not from the launcher.
+int RunSession(AppContext& context, const std::string& program, bool direct);
+
+// Game state words the session reads from RAM.
+inline constexpr uint32_t kMainStateAddress = 0x630C2;   // 32-bit, main game
+inline constexpr uint32_t kMainTitle = 0x0001561C;
+inline constexpr uint32_t kMainInPlay = 0x00011FDA;
+inline constexpr uint32_t kTwinStickAddress = 0x18717;   // byte, non-zero: twin-stick
+inline constexpr uint32_t kSecondStateAddress = 0x4B632; // 16-bit, second game; 1 in play
