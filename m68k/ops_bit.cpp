@@ -36,7 +36,7 @@ void BitOperation(uint32_t op) {
             else v |= m;
             WriteByte(addr, v);
         }
-        int t = (O == kTst ? 4 : 8) + (Immediate ? 4 : 0);
+        int t = (O == kTst ? 4 : 8) + (Immediate ? 4 : 0) + (M == kImm ? 2 : 0);
         cpu.cycles += t + EaTime(M, 1);
     }
 }

@@ -56,11 +56,12 @@ void Dbcc(uint32_t op) {
     }
     uint32_t& d = D(op & 7);
     uint32_t count = (d - 1) & 0xFFFF;
-    d = (d & 0xFFFF0000) | count;
     if (count == 0xFFFF) {
+        d = (d & 0xFFFF0000) | count;
         cpu.cycles += 14;
     } else {
-        JumpTo(base + disp, cpu.ppc + 4, 10);
+        JumpTo(base + disp, cpu.ppc + 4, 10);  // a fault leaves Dn as it was
+        d = (d & 0xFFFF0000) | count;
         cpu.cycles += 10;
     }
 }
@@ -97,9 +98,9 @@ void Jmp(uint32_t op) {
 template <int M>
 void Jsr(uint32_t op) {
     uint32_t target = EaAddress<M, 4>(op & 7);
-    // An odd target faults before the return address is pushed.
-    JumpTo(target, cpu.pc, JumpTime(M));
-    Push32(cpu.pc);
+    uint32_t ret = cpu.pc;
+    Push32(ret);
+    JumpTo(target, ret, JumpTime(M));
     cpu.cycles += JumpTime(M) + 8;
 }
 
@@ -127,9 +128,11 @@ void Link(uint32_t op) {
 
 void Unlk(uint32_t op) {
     uint32_t reg = op & 7;
-    A(7) = A(reg);
+    uint32_t frame = A(reg);
     AeSet(cpu.ppc + 4, 8);
-    A(reg) = Pop32();
+    uint32_t v = ReadLong(frame);
+    A(7) = frame + 4;
+    A(reg) = v;
     cpu.cycles += 12;
 }
 
@@ -151,11 +154,11 @@ void Chk(uint32_t op) {
     if (v < 0) {
         flags |= kN;
         cpu.sr = (cpu.sr & 0xFF00) | flags;
-        Exception(6, cpu.pc, 40 + EaTime(M, 2));
+        Exception(6, cpu.pc, 38 + EaTime(M, 2));
     } else if (v > bound) {
         flags &= ~kN;
         cpu.sr = (cpu.sr & 0xFF00) | flags;
-        Exception(6, cpu.pc, 40 + EaTime(M, 2));
+        Exception(6, cpu.pc, 38 + EaTime(M, 2));
     } else {
         cpu.sr = (cpu.sr & 0xFF00) | flags;
         cpu.cycles += 10 + EaTime(M, 2);

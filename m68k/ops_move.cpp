@@ -21,12 +21,28 @@ template <int SM, int DM, int S>
 void Move(uint32_t op) {
     uint32_t v = ReadEa<SM, S>(op & 7);
     LogicFlags<S>(v);
+    const uint32_t dr = (op >> 9) & 7;
     if constexpr (DM == kDn) {
-        SetD<S>((op >> 9) & 7, v);
+        SetD<S>(dr, v);
+    } else if constexpr (DM == kPostInc || DM == kPreDec) {
+        // An moves only once the write went through; a long -(An) write
+        // starts with the low word.
+        constexpr uint32_t step = S == 1 ? (1) : S;
+        uint32_t inc = (S == 1 && dr == 7) ? 2 : step;
+        uint32_t addr = DM == kPreDec ? A(dr) - inc : A(dr);
+        if (S != 1 && (addr & 1)) {
+            AeSet(cpu.pc + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec);
+            if (S == 4) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v);
+            AddressError(DM == kPreDec && S == 4 ? addr + 2 : addr, kFaultWrite, false);
+        }
+        Write<S>(addr, v);
+        A(dr) = DM == kPreDec ? addr : addr + inc;
     } else {
         uint32_t before = cpu.pc;
-        uint32_t addr = EaAddress<DM, S>((op >> 9) & 7);
-        AeSet(before + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec);
+        uint32_t addr = EaAddress<DM, S>(dr);
+        AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
+        // A faulting long write leaves the flags of its low word.
+        if (S == 4 && (addr & 1)) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v);
         Write<S>(addr, v);
     }
     cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);
@@ -89,6 +105,8 @@ void MovemToMem(uint32_t op) {
     if constexpr (M == kPreDec) {
         AeSet(cpu.pc + 2, fault_time);
         uint32_t addr = A(reg);
+        // The first write goes to the low word just below An.
+        if ((addr & 1) && mask) AddressError(addr - 2, kFaultWrite, false);
         for (int i = 15; i >= 0; --i) {
             if (mask & (1u << (15 - i))) {
                 addr -= S;

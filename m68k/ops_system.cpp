@@ -71,11 +71,11 @@ void Rte(uint32_t) {
     uint32_t pc = Pop32();
     SetSr(sr);
     cpu.pc = pc;
-    cpu.cycles += 20;
     if (pc & 1) {
         AeSet(cpu.ppc + 2, 20);
         AddressError(pc, kFaultRead, true);
     }
+    cpu.cycles += 20;
 }
 
 void Stop(uint32_t) {

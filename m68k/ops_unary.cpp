@@ -45,9 +45,19 @@ void ExtendedReg(uint32_t op) {
 
 template <bool IsAdd, int S>
 void ExtendedMem(uint32_t op) {
+    // A long operand is read low word first: a fault reports An - 2 and
+    // leaves An alone.
+    if (S == 4 && (A(op & 7) & 1)) {
+        AeSet(cpu.ppc + 4, 10);
+        AddressError(A(op & 7) - 2, kFaultRead, false);
+    }
     uint32_t src = EaAddress<kPreDec, S>(op & 7);
     AeSet(cpu.ppc + 4, 10);
     uint32_t s = Read<S>(src);
+    if (S == 4 && (A((op >> 9) & 7) & 1)) {
+        AeSet(cpu.ppc + 4, 18);
+        AddressError(A((op >> 9) & 7) - 2, kFaultRead, false);
+    }
     uint32_t addr = EaAddress<kPreDec, S>((op >> 9) & 7);
     AeSet(cpu.ppc + 4, S == 4 ? 18 : 14);
     uint32_t d = Read<S>(addr);
@@ -57,9 +67,20 @@ void ExtendedMem(uint32_t op) {
 
 template <int S>
 void Cmpm(uint32_t op) {
+    // CMPM moves a long operand's An by 2 before a fault.
+    if (S == 4 && (A(op & 7) & 1)) {
+        AeSet(cpu.ppc + 4, 8);
+        A(op & 7) += 2;
+        AddressError(A(op & 7) - 2, kFaultRead, false);
+    }
     uint32_t src = EaAddress<kPostInc, S>(op & 7);
     AeSet(cpu.ppc + 4, 8);
     uint32_t s = Read<S>(src);
+    if (S == 4 && (A((op >> 9) & 7) & 1)) {
+        AeSet(cpu.ppc + 4, 16);
+        A((op >> 9) & 7) += 2;
+        AddressError(A((op >> 9) & 7) - 2, kFaultRead, false);
+    }
     uint32_t dst = EaAddress<kPostInc, S>((op >> 9) & 7);
     AeSet(cpu.ppc + 4, S == 4 ? 16 : 12);
     uint32_t d = Read<S>(dst);
