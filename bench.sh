@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds the optimised tree (build/, as test.sh does) and runs every benchmark
+# in it: each tools/*-bench.cpp is a benchmark command that prints its own
+# figures. Installs what the build needs first.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/install-deps.sh"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+benches=""
+for src in "$here"/tools/*-bench.cpp; do
+    [ -e "$src" ] || continue
+    benches="$benches $(basename "$src" .cpp)"
+done
+if [ -z "$benches" ]; then
+    echo "no benchmarks found in tools/"
+    exit 0
+fi
+# shellcheck disable=SC2086
+cmake --build "$here/build" -j "$jobs" --target $benches
+
+status=0
+for bench in $benches; do
+    echo "== $bench"
+    if ! "$here/build/tools/$bench"; then
+        echo "$bench failed"
+        status=1
+    fi
+    echo
+done
+exit $status
