@@ -98,9 +98,10 @@ void Jmp(uint32_t op) {
 template <int M>
 void Jsr(uint32_t op) {
     uint32_t target = EaAddress<M, 4>(op & 7);
+    // An odd target faults before the return address is pushed.
     uint32_t ret = cpu.pc;
-    Push32(ret);
     JumpTo(target, ret, JumpTime(M));
+    Push32(ret);
     cpu.cycles += JumpTime(M) + 8;
 }
 

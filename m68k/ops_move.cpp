@@ -32,7 +32,8 @@ void Move(uint32_t op) {
         uint32_t addr = DM == kPreDec ? A(dr) - inc : A(dr);
         if (S != 1 && (addr & 1)) {
             AeSet(cpu.pc + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec);
-            if (S == 4) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v);
+            if (S == 4) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
+            if (DM == kPreDec && S == 2) A(dr) = addr;
             AddressError(DM == kPreDec && S == 4 ? addr + 2 : addr, kFaultWrite, false);
         }
         Write<S>(addr, v);
@@ -42,7 +43,7 @@ void Move(uint32_t op) {
         uint32_t addr = EaAddress<DM, S>(dr);
         AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
         // A faulting long write leaves the flags of its low word.
-        if (S == 4 && (addr & 1)) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v);
+        if (S == 4 && (addr & 1)) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
         Write<S>(addr, v);
     }
     cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);
