@@ -144,24 +144,19 @@ void Trapv(uint32_t) {
     else cpu.cycles += 4;
 }
 
-// CHK: traps when Dn.w < 0 or Dn.w > bound. N tells which; Z, V and C are
-// what the 68000 leaves behind from its internal compare.
+// CHK: traps when Dn.w < 0 or Dn.w > bound, N telling which. The 68000
+// compares Dn - bound first: when that difference looks positive (overflow
+// ignored) it traps at once, otherwise it tests the sign of Dn, 2 cycles on.
 template <int M>
 void Chk(uint32_t op) {
     int32_t bound = int16_t(ReadEa<M, 2>(op & 7));
     int32_t v = int16_t(D((op >> 9) & 7));
-    uint32_t flags = cpu.sr & (kX | kN);
-    if (v == 0) flags |= kZ;
-    if (v < 0) {
-        flags |= kN;
-        cpu.sr = (cpu.sr & 0xFF00) | flags;
-        Exception(6, cpu.pc, 38 + EaTime(M, 2));
-    } else if (v > bound) {
-        flags &= ~kN;
-        cpu.sr = (cpu.sr & 0xFF00) | flags;
-        Exception(6, cpu.pc, 38 + EaTime(M, 2));
+    uint32_t flags = (cpu.sr & kX) | (v < 0 ? kN : 0) | (v == 0 ? kZ : 0);
+    cpu.sr = (cpu.sr & 0xFF00) | flags;
+    if (v > bound || v < 0) {
+        bool early = v > bound || int16_t(uint16_t(v - bound)) > 0;
+        Exception(6, cpu.pc, (early ? 38 : 40) + EaTime(M, 2));
     } else {
-        cpu.sr = (cpu.sr & 0xFF00) | flags;
         cpu.cycles += 10 + EaTime(M, 2);
     }
 }

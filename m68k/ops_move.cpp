@@ -31,7 +31,7 @@ void Move(uint32_t op) {
         uint32_t inc = (S == 1 && dr == 7) ? 2 : step;
         uint32_t addr = DM == kPreDec ? A(dr) - inc : A(dr);
         if (S != 1 && (addr & 1)) {
-            AeSet(cpu.pc + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec);
+            AeSet(cpu.pc + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec && S != 4);
             if (S == 4) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
             if (DM == kPreDec && S == 2) A(dr) = addr;
             AddressError(DM == kPreDec && S == 4 ? addr + 2 : addr, kFaultWrite, false);
@@ -41,7 +41,12 @@ void Move(uint32_t op) {
     } else {
         uint32_t before = cpu.pc;
         uint32_t addr = EaAddress<DM, S>(dr);
-        AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
+        // A word written to an absolute long address has both address
+        // words fetched before the write.
+        if constexpr (DM == kAbsL && S != 4)
+            AeSet(before + 4, MoveWriteFaultTime(SM, DM, S) + 4);
+        else
+            AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
         // A faulting long write leaves the flags of its low word.
         if (S == 4 && (addr & 1)) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
         Write<S>(addr, v);

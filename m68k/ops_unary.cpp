@@ -76,6 +76,10 @@ void Cmpm(uint32_t op) {
     uint32_t src = EaAddress<kPostInc, S>(op & 7);
     AeSet(cpu.ppc + 4, 8);
     uint32_t s = Read<S>(src);
+    if (S != 1 && (A((op >> 9) & 7) & 1)) {
+        AeSet(cpu.ppc + 4, S == 4 ? 16 : 12);
+        AddressError(A((op >> 9) & 7), kFaultRead, false);
+    }
     uint32_t dst = EaAddress<kPostInc, S>((op >> 9) & 7);
     AeSet(cpu.ppc + 4, S == 4 ? 16 : 12);
     uint32_t d = Read<S>(dst);
