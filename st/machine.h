@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -33,29 +34,37 @@ inline constexpr uint64_t kCpuClock = 8021247;        // Hz, one machine cycle
 inline constexpr uint64_t kMfpClock = 2457600;        // Hz
 inline constexpr int kFramePixels = 320 * 200;
 
-// Allocator that places the RAM on a 32-byte boundary (the frame conversion
-// reads it directly, in groups of plane words).
-template <typename T, std::size_t Align>
-struct AlignedAllocator {
-  using value_type = T;
-  template <typename U>
-  struct rebind {
-    using other = AlignedAllocator<U, Align>;
-  };
-  AlignedAllocator() = default;
-  template <typename U>
-  AlignedAllocator(const AlignedAllocator<U, Align>&) {}
-  T* allocate(std::size_t n) {
-    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(Align)));
+// The 1 MB of RAM: one block on a 32-byte boundary (the frame conversion
+// reads it directly, in groups of plane words). Copies are plain memcpy, and
+// assigning one machine to another keeps the block in place, so the CPU
+// core's direct pointer stays valid.
+class Ram {
+ public:
+  Ram() : bytes_(Allocate()) { std::memset(bytes_, 0, kRamSize); }
+  Ram(const Ram& other) : bytes_(Allocate()) { std::memcpy(bytes_, other.bytes_, kRamSize); }
+  Ram& operator=(const Ram& other) {
+    if (this != &other) std::memcpy(bytes_, other.bytes_, kRamSize);
+    return *this;
   }
-  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(Align)); }
-  template <typename U>
-  bool operator==(const AlignedAllocator<U, Align>&) const {
-    return true;
+  ~Ram() { ::operator delete(bytes_, std::align_val_t(32)); }
+
+  uint8_t* data() { return bytes_; }
+  const uint8_t* data() const { return bytes_; }
+  static constexpr std::size_t size() { return kRamSize; }
+  uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  const uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
+  uint8_t* begin() { return bytes_; }
+  uint8_t* end() { return bytes_ + kRamSize; }
+  const uint8_t* begin() const { return bytes_; }
+  const uint8_t* end() const { return bytes_ + kRamSize; }
+
+ private:
+  static uint8_t* Allocate() {
+    return static_cast<uint8_t*>(::operator new(kRamSize, std::align_val_t(32)));
   }
+  uint8_t* bytes_;
 };
 
-using Ram = std::vector<uint8_t, AlignedAllocator<uint8_t, 32>>;
 using HookHandler = std::function<void(Machine&)>;
 
 // One MFP timer, computed from event times rather than ticked.
@@ -77,7 +86,7 @@ class Machine {
  public:
   bool trace = false;                 // verbose TOS and hardware log lines
   bool look_ahead = false;            // silent copy: no image, audio or saved files
-  Ram ram = Ram(kRamSize, 0);         // $000000-$0FFFFF
+  Ram ram;                            // $000000-$0FFFFF
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
   std::array<uint8_t, kRomSize> rom{};    // $FC0000-$FC0FFF
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
