@@ -17,7 +17,9 @@ SECTIONS
         *(.sdata .sdata.*)
         . = 315302 - SIZEOF(.text);
     }
-    .bss : {
+    /* Placed explicitly: input sections asking for 4-byte alignment would
+       otherwise open a gap after the data. */
+    .bss 315302 : {
         __bss_start = .;
         *(.bss .bss.*)
         *(.sbss .sbss.*)

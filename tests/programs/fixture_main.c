@@ -3,11 +3,13 @@
    pointers spread through that data, both closer together than 254 bytes and
    farther apart. main() checks that every pointer of the table was relocated
    to point at its own slot and returns the number of pointers that do, so a
-   machine test can compare the exit code with fixture_count. */
+   machine test can compare the exit code (and fixture_good) with
+   fixture_count. */
 #include "tos.h"
 
 extern unsigned long fixture_table[];
 extern const unsigned short fixture_count;
+volatile short fixture_good;
 
 int main(void) {
   short good = 0;
@@ -17,5 +19,6 @@ int main(void) {
     if (*slot == (unsigned long)slot) ++good;
     p += 8 + (i % 300) * 2;
   }
+  fixture_good = good;
   return good;
 }

@@ -16,6 +16,7 @@
 #include "disk/depacker.h"
 #include "disk/disk_image.h"
 #include "disk/tos_program.h"
+#include "tests/programs/elf_listing.h"
 
 namespace {
 
@@ -50,39 +51,9 @@ std::string TempPath(const std::string& name) {
   return std::string(QUORVEX_BINARY_DIR) + "/programs/test_" + name;
 }
 
-// What readelf -r -s -S says about the sample program.
-struct ElfListing {
-  std::map<std::string, uint32_t> section_size;
-  std::map<std::string, uint32_t> section_addr;
-  std::map<std::string, uint32_t> symbols;
-  std::vector<uint32_t> absolute32;  // offsets of R_68K_32 relocations
-};
-
-ElfListing ReadListing(const std::string& path) {
-  ElfListing l;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    // "  [ 1] .text  PROGBITS  00000000 002000 000180 00  AX  0   0  4"
-    if (!w.empty() && w[0] == "[") w.erase(w.begin());  // "[ 1]" splits in two
-    if (w.size() >= 6 && w[0].back() == ']' && w[1].front() == '.') {
-      l.section_addr[w[1]] = uint32_t(std::stoul(w[3], nullptr, 16));
-      l.section_size[w[1]] = uint32_t(std::stoul(w[5], nullptr, 16));
-    } else if (w.size() >= 3 && w[2] == "R_68K_32") {
-      l.absolute32.push_back(uint32_t(std::stoul(w[0], nullptr, 16)));
-    } else if (w.size() == 8 && w[0].back() == ':' && w[0] != "Num:") {
-      l.symbols[w[7]] = uint32_t(std::stoul(w[1], nullptr, 16));
-    }
-  }
-  std::sort(l.absolute32.begin(), l.absolute32.end());
-  return l;
-}
-
 TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
   const std::vector<uint8_t> file = ReadFile(QV_SAMPLE_PRG);
-  const ElfListing elf = ReadListing(QV_SAMPLE_LISTING);
+  const programs_test::ElfListing elf = programs_test::ReadListing(QV_SAMPLE_LISTING);
   ASSERT_TRUE(elf.section_size.count(".text") && elf.section_size.count(".data") &&
               elf.section_size.count(".bss"));
   ASSERT_GE(file.size(), 28u);
