@@ -85,6 +85,9 @@ int main(void) {
   sound_register(7, 0x3E);
   sound_register(8, 15);
 
+  /* Mouse off, joystick events on: joystick 0 reports too. */
+  static const unsigned char ikbd_joysticks[2] = {0x12, 0x14};
+  qv_trap14_wwl(25, 1, (long)ikbd_joysticks);
   unsigned long *kbdvecs = (unsigned long *)Kbdvbase();
   kbdvecs[6] = (unsigned long)joy_handler;
   RAM32(0x70) = (unsigned long)vbl_handler;

@@ -2,7 +2,7 @@
 | that counts frames, and a joystick packet handler that keeps the last state
 | of each joystick at $60030 (joystick 0) and $60031 (joystick 1). The IKBD
 | handler is called with the packet's address in a0: a header byte $FE or
-| $FF for joystick 0 or 1, then the state byte.
+| $FF, then the states of joystick 0 and joystick 1.
         .text
         .globl  vbl_handler
 vbl_handler:
@@ -11,19 +11,8 @@ vbl_handler:
 
         .globl  joy_handler
 joy_handler:
-        move.l  %d0,-(%sp)
-        moveq   #0,%d0
-        move.b  (%a0),%d0
-        sub.w   #0xFE,%d0
-        bcs.s   1f
-        cmp.w   #1,%d0
-        bhi.s   1f
-        add.l   #0x60030,%d0
-        move.l  %a1,-(%sp)
-        move.l  %d0,%a1
-        move.b  1(%a0),(%a1)
-        move.l  (%sp)+,%a1
-1:      move.l  (%sp)+,%d0
+        move.b  1(%a0),0x60030
+        move.b  2(%a0),0x60031
         rts
 
         .data
