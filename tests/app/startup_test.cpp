@@ -1,0 +1,228 @@
+// Start-up through the real program: the disk checks and their refusals,
+// the log and settings files, exit codes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/folders.h"
+#include "tests/app/run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kWrongDisk = "not the Quorvex disk (QVRX1MEG.PRG not found)";
+const std::string kNotFound =
+    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to the program.";
+const std::string kSettingsHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)";
+
+// Windowless SDL drivers so the later platform set-up needs no display.
+ProcessSetup Windowless() {
+  ProcessSetup setup;
+  setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  setup.set_environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  return setup;
+}
+
+// Start-up went past the disk check and the settings into the application
+// loop. The files on these test disks are no real programs, so what the
+// session then makes of them (and the exit code it leads to) is not checked
+// here; start-up's own stop is exit code 1.
+void ExpectStartupPassed(const ProcessResult& run) {
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_NE(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.output.find(kWrongDisk), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Game disk not found."), std::string::npos) << run.output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  // A disk made by mkdisk holding files with the given names.
+  std::string MakeDisk(const std::string& image_name, const std::vector<std::string>& names) {
+    std::vector<std::string> args = {MKDISK_PATH, folder / image_name};
+    for (const std::string& name : names) {
+      std::string source = folder / ("src-" + name);
+      WriteTextFile(source, "contents of " + name);
+      args.push_back(source + "=" + name);
+    }
+    ProcessResult made = RunProcess(args);
+    EXPECT_EQ(made.exit_code, 0) << made.output;
+    return folder / image_name;
+  }
+  ProcessResult Run(std::vector<std::string> args, const ProcessSetup& setup = Windowless()) {
+    args.insert(args.begin(), program);
+    return RunProcess(args, setup);
+  }
+  // The program linked (or copied) into its own folder, so that the search
+  // beside the program can be arranged.
+  std::string PlaceProgram(const fs::path& where) {
+    fs::create_directories(where);
+    fs::path target = where / "quorvex";
+    std::error_code error;
+    fs::create_hard_link(QUORVEX_PATH, target, error);
+    if (error) fs::copy_file(QUORVEX_PATH, target);
+    return target.string();
+  }
+
+  TempFolder folder;
+  std::string program = QUORVEX_PATH;
+};
+
+TEST_F(StartupTest, GameDiskIsAcceptedAndSettingsAreWritten) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG", "DATA.DAT", "README"});
+  std::string user = folder / std::string("user/deeper");  // neither folder exists yet
+  ProcessResult run = Run({"--headless", "--frames=1", "--disk=" + disk, "--userdata=" + user});
+  ASSERT_TRUE(run.exited) << run.output;
+  ExpectStartupPassed(run);
+  std::vector<std::string> log = Lines(ReadTextFile(user + "/quorvex.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "disk " + disk + ": 3 files");
+
+  std::vector<std::string> settings = Lines(ReadTextFile(user + "/settings.txt"));
+  ASSERT_FALSE(settings.empty());
+  EXPECT_EQ(settings[0], kSettingsHeader);
+  std::vector<std::string> values(settings.begin() + 1, settings.end());
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  for (const char* line : {"analog_aim=0", "skel_50fps=1", "skel_dpad_speed=1", "skel_fire_mode_swap=0",
+                                  "skel_stick_curve=2", "skel_stick_deadzone=0.15", "skel_stick_speed=6"}) {
+    EXPECT_NE(std::find(values.begin(), values.end(), line), values.end()) << line;
+  }
+
+  // A line edited by hand, and one the program does not know, survive the
+  // next run's save.
+  std::string edited = ReadTextFile(user + "/settings.txt");
+  edited.replace(edited.find("skel_stick_speed=6"), 18, "skel_stick_speed=9");
+  edited += "my_own = 3.5\n";
+  WriteTextFile(user + "/settings.txt", edited);
+  run = Run({"--headless", "--frames=1", "--disk=" + disk, "--userdata=" + user});
+  ExpectStartupPassed(run);
+  std::string after = ReadTextFile(user + "/settings.txt");
+  EXPECT_NE(after.find("\nskel_stick_speed=9\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("\nmy_own=3.5\n"), std::string::npos) << after;
+}
+
+TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    std::string disk;
+    size_t files;
+    std::string reason;  // third line, or empty
+  };
+  std::string other = MakeDisk("other.msa", {"VELKSPAR.PRG", "qvrx1meg.prg"});
+  std::string missing = folder / "missing.msa";
+  std::string truncated = folder / "truncated.msa";
+  WriteTextFile(truncated, std::string("\x0E\x0F\x00\x09\x00\x01\x00\x00\x00\x4F\x12\x00", 12) + std::string(600, 'x'));
+  std::string tiny = folder / "tiny.st";
+  WriteTextFile(tiny, std::string(100, '\0'));
+  const Case cases[] = {
+      {"another game's disk", other, 2, ""},
+      {"a missing file", missing, 0, "can't read " + missing},
+      {"a truncated MSA file", truncated, 0, "truncated MSA image"},
+      {"a file too short for a sector", tiny, 0, "can't read " + tiny},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string log_path = folder / "q.log";
+    ProcessResult run = Run({"--headless", "--disk=" + c.disk, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exit_code, 1);
+    std::string expected = "disk " + c.disk + ": " + std::to_string(c.files) + " files\n" + c.disk + ":\n" +
+                           kWrongDisk + "\n" + (c.reason.empty() ? "" : c.reason + "\n");
+    EXPECT_EQ(ReadTextFile(log_path), expected);
+    EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(folder.path / "u" / "settings.txt"));  // start-up stopped before the settings
+  }
+}
+
+TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
+  // Not windowless: the program tries its message box, which cannot appear.
+  ProcessSetup no_display;
+  no_display.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::string log_path = folder / "q.log";
+  std::string missing = folder / "missing.st";
+  ProcessResult run = Run({"--disk=" + missing, "--log=" + log_path}, no_display);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadTextFile(log_path),
+            "disk " + missing + ": 0 files\n" + missing + ":\n" + kWrongDisk + "\ncan't read " + missing + "\n");
+
+  std::string alone = PlaceProgram(folder.path / "alone");
+  program = alone;
+  run = Run({"--log=" + log_path}, no_display);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadTextFile(log_path), kNotFound + "\n");
+}
+
+TEST_F(StartupTest, SearchBesideTheProgramAndDefaultUserFolder) {
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  ProcessResult run = Run({"--headless"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output.find("disk /"), std::string::npos) << run.output;  // no disk line
+  EXPECT_EQ(ReadTextFile((home / "userdata" / "quorvex.log").string()), kNotFound + "\n");
+
+  std::string wrong = MakeDisk("wrong.st", {"OTHER.PRG"});
+  std::string good = MakeDisk("good.msa", {"QVRX1MEG.PRG"});
+  fs::create_directories(home / "game");
+  fs::rename(wrong, home / "disk.st");
+  fs::rename(good, home / "game" / "disk.msa");
+  run = Run({"--headless", "--frames=1"});
+  ExpectStartupPassed(run);
+  std::vector<std::string> log = Lines(ReadTextFile((home / "userdata" / "quorvex.log").string()));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "disk " + (home / "game" / "disk.msa").string() + ": 1 files");  // the earlier run's lines are gone
+  EXPECT_TRUE(fs::exists(home / "userdata" / "settings.txt"));
+}
+
+TEST_F(StartupTest, UnknownOptionsAndAnUnwritableLog) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
+  std::string log_path = folder / "no/such/folder/q.log";
+  ProcessResult run = Run({"--bogus", "--headless", "--frames=1", "--disk=" + disk, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u"))});
+  ExpectStartupPassed(run);
+  EXPECT_EQ(run.output.rfind("unknown option --bogus\n", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("disk " + disk + ": 1 files\n"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(folder / "no"));
+  EXPECT_FALSE(fs::exists(folder.path / "u" / "quorvex.log"));
+}
+
+TEST_F(StartupTest, DiskFormattedByTheDosTools) {
+  if (!fs::exists("/usr/sbin/mkfs.fat") || !fs::exists("/usr/bin/mcopy"))
+    GTEST_SKIP() << "dosfstools or mtools not installed";
+  ProcessSetup mtools;
+  mtools.set_environment = {{"MTOOLS_SKIP_CHECK", "1"}};
+  std::string image = folder / "dos.st";
+  ASSERT_EQ(RunProcess({"/usr/sbin/mkfs.fat", "-F", "12", "-C", image, "720"}).exit_code, 0);
+  std::vector<std::string> names = {"ONE.TXT", "TWO.BIN", "THREE"};
+  for (const std::string& name : names) {
+    WriteTextFile(folder / name, std::string(1000 * name.size(), 'q'));
+    ASSERT_EQ(RunProcess({"/usr/bin/mcopy", "-i", image, folder / name, "::" + name}, mtools).exit_code, 0);
+  }
+  std::string log_path = folder / "q.log";
+  ProcessResult run = Run({"--headless", "--disk=" + image, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadTextFile(log_path), "disk " + image + ": 3 files\n" + image + ":\n" + kWrongDisk + "\n");
+
+  WriteTextFile(folder / "QVRX1MEG.PRG", "program");
+  ASSERT_EQ(RunProcess({"/usr/bin/mcopy", "-i", image, folder / "QVRX1MEG.PRG", "::QVRX1MEG.PRG"}, mtools).exit_code, 0);
+  run = Run({"--headless", "--frames=1", "--disk=" + image, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+  ExpectStartupPassed(run);
+  EXPECT_EQ(Lines(ReadTextFile(log_path)).at(0), "disk " + image + ": 4 files");
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheExecutable) {
+  EXPECT_EQ(fs::weakly_canonical(ProgramFolder()), fs::weakly_canonical(fs::path(QUORVEX_BINARY_DIR) / "tests/app"));
+}
+
+}  // namespace
