@@ -17,9 +17,26 @@ constexpr int MoveWriteFaultTime(int sm, int dm, int s) {
     return 4 + EaTime(sm, s) + 4 + dest;
 }
 
+// The flags a long MOVE leaves when its write faults: the 68000 sets them
+// at a point of its sequence that depends on the destination mode.
+template <int SM, int DM>
+void MoveLongFaultFlags(uint32_t old_sr, uint32_t v) {
+    constexpr bool reg_src = SM == kDn || SM == kAn || SM == kImm;
+    if constexpr (DM == kAbsL) {
+        if (!reg_src) cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v);
+    } else if constexpr (DM == kInd || DM == kPostInc) {
+        if (reg_src) cpu.sr = old_sr;
+        else cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v);
+    } else if constexpr (DM == kDisp || DM == kIndex) {
+        if (reg_src) cpu.sr = (old_sr & 0xFFF3) | NZ<2>(v >> 16);
+        else cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v >> 16);
+    }
+}
+
 template <int SM, int DM, int S>
 void Move(uint32_t op) {
     uint32_t v = ReadEa<SM, S>(op & 7);
+    [[maybe_unused]] const uint32_t old_sr = cpu.sr;
     LogicFlags<S>(v);
     const uint32_t dr = (op >> 9) & 7;
     if constexpr (DM == kDn) {
@@ -32,7 +49,7 @@ void Move(uint32_t op) {
         uint32_t addr = DM == kPreDec ? A(dr) - inc : A(dr);
         if (S != 1 && (addr & 1)) {
             AeSet(cpu.pc + 2, MoveWriteFaultTime(SM, DM, S), DM == kPreDec && S != 4);
-            if (S == 4) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
+            if constexpr (S == 4) MoveLongFaultFlags<SM, DM>(old_sr, v);
             if (DM == kPreDec && S == 2) A(dr) = addr;
             AddressError(DM == kPreDec && S == 4 ? addr + 2 : addr, kFaultWrite, false);
         }
@@ -43,12 +60,13 @@ void Move(uint32_t op) {
         uint32_t addr = EaAddress<DM, S>(dr);
         // A word written to an absolute long address has both address
         // words fetched before the write.
-        if constexpr (DM == kAbsL && S != 4)
+        if constexpr (DM == kAbsL && (SM == kDn || SM == kAn))
             AeSet(before + 4, MoveWriteFaultTime(SM, DM, S) + 4);
         else
             AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
         // A faulting long write leaves the flags of its low word.
-        if (S == 4 && (addr & 1)) cpu.sr = (cpu.sr & 0xFFF0) | NZ<2>(v >> 16);
+        if constexpr (S == 4)
+            if (addr & 1) MoveLongFaultFlags<SM, DM>(old_sr, v);
         Write<S>(addr, v);
     }
     cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);

@@ -97,7 +97,7 @@ void Tas(uint32_t op) {
     uint32_t v = ReadEa<M, 1>(reg, addr);
     LogicFlags<1>(v);
     WriteBack<M, 1>(reg, addr, v | 0x80);
-    cpu.cycles += M == kDn ? 4 : 14 + EaTime(M, 1);
+    cpu.cycles += M == kDn ? 4 : 10 + EaTime(M, 1);
 }
 
 }  // namespace

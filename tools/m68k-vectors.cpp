@@ -160,12 +160,25 @@ void LoadState(const State& s) {
     m68k::SetReg(m68k::kRegPC, s.reg[18] - 4);
 }
 
-void ReadCore(uint32_t out[19]) {
+// The vectors' PC is the prefetch address, two words past the next
+// instruction. A STOP that took effect is the exception: the 68000 fetches
+// nothing after its immediate word, so the prefetch address is the address
+// of the next instruction itself.
+void ReadCore(uint32_t out[19], bool stopped) {
     for (int i = 0; i < 15; ++i) out[i] = m68k::GetReg(i);
     out[15] = m68k::GetReg(m68k::kRegUSP);
     out[16] = m68k::GetReg(m68k::kRegISP);
     out[17] = m68k::GetReg(m68k::kRegSR);
-    out[18] = m68k::GetReg(m68k::kRegPC) + 4;
+    out[18] = m68k::GetReg(m68k::kRegPC) + (stopped ? 0 : 4);
+}
+
+// True when the test runs a STOP in supervisor mode (so the core stops).
+bool StopsTheCore(const Test& t) {
+    uint32_t ppc = (t.initial.reg[18] - 4) & 0xFFFFFF;
+    bool supervisor = t.initial.reg[17] & 0x2000;
+    for (auto& [a, w] : t.initial.ram)
+        if (a == ppc) return w == 0x4E72 && supervisor;
+    return false;
 }
 
 struct Outcome {
@@ -179,7 +192,7 @@ Outcome RunTest(const Test& t, const std::vector<uint8_t>& blank, bool report) {
     LoadState(t.initial);
     int cycles = m68k::Execute(1);
     uint32_t got[19];
-    ReadCore(got);
+    ReadCore(got, StopsTheCore(t));
     bool ok = true;
     std::string diff;
     char buf[160];
