@@ -59,82 +59,108 @@ uint32_t EnvelopeLevel(const Ym2149& ym) {
   return (attack != (ym.env_invert != 0)) ? ym.env_step : 31 - ym.env_step;
 }
 
-double Mix(const Ym2149& ym) {
-  const uint8_t mixer = ym.regs[7];
+namespace {
+
+// What the registers say, decoded once per Generate call (the registers do
+// not change inside one).
+struct Decoded {
+  std::array<uint32_t, 3> tone_period;
+  uint32_t noise_period;
+  uint32_t env_period;
+  uint8_t mixer;
+  std::array<uint8_t, 3> amplitude;
+};
+
+Decoded Decode(const Ym2149& ym) {
+  Decoded d;
+  for (int i = 0; i < 3; ++i) {
+    d.tone_period[i] = Period(ym, 2 * i);
+    d.amplitude[i] = ym.regs[8 + i];
+  }
+  d.noise_period = ym.regs[6] == 0 ? 1 : ym.regs[6];
+  d.env_period = Period(ym, 11);
+  d.mixer = ym.regs[7];
+  return d;
+}
+
+inline double MixDecoded(const Ym2149& ym, const Decoded& d) {
   double sum = 0;
   for (int i = 0; i < 3; ++i) {
-    bool tone = ((mixer >> i) & 1) || ym.tone_out[i];
-    bool noise = ((mixer >> (i + 3)) & 1) || ym.noise_out;
+    const bool tone = ((d.mixer >> i) & 1) || ym.tone_out[i];
+    const bool noise = ((d.mixer >> (i + 3)) & 1) || ym.noise_out;
     if (!(tone && noise)) continue;
-    uint8_t amplitude = ym.regs[8 + i];
-    uint32_t index = (amplitude & 0x10) ? EnvelopeLevel(ym) : 2u * (amplitude & 15) + 1;
+    const uint8_t amplitude = d.amplitude[i];
+    const uint32_t index = (amplitude & 0x10) ? EnvelopeLevel(ym) : 2u * (amplitude & 15) + 1;
     sum += kYmVolumeTable[index];
   }
   return sum / 3.0;
 }
 
-void Step(Ym2149& ym) {
+inline void StepDecoded(Ym2149& ym, const Decoded& d) {
   for (int i = 0; i < 3; ++i) {
-    if (++ym.tone_counter[i] >= Period(ym, 2 * i)) {
+    if (++ym.tone_counter[i] >= d.tone_period[i]) {
       ym.tone_counter[i] = 0;
       ym.tone_out[i] ^= 1;
     }
   }
 
   ym.noise_half ^= 1;
-  if (ym.noise_half == 0) {
-    uint32_t period = ym.regs[6] == 0 ? 1 : ym.regs[6];
-    if (++ym.noise_counter >= period) {
-      ym.noise_counter = 0;
-      uint32_t old = ym.noise_lfsr;
-      ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
-      ym.noise_out = ym.noise_lfsr & 1;
-    }
+  if (ym.noise_half == 0 && ++ym.noise_counter >= d.noise_period) {
+    ym.noise_counter = 0;
+    const uint32_t old = ym.noise_lfsr;
+    ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
+    ym.noise_out = ym.noise_lfsr & 1;
   }
 
-  if (!ym.env_holding) {
-    if (++ym.env_counter >= Period(ym, 11)) {
-      ym.env_counter = 0;
-      if (++ym.env_step >= 32) {
-        const uint8_t shape = ym.regs[13];
-        const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
-        if (!cont) {
-          ym.env_holding = 1;
-          ym.env_hold_level = 0;
-        } else if (hold) {
-          ym.env_holding = 1;
-          ym.env_hold_level = (alt != att) ? 31 : 0;
-        } else {
-          ym.env_step = 0;
-          if (alt) ym.env_invert ^= 1;
-        }
+  if (!ym.env_holding && ++ym.env_counter >= d.env_period) {
+    ym.env_counter = 0;
+    if (++ym.env_step >= 32) {
+      const uint8_t shape = ym.regs[13];
+      const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
+      if (!cont) {
+        ym.env_holding = 1;
+        ym.env_hold_level = 0;
+      } else if (hold) {
+        ym.env_holding = 1;
+        ym.env_hold_level = (alt != att) ? 31 : 0;
+      } else {
+        ym.env_step = 0;
+        if (alt) ym.env_invert ^= 1;
       }
     }
   }
 }
 
+}  // namespace
+
+double Mix(const Ym2149& ym) { return MixDecoded(ym, Decode(ym)); }
+
+void Step(Ym2149& ym) { StepDecoded(ym, Decode(ym)); }
+
 void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
-  // The mixer output only changes at a generator step, so it is computed once
-  // per step rather than once per interval.
-  double level = Mix(ym);
+  // The registers cannot change during one call, so they are decoded once,
+  // and the mixer output, which only changes at a generator step, is
+  // computed once per step rather than once per interval.
+  const Decoded d = Decode(ym);
+  double level = MixDecoded(ym, d);
   while (ticks > kEpsilon) {
-    double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
+    const double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
     ym.sample_sum += level * dt;
     ym.sample_time += dt;
     ym.step_time += dt;
+    ticks -= dt;
     if (ym.step_time >= ym.step_ticks - kEpsilon) {
       ym.step_time = 0;
-      Step(ym);
-      level = Mix(ym);
+      StepDecoded(ym, d);
+      level = MixDecoded(ym, d);
     }
     if (ym.sample_time >= ym.ticks_per_sample - kEpsilon) {
-      double average = ym.sample_sum / ym.ticks_per_sample;
+      const double average = ym.sample_sum / ym.ticks_per_sample;
       ym.dc += (average - ym.dc) * kDcCoefficient;
       out.push_back(static_cast<float>(average - ym.dc));
       ym.sample_sum = 0;
       ym.sample_time = 0;
     }
-    ticks -= dt;
   }
 }
 

@@ -1,67 +1,138 @@
-// Benchmark of the sound generator: host time to generate emulated seconds of
-// YM2149 output at 48 kHz with tones, noise and the envelope running, in the
-// frame-sized and write-sized slices the machine uses. Prints figures only.
+// Benchmark of the sound generator. Prints figures only:
+//  1. host time to generate one emulated second of YM2149 output at 48 kHz
+//     (tones, noise and the envelope running), in whole frames and in the
+//     slices that register writes every four display lines cut them into;
+//  2. machine frames per host second of a busy program with a Timer B
+//     interrupt every four display lines, without and with sound register
+//     writes in that interrupt (programs/tos/SNDBENCH.PRG of the build).
+//   ym-bench [SECONDS] [FRAMES]
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "disk/load_program.h"
+#include "disk/tos_program.h"
+#include "st/bus.h"
+#include "st/cpu_binding.h"
+#include "st/frame.h"
+#include "st/machine.h"
 #include "st/ym2149.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double kFrameCycles = 160256;
 constexpr double kCyclesPerSecond = 8021247;
 
-// Generates `seconds` emulated seconds; with `writes_per_frame` > 0 the frame
-// is cut into that many slices with a register write between them, as sound
-// code writing every few scanlines does. Returns host milliseconds.
-double Run(int seconds, int writes_per_frame, size_t& samples) {
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this process, which a busy host does not inflate.
+double CpuMilliseconds() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
+
+// Generates `seconds` emulated seconds, each frame cut into `slices` pieces
+// with a register write between them. Returns host ms per emulated second
+// (wall clock) and sets `cpu_ms` to the processor time per emulated second.
+double GenerateSeconds(int seconds, int slices, size_t& samples, double& cpu_ms) {
   st::Ym2149 ym;
   st::YmReset(ym);
-  st::SetSampleRate(ym, 48000);
-  st::YmWrite(ym, 0, 0x1C);
-  st::YmWrite(ym, 1, 0x01);
-  st::YmWrite(ym, 2, 0x8E);
-  st::YmWrite(ym, 4, 0x40);
-  st::YmWrite(ym, 6, 0x0F);
-  st::YmWrite(ym, 7, 0x30);
-  st::YmWrite(ym, 8, 0x0F);
-  st::YmWrite(ym, 9, 0x10);
-  st::YmWrite(ym, 10, 0x0C);
-  st::YmWrite(ym, 11, 0x00);
-  st::YmWrite(ym, 12, 0x08);
-  st::YmWrite(ym, 13, 0x0E);
+  st::SetSampleRate(ym, st::kAudioSampleRate);
+  const uint8_t setup[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0x8E}, {4, 0x40}, {6, 0x0F}, {7, 0x30},
+                              {8, 0x0F}, {9, 0x10}, {10, 0x0C}, {11, 0x00}, {12, 0x08}, {13, 0x0E}};
+  for (const auto& r : setup) st::YmWrite(ym, r[0], r[1]);
   std::vector<float> audio;
   audio.reserve(1024);
   samples = 0;
-  double frames = seconds * kCyclesPerSecond / kFrameCycles;
-  int slices = std::max(1, writes_per_frame);
-  double slice_ticks = kFrameCycles / slices * st::kYmTicksPerMachineCycle;
-  auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < int(frames + 0.5); ++f) {
+  const int frames = int(seconds * kCyclesPerSecond / kFrameCycles + 0.5);
+  const double slice_ticks = kFrameCycles / slices * st::kYmTicksPerMachineCycle;
+  auto start = Clock::now();
+  const double cpu_start = CpuMilliseconds();
+  for (int f = 0; f < frames; ++f) {
     for (int s = 0; s < slices; ++s) {
       st::Generate(ym, slice_ticks, audio);
-      if (writes_per_frame > 0) st::YmWrite(ym, 0, uint8_t(0x1C + (s & 7)));
+      if (slices > 1) st::YmWrite(ym, 0, uint8_t(0x1C + (s & 7)));
     }
     samples += audio.size();
     audio.clear();  // the session drains the samples after every frame
   }
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count() / seconds;
+  cpu_ms = (CpuMilliseconds() - cpu_start) / seconds;
+  return MillisecondsSince(start) / seconds;
+}
+
+bool RunMachine(const LoadedProgram& program, bool writes, int frames) {
+  auto m = std::make_unique<st::Machine>();
+  std::string error;
+  if (!LoadProgram(*m, program, {}, "", error)) {
+    std::fprintf(stderr, "ym-bench: load failed: %s\n", error.c_str());
+    return false;
+  }
+  st::SetSampleRate(m->ym, st::kAudioSampleRate);
+  for (int f = 0; f < 3; ++f) st::RunFrame(*m);
+  if (st::PeekLong(*m, 0x1000) != 0x600DF00D) {
+    std::fprintf(stderr, "ym-bench: the benchmark program did not start\n");
+    return false;
+  }
+  st::PokeWord(*m, 0x1100, writes ? 1 : 0);
+  uint16_t counter = st::PeekWord(*m, 0x1106);
+  size_t samples = 0;
+  auto start = Clock::now();
+  const double cpu_start = CpuMilliseconds();
+  for (int f = 0; f < frames; ++f) {
+    if (!st::RunFrame(*m)) {
+      std::fprintf(stderr, "ym-bench: the program stopped at frame %d\n", f);
+      return false;
+    }
+    samples += m->audio.size();
+    m->audio.clear();
+  }
+  double ms = MillisecondsSince(start);
+  double cpu_ms = CpuMilliseconds() - cpu_start;
+  uint16_t writes_done = static_cast<uint16_t>(st::PeekWord(*m, 0x1106) - counter);
+  std::printf("machine, %s: %d frames in %.1f ms: %.0f frames/s (%.0f frames per processor second; "
+              "%zu samples; %u write pairs, mod 65536)\n",
+              writes ? "Timer B writing 2 sound registers every 4 lines" : "no sound register writes",
+              frames, ms, frames * 1000.0 / ms, frames * 1000.0 / cpu_ms, samples, writes_done);
+  st::SetCurrentMachine(nullptr);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  for (int writes : {0, 39}) {
+  int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+
+  for (int slices : {1, 50}) {
     size_t samples = 0;
-    double ms = Run(seconds, writes, samples);
-    std::printf("ym2149: %d register writes per frame: %.3f ms host time per emulated second "
-                "(%zu samples in %d s)\n",
-                writes, ms, samples, seconds);
+    double cpu_ms = 0;
+    double ms = GenerateSeconds(seconds, slices, samples, cpu_ms);
+    std::printf("ym2149: %2d slices a frame: %.3f ms host time (%.3f ms processor time) per emulated "
+                "second (%zu samples in %d s)\n",
+                slices, ms, cpu_ms, samples, seconds);
+  }
+
+  std::filesystem::path self = std::filesystem::absolute(argv[0]);
+  std::string path = (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  LoadedProgram program;
+  std::string error;
+  if (file.empty() || !ParseTosProgram(file, program, error)) {
+    std::printf("machine part skipped: can't use %s\n", path.c_str());
+    return 0;
+  }
+  for (bool writes : {false, true}) {
+    if (!RunMachine(program, writes, frames)) return 1;
   }
   return 0;
 }
