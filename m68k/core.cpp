@@ -261,9 +261,9 @@ void PrivilegeViolation() {
 
 void IllegalInstruction(uint32_t op) {
     if (bus.cb.illegal) {
-        // The handler sees the PC after the opcode, so one that leaves it
-        // alone continues with the next instruction.
-        cpu.pc = cpu.ppc + 2;
+        // The handler sees the PC at the opcode; one that leaves it there
+        // gets the opcode again (each call costs an instruction's time).
+        cpu.pc = cpu.ppc;
         if (bus.cb.illegal(uint16_t(op))) {
             cpu.cycles += 4;
             return;
