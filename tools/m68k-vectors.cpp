@@ -2,13 +2,14 @@
 // core and reports, per file, how many tests match in registers and memory
 // and how many also match in cycle count.
 //
-//   m68k-vectors DIR [FILTER] [-v[N]]
+//   m68k-vectors [--skip-missing] DIR [FILTER] [-v[N]]
 //
 // DIR holds *.json.bin files (binary layout: magic, count, then per test a
 // name, the initial and final CPU state with the touched RAM words, and the
 // bus transactions with the total cycle count). FILTER keeps only files whose
 // name contains it; -v prints the first N (default 5) mismatching tests of
-// each file with what differs.
+// each file with what differs. With --skip-missing a missing DIR is
+// reported and the tool exits with 77 (the test suite's "skipped").
 //
 // TAS and TRAPV were not verified on hardware by the vectors' authors: their
 // results are printed on lines of their own marked "(unverified)" and do not
@@ -244,9 +245,12 @@ bool Unverified(const std::string& file) {
 int main(int argc, char** argv) {
     std::string dir, filter;
     int verbose = 0;
+    bool skip_missing = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("-v", 0) == 0) {
+        if (a == "--skip-missing") {
+            skip_missing = true;
+        } else if (a.rfind("-v", 0) == 0) {
             verbose = a.size() > 2 ? std::max(1, std::atoi(a.c_str() + 2)) : 5;
         } else if (dir.empty()) {
             dir = a;
@@ -255,8 +259,12 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty()) {
-        std::fprintf(stderr, "usage: m68k-vectors DIR [FILTER] [-v[N]]\n");
+        std::fprintf(stderr, "usage: m68k-vectors [--skip-missing] DIR [FILTER] [-v[N]]\n");
         return 2;
+    }
+    if (skip_missing && !std::filesystem::is_directory(dir)) {
+        std::printf("m68k-vectors: %s is missing, skipped\n", dir.c_str());
+        return 77;
     }
     std::error_code ec;
     std::vector<std::string> files;
