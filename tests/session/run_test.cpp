@@ -253,6 +253,21 @@ std::pair<int, int> SpinsBeforeAndInPlay(const RunResult& r, int first_play, int
     return {before, during};
 }
 
+TEST_F(SessionRun, PlayStatisticsEveryTenSeconds) {
+    // The program switches screens every second frame from its start and is
+    // in play from its count 15; only whole seconds of play count.
+    RunResult r = Run({"--frames=500", "--cpu=1", "--watch=4FF00"});
+    ASSERT_EQ(r.exit_code, 0);
+    int offset = 500 - r.Watch(500, "4FF00");
+    int first_play_frame = offset + 15;
+    int seconds = (500 - ((first_play_frame + 49) / 50) * 50) / 50;
+    EXPECT_TRUE(r.Has("frame 500: drawn 25.0 frames/s while playing, worst second 25 (" + std::to_string(seconds) +
+                      " s), VBLs missed 0"))
+        << r.log;
+    // Nothing is presented windowless: no timing line.
+    EXPECT_EQ(r.log.find("timing:"), std::string::npos);
+}
+
 TEST_F(SessionRun, SpeedMultiplierAppliesOnlyInPlay) {
     for (int cpu : {1, 3, 8}) {
         RunResult r = Run({"--frames=60", "--cpu=" + std::to_string(cpu), "--watch=4FF00,4FF02"});

@@ -9,6 +9,8 @@
      $60010 (4FF10)  written by a poke: $0BAD ends the program with code 3
      $60020 (4FF20)  the number read from SAVE.DAT (0 when there is none)
      $60030 (4FF30)  joystick 0 and 1 states from the IKBD's joystick packets
+   It shows the same picture from two screens, $F8000 and $E8000, switching
+   every second frame: the game draws 25 frames a second.
      $630C2          the main game's state word: title from frame 5, in play
                      (twin-stick, byte $18717 = 1) from frame 15 */
 #include "tos.h"
@@ -73,7 +75,10 @@ static void write_saved(unsigned short value) {
 int main(void) {
   Super(0);
   Setpalette(palette);
-  paint((unsigned short *)Physbase());
+  unsigned short *screen = (unsigned short *)Physbase();
+  paint(screen);
+  unsigned short *second_screen = (unsigned short *)fixed(0xE8000);
+  for (int i = 0; i < 16000; ++i) second_screen[i] = screen[i];
 
   unsigned short saved = read_saved();
   RAM16(0x60020) = saved;
@@ -99,6 +104,8 @@ int main(void) {
     last = vbl_count;
     RAM16(0x60000) = last;
     RAM16(0x60002) = (unsigned short)(spins >> 4);
+    RAM8(0xFF8201) = (last & 2) ? 0x0E : 0x0F;
+    RAM8(0xFF8203) = 0x80;
     if (last == 5) RAM32(0x630C2) = 0x0001561C;
     if (last == 15) {
       RAM8(0x18717) = 1;
