@@ -91,44 +91,62 @@ void AddressErrorException() {
 void Halt() {
     cpu.halted = 1;
     cpu.stopped = 0;
+    UpdateAttention();
     g_in_group0 = false;
     if (bus.cb.halted) bus.cb.halted(cpu.pc);
+}
+
+// One step with every check: a pending trace, interrupts, the stopped and
+// halted states, the instruction hook and the trace of this instruction.
+// Returns true when Execute must return.
+bool SlowStep() {
+    if (cpu.trace_pending) {
+        // The trace exception of the previous instruction comes first.
+        cpu.trace_pending = 0;
+        cpu.stopped = 0;
+        Exception(9, cpu.pc, 34);
+        UpdateAttention();
+        return cpu.cycles >= cpu.limit;
+    }
+    int mask = int(cpu.sr >> 8) & 7;
+    if (cpu.irq_level > mask || cpu.nmi_pending) {
+        if (cpu.irq_level == 7) cpu.nmi_pending = 0;
+        if (cpu.irq_level > mask || cpu.irq_level == 7) {
+            TakeInterrupt(cpu.irq_level);
+            UpdateAttention();
+            return cpu.cycles >= cpu.limit;
+        }
+    }
+    if (cpu.stopped || cpu.halted) {
+        if (cpu.cycles < cpu.budget) cpu.cycles = cpu.budget;
+        return true;
+    }
+    cpu.ppc = cpu.pc;
+    if (bus.cb.instr_hook) bus.cb.instr_hook(cpu.pc, mask);
+    const uint32_t trace = cpu.sr & kSrT;
+    const uint32_t op = Fetch16();
+    cpu.ir = op;
+    bus.table[op](op);
+    if (trace) {
+        if (!g_trace_cancelled) cpu.trace_pending = 1;
+        g_trace_cancelled = false;
+    }
+    UpdateAttention();
+    return cpu.cycles >= cpu.limit;
 }
 
 void RunLoop() {
     Handler* const table = bus.table;
     for (;;) {
-        if (cpu.trace_pending) {
-            // The trace exception of the previous instruction comes first.
-            cpu.trace_pending = 0;
-            cpu.stopped = 0;
-            Exception(9, cpu.pc, 34);
-            if (cpu.cycles >= cpu.budget || cpu.end_slice) return;
-        }
-        int mask = int(cpu.sr >> 8) & 7;
-        if (cpu.irq_level > mask || cpu.nmi_pending) {
-            if (cpu.irq_level == 7) cpu.nmi_pending = 0;
-            if (cpu.irq_level > mask || cpu.irq_level == 7) {
-                TakeInterrupt(cpu.irq_level);
-                if (cpu.cycles >= cpu.budget || cpu.end_slice) return;
-                continue;
-            }
-        }
-        if (cpu.stopped || cpu.halted) {
-            if (cpu.cycles < cpu.budget) cpu.cycles = cpu.budget;
-            return;
+        if (cpu.attention) {
+            if (SlowStep()) return;
+            continue;
         }
         cpu.ppc = cpu.pc;
-        if (bus.cb.instr_hook) bus.cb.instr_hook(cpu.pc, mask);
-        const uint32_t trace = cpu.sr & kSrT;
         const uint32_t op = Fetch16();
         cpu.ir = op;
         table[op](op);
-        if (trace) {
-            if (!g_trace_cancelled) cpu.trace_pending = 1;
-            g_trace_cancelled = false;
-        }
-        if (cpu.cycles >= cpu.budget || cpu.end_slice) return;
+        if (cpu.cycles >= cpu.limit) return;
     }
 }
 
@@ -211,6 +229,12 @@ void BindEa(const std::string& pattern, unsigned modes, Picker pick) {
     }
 }
 
+void UpdateAttention() {
+    cpu.attention = (cpu.sr & kSrT) || cpu.trace_pending || cpu.nmi_pending || cpu.stopped ||
+                    cpu.halted || cpu.irq_level > int(cpu.sr >> 8 & 7) ||
+                    bus.cb.instr_hook != nullptr;
+}
+
 void SetSr(uint32_t v) {
     v &= kSrMask;
     if ((v ^ cpu.sr) & kSrS) {
@@ -223,6 +247,7 @@ void SetSr(uint32_t v) {
         }
     }
     cpu.sr = v;
+    UpdateAttention();
 }
 
 void Push16(uint32_t v) {
@@ -309,6 +334,7 @@ void SetCallbacks(const Callbacks& callbacks) {
     if (!c.disasm_read16) c.disasm_read16 = NoRead16;
     if (!c.disasm_read32) c.disasm_read32 = NoRead32;
     bus.cb = c;
+    UpdateAttention();
 }
 
 void SetRamFastPath(uint8_t* ram, uint32_t size) {
@@ -331,8 +357,10 @@ void PulseReset() {
 int Execute(int cycles) {
     cpu.cycles = 0;
     cpu.budget = cycles;
+    cpu.limit = cycles;
     cpu.end_slice = 0;
     cpu.in_execute = 1;
+    UpdateAttention();
     for (;;) {
         if (cpu.halted) {
             if (cpu.cycles < cpu.budget) cpu.cycles = cpu.budget;
@@ -344,12 +372,14 @@ int Execute(int cycles) {
         } catch (AddressErrorSignal&) {
             g_trace_cancelled = false;
         }
-        if (cpu.halted) continue;
-        try {
-            AddressErrorException();
-        } catch (AddressErrorSignal&) {
+        if (!cpu.halted) {
+            try {
+                AddressErrorException();
+            } catch (AddressErrorSignal&) {
+            }
         }
-        if (cpu.cycles >= cpu.budget || cpu.end_slice) break;
+        UpdateAttention();
+        if (cpu.cycles >= cpu.limit) break;
     }
     int ran = cpu.cycles;
     cpu.cycles = 0;
@@ -359,12 +389,16 @@ int Execute(int cycles) {
 
 int CyclesRun() { return cpu.in_execute ? cpu.cycles : 0; }
 
-void EndTimeslice() { cpu.end_slice = 1; }
+void EndTimeslice() {
+    cpu.end_slice = 1;
+    cpu.limit = 0;
+}
 
 void SetIrqLevel(int level) {
     level &= 7;
     if (level == 7 && cpu.irq_level != 7) cpu.nmi_pending = 1;
     cpu.irq_level = level;
+    UpdateAttention();
 }
 
 uint32_t GetReg(int reg) {
@@ -400,7 +434,10 @@ void SetReg(int reg, uint32_t value) {
 
 size_t ContextSize() { return sizeof(Cpu); }
 void GetContext(void* destination) { std::memcpy(destination, &cpu, sizeof(Cpu)); }
-void SetContext(const void* source) { std::memcpy(&cpu, source, sizeof(Cpu)); }
+void SetContext(const void* source) {
+    std::memcpy(&cpu, source, sizeof(Cpu));
+    UpdateAttention();
+}
 
 int Disassemble(uint32_t address, char* text, size_t text_size) {
 #ifdef M68K_HAVE_DISASM

@@ -40,6 +40,8 @@ struct Cpu {
     int32_t stopped = 0;
     int32_t halted = 0;
     int32_t end_slice = 0;
+    int32_t limit = 0;      // Execute stops once cycles reach it (0 after EndTimeslice)
+    int32_t attention = 0;  // something besides plain execution is due
     int32_t trace_pending = 0;  // trace exception due before the next instruction
     int32_t in_execute = 0;
     // Details of the last address error, for the group-0 frame.
@@ -452,6 +454,9 @@ void Exception(int vector, uint32_t pc, int cycles);
 void PrivilegeViolation();
 void IllegalInstruction(uint32_t op);
 void SetSr(uint32_t v);
+// Recomputes `attention`: trace, an interrupt above the mask, STOP, halt or
+// an instruction hook send the execute loop down its slow path.
+void UpdateAttention();
 void Push16(uint32_t v);
 void Push32(uint32_t v);
 uint32_t Pop16();

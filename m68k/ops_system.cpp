@@ -82,6 +82,7 @@ void Stop(uint32_t) {
     if (!Supervisor()) return PrivilegeViolation();
     SetSr(Fetch16());
     cpu.stopped = 1;
+    UpdateAttention();
     cpu.cycles += 4;
 }
 
