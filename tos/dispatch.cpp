@@ -109,11 +109,11 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
 
   auto hook = m.hooks.find(pc);
   if (hook != m.hooks.end()) {
-    // A handler that leaves the PC alone continues after the ILLEGAL.
-    uint32_t before = m68k::GetReg(m68k::kRegPC);
+    // A handler that leaves the PC alone continues after the ILLEGAL; one
+    // that sets it (even to this very address) continues there.
+    m68k::SetReg(m68k::kRegPC, pc + 2);
     st::HookHandler handler = hook->second;  // the handler may edit the table
     handler(m);
-    if (m68k::GetReg(m68k::kRegPC) == before) m68k::SetReg(m68k::kRegPC, pc + 2);
     return true;
   }
 

@@ -55,6 +55,8 @@ TEST_F(Program, TosCallsFromBothModesSuperAndSupexec) {
   EXPECT_EQ(Long(*m, 0x1006), Long(*m, 0x100A));
   EXPECT_TRUE(log.Has("args: 2222 3333 4444 5555"));
   EXPECT_TRUE(log.Has("unimplemented GEMDOS call 126 from $"));
+  EXPECT_TRUE(log.Has("gemdos Cconws: hello from user mode"));
+  EXPECT_TRUE(log.Has("gemdos Cconws: hello from supervisor mode"));
 
   // 2. Super(0) from user mode: the old supervisor stack in D0, supervisor
   //    mode on the user stack.

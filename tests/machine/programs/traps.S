@@ -21,6 +21,12 @@ main:
         move.l  %sp,6(%a5)              | $1006 SP after the call
         move.l  %d6,10(%a5)             | $100A SP before the call
 
+        | 1b. Cconws from user mode: the string address comes from the USP.
+        pea     msg_user
+        move.w  #9,-(%sp)
+        trap    #1
+        addq.l  #6,%sp
+
         | 2. Super(0) from user mode: continue in supervisor mode on the USP.
         clr.l   -(%sp)
         move.w  #0x20,-(%sp)
@@ -41,6 +47,13 @@ main:
         move.l  %d0,24(%a5)             | $1018 result
         move.w  %sr,28(%a5)             | $101C SR (still S)
         move.l  %sp,30(%a5)             | $101E SP after the call
+
+        | 3b. Cconws from supervisor mode: the string address lies above the
+        |     exception frame.
+        pea     msg_super
+        move.w  #9,-(%sp)
+        trap    #1
+        addq.l  #6,%sp
 
         | 4. Super(old stack) from supervisor mode: back to user mode.
         move.l  %d5,-(%sp)
@@ -92,3 +105,8 @@ routine:
 routine2:
         addq.l  #1,0x104a
         rts
+
+msg_user:
+        .asciz  "hello from user mode"
+msg_super:
+        .asciz  "hello from supervisor mode"
