@@ -103,7 +103,7 @@ struct AddressErrorSignal {};
 // (bit 3); the function code is added here from the present mode.
 [[noreturn]] void AddressError(uint32_t address, uint32_t status, bool program);
 
-inline void AeSet(uint32_t pc, int time, int ir_next = 0) {
+[[gnu::always_inline]] inline void AeSet(uint32_t pc, int time, int ir_next = 0) {
     cpu.ae_pc = pc;
     cpu.ae_time = time;
     cpu.ae_ir_next = ir_next;
@@ -118,22 +118,22 @@ constexpr int AeModeAdjust(int m, int s) {
 
 constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
 
-inline uint32_t& D(uint32_t n) { return cpu.r[n]; }
-inline uint32_t& A(uint32_t n) { return cpu.r[8 + n]; }
+[[gnu::always_inline]] inline uint32_t& D(uint32_t n) { return cpu.r[n]; }
+[[gnu::always_inline]] inline uint32_t& A(uint32_t n) { return cpu.r[8 + n]; }
 
 // ---- Bus access -----------------------------------------------------------
 
-inline uint32_t ReadByte(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadByte(uint32_t a) {
     a &= 0xFFFFFF;
     if (a < bus.ram_size) return bus.ram[a];
     return bus.cb.read8(a);
 }
-inline uint32_t ReadWordRaw(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadWordRaw(uint32_t a) {
     a &= 0xFFFFFF;
     if (a < bus.ram_size) return uint32_t(bus.ram[a]) << 8 | bus.ram[a + 1];
     return bus.cb.read16(a);
 }
-inline uint32_t ReadLongRaw(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadLongRaw(uint32_t a) {
     a &= 0xFFFFFF;
     if (a + 3 < bus.ram_size) {
         const uint8_t* p = bus.ram + a;
@@ -141,15 +141,15 @@ inline uint32_t ReadLongRaw(uint32_t a) {
     }
     return bus.cb.read32(a);
 }
-inline uint32_t ReadWord(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadWord(uint32_t a) {
     if (a & 1) AddressError(a, kFaultRead, false);
     return ReadWordRaw(a);
 }
-inline uint32_t ReadLong(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadLong(uint32_t a) {
     if (a & 1) AddressError(a, kFaultRead, false);
     return ReadLongRaw(a);
 }
-inline void WriteByte(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void WriteByte(uint32_t a, uint32_t v) {
     a &= 0xFFFFFF;
     if (a < bus.ram_size) {
         bus.ram[a] = uint8_t(v);
@@ -157,7 +157,7 @@ inline void WriteByte(uint32_t a, uint32_t v) {
     }
     bus.cb.write8(a, uint8_t(v));
 }
-inline void WriteWord(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void WriteWord(uint32_t a, uint32_t v) {
     if (a & 1) AddressError(a, kFaultWrite, false);
     a &= 0xFFFFFF;
     if (a < bus.ram_size) {
@@ -167,7 +167,7 @@ inline void WriteWord(uint32_t a, uint32_t v) {
     }
     bus.cb.write16(a, uint16_t(v));
 }
-inline void WriteLong(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void WriteLong(uint32_t a, uint32_t v) {
     if (a & 1) AddressError(a, kFaultWrite, false);
     a &= 0xFFFFFF;
     if (a + 3 < bus.ram_size) {
@@ -182,20 +182,20 @@ inline void WriteLong(uint32_t a, uint32_t v) {
 }
 
 template <int S>
-inline uint32_t Read(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t Read(uint32_t a) {
     if constexpr (S == 1) return ReadByte(a);
     else if constexpr (S == 2) return ReadWord(a);
     else return ReadLong(a);
 }
 template <int S>
-inline void Write(uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void Write(uint32_t a, uint32_t v) {
     if constexpr (S == 1) WriteByte(a, v);
     else if constexpr (S == 2) WriteWord(a, v);
     else WriteLong(a, v);
 }
 // Reads in program space (PC-relative operands).
 template <int S>
-inline uint32_t ReadProgram(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadProgram(uint32_t a) {
     if constexpr (S == 1) {
         return ReadByte(a);
     } else {
@@ -205,13 +205,13 @@ inline uint32_t ReadProgram(uint32_t a) {
     }
 }
 
-inline uint32_t Fetch16() {
+[[gnu::always_inline]] inline uint32_t Fetch16() {
     uint32_t a = cpu.pc;
     if (a & 1) AddressError(a, kFaultRead, true);
     cpu.pc = a + 2;
     return ReadWordRaw(a);
 }
-inline uint32_t Fetch32() {
+[[gnu::always_inline]] inline uint32_t Fetch32() {
     uint32_t hi = Fetch16();
     return hi << 16 | Fetch16();
 }
@@ -224,7 +224,7 @@ template <int S>
 constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
 
 template <int S>
-inline int32_t Signed(uint32_t v) {
+[[gnu::always_inline]] inline int32_t Signed(uint32_t v) {
     if constexpr (S == 1) return int8_t(v);
     else if constexpr (S == 2) return int16_t(v);
     else return int32_t(v);
@@ -232,26 +232,26 @@ inline int32_t Signed(uint32_t v) {
 
 // Writes the low S bytes of a data register.
 template <int S>
-inline void SetD(uint32_t n, uint32_t v) {
+[[gnu::always_inline]] inline void SetD(uint32_t n, uint32_t v) {
     if constexpr (S == 4) cpu.r[n] = v;
     else cpu.r[n] = (cpu.r[n] & ~kMask<S>) | (v & kMask<S>);
 }
 
-inline void SetCcr(uint32_t ccr) { cpu.sr = (cpu.sr & 0xFF00) | (ccr & 0x1F); }
+[[gnu::always_inline]] inline void SetCcr(uint32_t ccr) { cpu.sr = (cpu.sr & 0xFF00) | (ccr & 0x1F); }
 
 template <int S>
-inline uint32_t NZ(uint32_t r) {
+[[gnu::always_inline]] inline uint32_t NZ(uint32_t r) {
     r &= kMask<S>;
     return (r & kMsb<S> ? kN : 0) | (r == 0 ? kZ : 0);
 }
 // N and Z from the result, V and C cleared, X kept.
 template <int S>
-inline void LogicFlags(uint32_t r) {
+[[gnu::always_inline]] inline void LogicFlags(uint32_t r) {
     cpu.sr = (cpu.sr & 0xFF10) | NZ<S>(r);
 }
 
 template <int S>
-inline uint32_t Add(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t Add(uint32_t s, uint32_t d) {
     uint32_t r = (d + s) & kMask<S>;
     uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
     uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
@@ -259,7 +259,7 @@ inline uint32_t Add(uint32_t s, uint32_t d) {
     return r;
 }
 template <int S>
-inline uint32_t Sub(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t Sub(uint32_t s, uint32_t d) {
     uint32_t r = (d - s) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
     uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
@@ -267,7 +267,7 @@ inline uint32_t Sub(uint32_t s, uint32_t d) {
     return r;
 }
 template <int S>
-inline void Cmp(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline void Cmp(uint32_t s, uint32_t d) {
     uint32_t r = (d - s) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
     uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
@@ -275,7 +275,7 @@ inline void Cmp(uint32_t s, uint32_t d) {
 }
 // ADDX/SUBX/NEGX: Z is only cleared, never set.
 template <int S>
-inline uint32_t Addx(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t Addx(uint32_t s, uint32_t d) {
     uint32_t x = (cpu.sr >> 4) & 1;
     uint32_t r = (d + s + x) & kMask<S>;
     uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
@@ -285,7 +285,7 @@ inline uint32_t Addx(uint32_t s, uint32_t d) {
     return r;
 }
 template <int S>
-inline uint32_t Subx(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t Subx(uint32_t s, uint32_t d) {
     uint32_t x = (cpu.sr >> 4) & 1;
     uint32_t r = (d - s - x) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
@@ -295,31 +295,48 @@ inline uint32_t Subx(uint32_t s, uint32_t d) {
     return r;
 }
 
-// Condition codes 0-15 (T F HI LS CC CS NE EQ VC VS PL MI GE LT GT LE).
-inline bool Condition(uint32_t cc) {
-    uint32_t f = cpu.sr;
-    bool n = f & kN, z = f & kZ, v = f & kV, c = f & kC;
-    switch (cc & 15) {
-        case 0: return true;
-        case 1: return false;
-        case 2: return !c && !z;
-        case 3: return c || z;
-        case 4: return !c;
-        case 5: return c;
-        case 6: return !z;
-        case 7: return z;
-        case 8: return !v;
-        case 9: return v;
-        case 10: return !n;
-        case 11: return n;
-        case 12: return n == v;
-        case 13: return n != v;
-        case 14: return !z && n == v;
-        default: return z || n != v;
+// Condition codes 0-15 (T F HI LS CC CS NE EQ VC VS PL MI GE LT GT LE) as a
+// table: bit f of kConditionTable[cc] tells whether cc holds for the flag
+// combination f = NZVC.
+constexpr uint16_t ConditionBits(uint32_t cc) {
+    uint16_t bits = 0;
+    for (uint32_t f = 0; f < 16; ++f) {
+        bool n = f & kN, z = f & kZ, v = f & kV, c = f & kC;
+        bool t = false;
+        switch (cc) {
+            case 0: t = true; break;
+            case 1: t = false; break;
+            case 2: t = !c && !z; break;
+            case 3: t = c || z; break;
+            case 4: t = !c; break;
+            case 5: t = c; break;
+            case 6: t = !z; break;
+            case 7: t = z; break;
+            case 8: t = !v; break;
+            case 9: t = v; break;
+            case 10: t = !n; break;
+            case 11: t = n; break;
+            case 12: t = n == v; break;
+            case 13: t = n != v; break;
+            case 14: t = !z && n == v; break;
+            default: t = z || n != v; break;
+        }
+        if (t) bits = uint16_t(bits | (1u << f));
     }
+    return bits;
+}
+inline constexpr uint16_t kConditionTable[16] = {
+    ConditionBits(0),  ConditionBits(1),  ConditionBits(2),  ConditionBits(3),
+    ConditionBits(4),  ConditionBits(5),  ConditionBits(6),  ConditionBits(7),
+    ConditionBits(8),  ConditionBits(9),  ConditionBits(10), ConditionBits(11),
+    ConditionBits(12), ConditionBits(13), ConditionBits(14), ConditionBits(15),
+};
+[[gnu::always_inline]] inline bool Condition(uint32_t cc) {
+    return (kConditionTable[cc & 15] >> (cpu.sr & 15)) & 1;
 }
 
-inline uint32_t Indexed(uint32_t base) {
+
+[[gnu::always_inline]] inline uint32_t Indexed(uint32_t base) {
     uint32_t ext = Fetch16();
     uint32_t idx = cpu.r[(ext >> 12) & 15];
     if (!(ext & 0x800)) idx = uint32_t(int32_t(int16_t(idx)));
@@ -329,7 +346,7 @@ inline uint32_t Indexed(uint32_t base) {
 // The address of a memory operand; (An)+ and -(An) update An (by 2 for a
 // byte on A7, which keeps the stack word-aligned).
 template <int M, int S>
-inline uint32_t EaAddress(uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t EaAddress(uint32_t reg) {
     constexpr uint32_t step = (S == 1) ? 1 : S;
     if constexpr (M != kDn && M != kAn && M != kImm)
         AeSet(cpu.pc + AeModeAdjust(M, S), 4 + EaTime(M, 2) + 2 * int(cpu.pc - cpu.ppc - 2));
@@ -365,7 +382,7 @@ inline uint32_t EaAddress(uint32_t reg) {
 
 // Reads an operand of any mode; `addr` receives the address of a memory one.
 template <int M, int S>
-inline uint32_t ReadEa(uint32_t reg, uint32_t& addr) {
+[[gnu::always_inline]] inline uint32_t ReadEa(uint32_t reg, uint32_t& addr) {
     if constexpr (M == kDn) {
         return D(reg) & kMask<S>;
     } else if constexpr (M == kAn) {
@@ -383,21 +400,21 @@ inline uint32_t ReadEa(uint32_t reg, uint32_t& addr) {
     }
 }
 template <int M, int S>
-inline uint32_t ReadEa(uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t ReadEa(uint32_t reg) {
     uint32_t addr;
     return ReadEa<M, S>(reg, addr);
 }
 
 // Writes a result back to a data register or to the address from ReadEa.
 template <int M, int S>
-inline void WriteBack(uint32_t reg, uint32_t addr, uint32_t v) {
+[[gnu::always_inline]] inline void WriteBack(uint32_t reg, uint32_t addr, uint32_t v) {
     if constexpr (M == kDn) SetD<S>(reg, v);
     else Write<S>(addr, v);
 }
 
 // Writes an operand of a data-alterable mode (address computed here).
 template <int M, int S>
-inline void WriteEa(uint32_t reg, uint32_t v) {
+[[gnu::always_inline]] inline void WriteEa(uint32_t reg, uint32_t v) {
     if constexpr (M == kDn) SetD<S>(reg, v);
     else if constexpr (M == kAn) A(reg) = v;
     else Write<S>(EaAddress<M, S>(reg), v);
@@ -442,7 +459,7 @@ void Bind(const char* pattern, Handler h);
 // per mode in `modes`, with the handler `pick(mode)`.
 using Picker = Handler (*)(int mode);
 void BindEa(const std::string& pattern, unsigned modes, Picker pick);
-inline void Bind(const std::string& pattern, Handler h) { Bind(pattern.c_str(), h); }
+[[gnu::always_inline]] inline void Bind(const std::string& pattern, Handler h) { Bind(pattern.c_str(), h); }
 // Replaces the run of `letter` in a pattern by the bits of value.
 std::string Fill(std::string pattern, char letter, uint32_t value);
 
