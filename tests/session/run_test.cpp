@@ -127,7 +127,7 @@ TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
     RunResult r = Run({"--frames=40", "--shot=30:" + shot, "--dump=30:" + dump, "--wav=" + wav,
                        "--profile=20:30:" + profile, "--watch=4FF00,4FF02"});
     ASSERT_EQ(r.exit_code, 0) << r.log;
-    EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 3 files")) << r.log;
+    EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 4 files")) << r.log;
     EXPECT_TRUE(std::regex_search(r.log, std::regex("starting QVRX1MEG.PRG: 315302 bytes, [1-9][0-9]* relocations\n")))
         << r.log;
     EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x8")) << r.log;
@@ -377,6 +377,14 @@ TEST_F(SessionRun, LoadFailuresAreLoggedWithTheDiskAndEndWithResultTwo) {
         EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
         EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
     }
+}
+
+TEST_F(SessionRun, AProgramThatCannotBePlacedFailsToLoad) {
+    RunResult r = Run({"--program=HUGE.PRG", "--frames=5"});
+    EXPECT_EQ(r.exit_code, 2) << r.log;
+    EXPECT_TRUE(std::regex_search(r.log, std::regex("starting HUGE.PRG: [0-9]+ bytes, [0-9]+ relocations\n")));
+    EXPECT_TRUE(r.Has("load failed: program too large")) << r.log;
+    EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
 }
 
 TEST_F(SessionRun, UnwritableOutputsAreSkippedSilently) {
