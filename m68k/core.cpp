@@ -124,8 +124,8 @@ bool SlowStep() {
     cpu.ppc = cpu.pc;
     if (bus.cb.instr_hook) bus.cb.instr_hook(cpu.pc, mask);
     const uint32_t trace = cpu.sr & kSrT;
+    cpu.ae_code = -2;
     const uint32_t op = Fetch16();
-    cpu.ir = op;
     bus.table[op](op);
     if (trace) {
         if (!g_trace_cancelled) cpu.trace_pending = 1;
@@ -142,9 +142,12 @@ void RunLoop() {
             if (SlowStep()) return;
             continue;
         }
-        cpu.ppc = cpu.pc;
-        const uint32_t op = Fetch16();
-        cpu.ir = op;
+        // The PC is even here: an odd one raises `attention`.
+        const uint32_t pc = cpu.pc;
+        cpu.ppc = pc;
+        cpu.pc = pc + 2;
+        cpu.ae_code = -2;
+        const uint32_t op = ReadWordRaw(pc);
         table[op](op);
         if (cpu.cycles >= cpu.limit) return;
     }
@@ -162,8 +165,20 @@ void AddressError(uint32_t address, uint32_t status, bool program) {
     uint32_t fc = program ? (super ? 6 : 2) : (super ? 5 : 1);
     cpu.fault_address = address;
     cpu.fault_status = status | fc;
+    if (cpu.ae_code == -2) {
+        // An access outside any effective address (a stack pop, say).
+        cpu.ae_pc = cpu.ppc + 2;
+        cpu.ae_time = 8;
+        cpu.ae_ir_next = 0;
+    } else if (cpu.ae_code >= 0) {
+        // The default for an operand access (see AeModeAdjust).
+        int m = cpu.ae_code & 15, s = cpu.ae_code >> 4;
+        cpu.ae_pc = cpu.ae_base + uint32_t(AeModeAdjust(m, s));
+        cpu.ae_time = 4 + EaTime(m, 2) + 2 * int(cpu.ae_base - cpu.ppc - 2);
+        cpu.ae_ir_next = 0;
+    }
     cpu.fault_pc = cpu.ae_pc;
-    cpu.fault_ir = cpu.ae_ir_next ? ReadWordRaw(cpu.pc) : cpu.ir;
+    cpu.fault_ir = ReadWordRaw(cpu.ae_ir_next ? cpu.pc : cpu.ppc);
     cpu.cycles += cpu.ae_time;
     throw AddressErrorSignal{};
 }
@@ -232,7 +247,7 @@ void BindEa(const std::string& pattern, unsigned modes, Picker pick) {
 void UpdateAttention() {
     cpu.attention = (cpu.sr & kSrT) || cpu.trace_pending || cpu.nmi_pending || cpu.stopped ||
                     cpu.halted || cpu.irq_level > int(cpu.sr >> 8 & 7) ||
-                    bus.cb.instr_hook != nullptr;
+                    bus.cb.instr_hook != nullptr || (cpu.pc & 1);
 }
 
 void SetSr(uint32_t v) {
@@ -418,7 +433,10 @@ void SetReg(int reg, uint32_t value) {
         return;
     }
     switch (reg) {
-        case kRegPC: cpu.pc = value; break;
+        case kRegPC:
+            cpu.pc = value;
+            UpdateAttention();
+            break;
         case kRegSR: SetSr(value); break;
         case kRegUSP:
             if (cpu.sr & kSrS) cpu.usp = value;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -32,7 +33,6 @@ struct Cpu {
     uint32_t sr = 0x2700;
     uint32_t usp = 0;     // the user stack pointer while in supervisor mode
     uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
-    uint32_t ir = 0;      // opcode being executed
     int32_t cycles = 0;   // cycles run in the current Execute
     int32_t budget = 0;
     int32_t irq_level = 0;
@@ -54,6 +54,9 @@ struct Cpu {
     // order differs.
     uint32_t ae_pc = 0;
     int32_t ae_time = 0;
+    uint32_t ae_base = 0;  // PC before the operand's extension words
+    int32_t ae_code = -2;  // mode + 16 * size of that operand; -1: ae_pc/ae_time hold;
+                           // -2: no operand yet (PC + 2, 8 cycles)
     int32_t ae_ir_next = 0;  // the next opcode is already in IR (stacked as IR)
     uint32_t fault_ir = 0;
 };
@@ -104,6 +107,7 @@ struct AddressErrorSignal {};
 [[noreturn]] void AddressError(uint32_t address, uint32_t status, bool program);
 
 [[gnu::always_inline]] inline void AeSet(uint32_t pc, int time, int ir_next = 0) {
+    cpu.ae_code = -1;
     cpu.ae_pc = pc;
     cpu.ae_time = time;
     cpu.ae_ir_next = ir_next;
@@ -128,17 +132,32 @@ constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
     if (a < bus.ram_size) return bus.ram[a];
     return bus.cb.read8(a);
 }
+[[gnu::always_inline]] inline uint32_t LoadBig16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
+[[gnu::always_inline]] inline uint32_t LoadBig32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+[[gnu::always_inline]] inline void StoreBig16(uint8_t* p, uint32_t v) {
+    uint16_t b = __builtin_bswap16(uint16_t(v));
+    std::memcpy(p, &b, 2);
+}
+[[gnu::always_inline]] inline void StoreBig32(uint8_t* p, uint32_t v) {
+    uint32_t b = __builtin_bswap32(v);
+    std::memcpy(p, &b, 4);
+}
 [[gnu::always_inline]] inline uint32_t ReadWordRaw(uint32_t a) {
     a &= 0xFFFFFF;
-    if (a < bus.ram_size) return uint32_t(bus.ram[a]) << 8 | bus.ram[a + 1];
+    if (a < bus.ram_size) return LoadBig16(bus.ram + a);
     return bus.cb.read16(a);
 }
 [[gnu::always_inline]] inline uint32_t ReadLongRaw(uint32_t a) {
     a &= 0xFFFFFF;
-    if (a + 3 < bus.ram_size) {
-        const uint8_t* p = bus.ram + a;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    }
+    if (a + 3 < bus.ram_size) return LoadBig32(bus.ram + a);
     return bus.cb.read32(a);
 }
 [[gnu::always_inline]] inline uint32_t ReadWord(uint32_t a) {
@@ -161,8 +180,7 @@ constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
     if (a & 1) AddressError(a, kFaultWrite, false);
     a &= 0xFFFFFF;
     if (a < bus.ram_size) {
-        bus.ram[a] = uint8_t(v >> 8);
-        bus.ram[a + 1] = uint8_t(v);
+        StoreBig16(bus.ram + a, v);
         return;
     }
     bus.cb.write16(a, uint16_t(v));
@@ -171,11 +189,7 @@ constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
     if (a & 1) AddressError(a, kFaultWrite, false);
     a &= 0xFFFFFF;
     if (a + 3 < bus.ram_size) {
-        uint8_t* p = bus.ram + a;
-        p[0] = uint8_t(v >> 24);
-        p[1] = uint8_t(v >> 16);
-        p[2] = uint8_t(v >> 8);
-        p[3] = uint8_t(v);
+        StoreBig32(bus.ram + a, v);
         return;
     }
     bus.cb.write32(a, v);
@@ -349,7 +363,10 @@ template <int M, int S>
 [[gnu::always_inline]] inline uint32_t EaAddress(uint32_t reg) {
     constexpr uint32_t step = (S == 1) ? 1 : S;
     if constexpr (M != kDn && M != kAn && M != kImm)
-        AeSet(cpu.pc + AeModeAdjust(M, S), 4 + EaTime(M, 2) + 2 * int(cpu.pc - cpu.ppc - 2));
+    {
+        cpu.ae_base = cpu.pc;
+        cpu.ae_code = M + 16 * S;
+    }
     if constexpr (M == kInd) {
         return A(reg);
     } else if constexpr (M == kPostInc) {
