@@ -34,8 +34,12 @@ void Write(uint32_t address, uint32_t value, int size) {
 void Write8(uint32_t address, uint8_t value) { Write(address, value, 1); }
 void Write16(uint32_t address, uint16_t value) { Write(address, value, 2); }
 void Write32(uint32_t address, uint32_t value) { Write(address, value, 4); }
-uint16_t DisasmRead16(uint32_t address) { return Read16(address); }
+uint16_t DisasmRead16(uint32_t address) {
+    W().disasm_reads.push_back(address);
+    return Read16(address);
+}
 uint32_t DisasmRead32(uint32_t address) {
+    W().disasm_reads.push_back(address);
     return uint32_t(Read16(address)) << 16 | Read16(address + 2);
 }
 int IntAck(int level) {

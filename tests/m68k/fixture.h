@@ -50,8 +50,9 @@ struct World {
     // Instruction hook: every (pc, mask) seen, capped in number.
     std::vector<uint32_t> hook_pcs;
     std::vector<int> hook_masks;
-    // read32 calls by address.
+    // read32 calls by address; disassembler reads by address.
     std::vector<uint32_t> read32_addresses;
+    std::vector<uint32_t> disasm_reads;
     // Double fault.
     int halted_calls = 0;
     uint32_t halted_pc = 0;

@@ -177,5 +177,18 @@ TEST_F(RegistersTest, PulseResetLoadsTheResetVector) {
     EXPECT_EQ(Pc(), 0x1204u);
 }
 
+// The public disassembler reads through the side-effect-free callbacks.
+TEST_F(RegistersTest, DisassembleUsesTheDisassemblerReads) {
+    Code(0x2000, {0x2F3C, 0x1234, 0x5678});  // move.l #$12345678, -(a7)
+    char text[64];
+    EXPECT_EQ(m68k::Disassemble(0x2000, text, sizeof text), 6);
+    EXPECT_STREQ(text, "move.l #$12345678, -(a7)");
+    const std::vector<uint32_t>& reads = W().disasm_reads;
+    for (uint32_t address : {0x2000u, 0x2002u, 0x2004u}) {
+        EXPECT_NE(std::find(reads.begin(), reads.end(), address), reads.end()) << address;
+    }
+    EXPECT_EQ(Pc(), kStart);
+}
+
 }  // namespace
 }  // namespace m68ktest
