@@ -118,35 +118,58 @@ void Moveq(uint32_t op) {
     cpu.cycles += 4;
 }
 
+// True when the n-operand block at addr lies wholly inside the RAM fast
+// path (and is even, so no access can fault).
+inline bool BlockInRam(uint32_t addr, uint32_t bytes) {
+    uint32_t a = addr & 0xFFFFFF;
+    return !(addr & 1) && a + bytes <= bus.ram_size && a + bytes >= a;
+}
+
 // MOVEM registers to memory. -(An) stores A7..D0 downwards and writes the
 // original An if it is in the list; An itself is updated at the end.
 template <int M, int S>
 void MovemToMem(uint32_t op) {
     uint32_t mask = Fetch16();
     uint32_t reg = op & 7;
-    int n = 0;
+    const int n = __builtin_popcount(mask);
     constexpr int fault_time = 8 + EaTime(M == kPreDec ? kInd : M, 2);
     if constexpr (M == kPreDec) {
         AeSet(cpu.pc + 2, fault_time);
         uint32_t addr = A(reg);
         // The first write goes to the low word just below An.
         if ((addr & 1) && mask) AddressError(addr - 2, kFaultWrite, false);
-        for (int i = 15; i >= 0; --i) {
-            if (mask & (1u << (15 - i))) {
-                addr -= S;
-                Write<S>(addr, cpu.r[i]);
-                ++n;
+        const uint32_t low = addr - uint32_t(n * S);
+        if (BlockInRam(low, uint32_t(n * S))) {
+            uint8_t* p = bus.ram + (addr & 0xFFFFFF);
+            for (uint32_t m = mask; m; m &= m - 1) {
+                const uint32_t v = cpu.r[15 - __builtin_ctz(m)];
+                p -= S;
+                if constexpr (S == 2) StoreBig16(p, v);
+                else StoreBig32(p, v);
+            }
+        } else {
+            uint32_t a = addr;
+            for (uint32_t m = mask; m; m &= m - 1) {
+                a -= S;
+                Write<S>(a, cpu.r[15 - __builtin_ctz(m)]);
             }
         }
-        A(reg) = addr;
+        A(reg) = low;
     } else {
         uint32_t addr = EaAddress<M, S>(reg);
         AeSet(cpu.pc + 2, fault_time);
-        for (int i = 0; i < 16; ++i) {
-            if (mask & (1u << i)) {
-                Write<S>(addr, cpu.r[i]);
+        if (BlockInRam(addr, uint32_t(n * S))) {
+            uint8_t* p = bus.ram + (addr & 0xFFFFFF);
+            for (uint32_t m = mask; m; m &= m - 1) {
+                const uint32_t v = cpu.r[__builtin_ctz(m)];
+                if constexpr (S == 2) StoreBig16(p, v);
+                else StoreBig32(p, v);
+                p += S;
+            }
+        } else {
+            for (uint32_t m = mask; m; m &= m - 1) {
+                Write<S>(addr, cpu.r[__builtin_ctz(m)]);
                 addr += S;
-                ++n;
             }
         }
     }
@@ -163,21 +186,31 @@ void MovemToReg(uint32_t op) {
     if constexpr (M == kPostInc) addr = A(reg);
     else addr = EaAddress<M, S>(reg);
     AeSet(cpu.pc + 2, 8 + EaTime(M == kPostInc ? kInd : M, 2));
-    int n = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (mask & (1u << i)) {
+    const int n = __builtin_popcount(mask);
+    // The 68000 reads one word past the last register, so the block has
+    // two more bytes.
+    if (BlockInRam(addr, uint32_t(n * S + 2))) {
+        const uint8_t* p = bus.ram + (addr & 0xFFFFFF);
+        for (uint32_t m = mask; m; m &= m - 1) {
+            uint32_t v;
+            if constexpr (S == 2) v = uint32_t(int32_t(int16_t(LoadBig16(p))));
+            else v = LoadBig32(p);
+            cpu.r[__builtin_ctz(m)] = v;
+            p += S;
+        }
+        addr += uint32_t(n * S);
+    } else {
+        for (uint32_t m = mask; m; m &= m - 1) {
             uint32_t v;
             if constexpr (M == kPcDisp || M == kPcIndex) v = ReadProgram<S>(addr);
             else v = Read<S>(addr);
             if constexpr (S == 2) v = uint32_t(int32_t(int16_t(v)));
-            cpu.r[i] = v;
+            cpu.r[__builtin_ctz(m)] = v;
             addr += S;
-            ++n;
         }
+        if constexpr (M == kPcDisp || M == kPcIndex) ReadProgram<2>(addr);
+        else Read<2>(addr);
     }
-    // The 68000 reads one word past the last register.
-    if constexpr (M == kPcDisp || M == kPcIndex) ReadProgram<2>(addr);
-    else Read<2>(addr);
     if constexpr (M == kPostInc) A(reg) = addr;
     constexpr int base = 8 + EaTime(M == kPostInc ? kInd : M, 2);
     cpu.cycles += base + n * (S == 2 ? 4 : 8);
