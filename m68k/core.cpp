@@ -125,6 +125,7 @@ bool SlowStep() {
     if (bus.cb.instr_hook) bus.cb.instr_hook(cpu.pc, mask);
     const uint32_t trace = cpu.sr & kSrT;
     cpu.ae_code = -2;
+    if (cpu.pc & 1) AddressError(cpu.pc, kFaultRead, true);
     const uint32_t op = Fetch16();
     bus.table[op](op);
     if (trace) {

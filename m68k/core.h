@@ -219,9 +219,11 @@ template <int S>
     }
 }
 
+// Fetches the next instruction word. The PC is always even here: every
+// change of flow checks its target, and the execute loop takes an odd PC
+// set from outside down its slow path, which checks it.
 [[gnu::always_inline]] inline uint32_t Fetch16() {
     uint32_t a = cpu.pc;
-    if (a & 1) AddressError(a, kFaultRead, true);
     cpu.pc = a + 2;
     return ReadWordRaw(a);
 }
