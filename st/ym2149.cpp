@@ -96,11 +96,14 @@ inline double MixDecoded(const Ym2149& ym, const Decoded& d) {
   return sum / 3.0;
 }
 
-inline void StepDecoded(Ym2149& ym, const Decoded& d) {
+// One step; true when an output the mixer reads may have changed.
+inline bool StepDecoded(Ym2149& ym, const Decoded& d) {
+  bool changed = false;
   for (int i = 0; i < 3; ++i) {
     if (++ym.tone_counter[i] >= d.tone_period[i]) {
       ym.tone_counter[i] = 0;
       ym.tone_out[i] ^= 1;
+      changed = true;
     }
   }
 
@@ -110,10 +113,12 @@ inline void StepDecoded(Ym2149& ym, const Decoded& d) {
     const uint32_t old = ym.noise_lfsr;
     ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
     ym.noise_out = ym.noise_lfsr & 1;
+    changed = true;
   }
 
   if (!ym.env_holding && ++ym.env_counter >= d.env_period) {
     ym.env_counter = 0;
+    changed = true;
     if (++ym.env_step >= 32) {
       const uint8_t shape = ym.regs[13];
       const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
@@ -129,6 +134,7 @@ inline void StepDecoded(Ym2149& ym, const Decoded& d) {
       }
     }
   }
+  return changed;
 }
 
 }  // namespace
@@ -139,8 +145,8 @@ void Step(Ym2149& ym) { StepDecoded(ym, Decode(ym)); }
 
 void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
   // The registers cannot change during one call, so they are decoded once,
-  // and the mixer output, which only changes at a generator step, is
-  // computed once per step rather than once per interval.
+  // and the mixer output, which can only change when a step flips a tone or
+  // the noise or moves the envelope, is recomputed only then.
   const Decoded d = Decode(ym);
   double level = MixDecoded(ym, d);
   while (ticks > kEpsilon) {
@@ -151,8 +157,7 @@ void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
     ticks -= dt;
     if (ym.step_time >= ym.step_ticks - kEpsilon) {
       ym.step_time = 0;
-      StepDecoded(ym, d);
-      level = MixDecoded(ym, d);
+      if (StepDecoded(ym, d)) level = MixDecoded(ym, d);
     }
     if (ym.sample_time >= ym.ticks_per_sample - kEpsilon) {
       const double average = ym.sample_sum / ym.ticks_per_sample;
