@@ -3,9 +3,16 @@
 // console translation, and the TOS keyboard handler's packet assembly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/log.h"
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -179,6 +186,36 @@ TEST(Ikbd, CommandActions) {
     EXPECT_EQ(m->mouse_threshold[0], c.tx) << c.name;
     EXPECT_EQ(m->mouse_threshold[1], c.ty) << c.name;
   }
+}
+
+TEST(Ikbd, CpuWritesReachTheIkbd) {
+  auto m = NewMachine();
+  st::Write8(*m, 0xFFFC02, 0x12);  // the data register, as the CPU writes it
+  EXPECT_FALSE(m->mouse_on);
+  st::AciaWriteData(*m, 0x08);
+  EXPECT_TRUE(m->mouse_on);
+  st::Write8(*m, 0xFFFC00, 0x16);
+  EXPECT_EQ(m->acia_control, 0x16);
+}
+
+TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("quorvex-ikbd-trace-" + std::to_string(::getpid()) + ".log"))
+                               .string();
+  OpenLog(path);
+  auto m = NewMachine();
+  SendCommand(*m, {0x80, 0x01, 0x0B, 2});
+  m->trace = true;
+  SendCommand(*m, {0x12, 0x09, 1, 2, 3});
+  SendCommand(*m, {4});
+  OpenLog("");
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  // $80 was complete before trace went on; $0B is completed by the $12
+  // (its Y threshold), so $12 is no command of its own.
+  EXPECT_EQ(text, "ikbd: command $0B\nikbd: command $09\n");
+  EXPECT_EQ(m->mouse_threshold[1], 0x12);
 }
 
 TEST(Ikbd, ResetCommandAnswersF0) {
