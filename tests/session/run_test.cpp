@@ -400,6 +400,18 @@ TEST_F(SessionRun, UnwritableOutputsAreSkippedSilently) {
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
+    // No frame limit: SDL turns SIGINT into a quit event, the session ends
+    // and the capture is still written.
+    std::string wav = (dir_ / "interrupted.wav").string();
+    RunResult r = Run({"--wav=" + wav}, QV_SESSION_DISK, "timeout --preserve-status -s INT 5");
+    EXPECT_EQ(r.exit_code, 0) << r.log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n"))) << r.log;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n"))) << r.log;
+    EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
+}
+
 TEST_F(SessionRun, WithoutAnySdlVideoDriverStartUpStops) {
     // The environment names a video driver SDL does not have; the retry with
     // the dummy drivers cannot override it either.
