@@ -17,8 +17,8 @@ if [ -z "$benches" ]; then
     echo "no benchmarks found in tools/"
     exit 0
 fi
-# shellcheck disable=SC2086
-cmake --build "$here/build" -j "$jobs" --target $benches
+# The whole tree: some benchmarks load programs that other targets build.
+cmake --build "$here/build" -j "$jobs"
 
 status=0
 for bench in $benches; do
