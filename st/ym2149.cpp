@@ -1,6 +1,7 @@
 #include "st/ym2149.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace st {
 
@@ -143,22 +144,61 @@ double Mix(const Ym2149& ym) { return MixDecoded(ym, Decode(ym)); }
 
 void Step(Ym2149& ym) { StepDecoded(ym, Decode(ym)); }
 
+namespace {
+
+// Steps from now up to and including the first one that may change what the
+// mixer reads (a tone flips, the noise shifts, the envelope moves); the
+// steps before it only count.
+uint32_t StepsToNextChange(const Ym2149& ym, const Decoded& d) {
+  uint32_t n = UINT32_MAX;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t c = ym.tone_counter[i], p = d.tone_period[i];
+    n = std::min(n, c < p ? p - c : 1u);
+  }
+  // The noise counter moves on every second step (when noise_half returns
+  // to 0).
+  const uint32_t need = ym.noise_counter < d.noise_period ? d.noise_period - ym.noise_counter : 1u;
+  n = std::min(n, (ym.noise_half ? 1u : 2u) + 2u * (need - 1));
+  if (!ym.env_holding) {
+    n = std::min(n, ym.env_counter < d.env_period ? d.env_period - ym.env_counter : 1u);
+  }
+  return n;
+}
+
+// Advances `k` steps that change no output: only the counters move.
+void CountQuietSteps(Ym2149& ym, uint32_t k) {
+  for (auto& c : ym.tone_counter) c += k;
+  ym.noise_counter += ym.noise_half ? (k + 1) / 2 : k / 2;
+  ym.noise_half ^= k & 1;
+  if (!ym.env_holding) ym.env_counter += k;
+}
+
+}  // namespace
+
 void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
-  // The registers cannot change during one call, so they are decoded once,
-  // and the mixer output, which can only change when a step flips a tone or
-  // the noise or moves the envelope, is recomputed only then.
+  // The registers cannot change during one call, so they are decoded once.
+  // The mixer output only changes at a step that flips a tone, shifts the
+  // noise or moves the envelope; between such steps the chip is advanced in
+  // one interval up to the next change or sample boundary, and the quiet
+  // steps in it are counted in bulk.
   const Decoded d = Decode(ym);
   double level = MixDecoded(ym, d);
   while (ticks > kEpsilon) {
-    const double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
+    const double to_change =
+        (ym.step_ticks - ym.step_time) + double(StepsToNextChange(ym, d) - 1) * ym.step_ticks;
+    const double dt = std::min({ticks, to_change, ym.ticks_per_sample - ym.sample_time});
     ym.sample_sum += level * dt;
     ym.sample_time += dt;
-    ym.step_time += dt;
     ticks -= dt;
-    if (ym.step_time >= ym.step_ticks - kEpsilon) {
-      ym.step_time = 0;
+
+    const double total = ym.step_time + dt;
+    const uint32_t crossed = static_cast<uint32_t>((total + kEpsilon) / ym.step_ticks);
+    ym.step_time = std::max(0.0, total - crossed * ym.step_ticks);
+    if (crossed > 0) {
+      CountQuietSteps(ym, crossed - 1);
       if (StepDecoded(ym, d)) level = MixDecoded(ym, d);
     }
+
     if (ym.sample_time >= ym.ticks_per_sample - kEpsilon) {
       const double average = ym.sample_sum / ym.ticks_per_sample;
       ym.dc += (average - ym.dc) * kDcCoefficient;

@@ -342,6 +342,72 @@ TEST(Ym2149, FractionalSampleCarriesOver) {
   EXPECT_NEAR(split[0], whole[0], 1e-7);
 }
 
+// The generator as its definition reads: one interval at a time, mixing
+// before every interval and stepping at every step boundary.
+void ReferenceGenerate(Ym2149& ym, double ticks, std::vector<float>& out) {
+  while (ticks > 1e-9) {
+    double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
+    double level = st::Mix(ym);
+    ym.sample_sum += level * dt;
+    ym.sample_time += dt;
+    ym.step_time += dt;
+    if (ym.step_time >= ym.step_ticks - 1e-9) {
+      ym.step_time = 0;
+      st::Step(ym);
+    }
+    if (ym.sample_time >= ym.ticks_per_sample - 1e-9) {
+      double average = ym.sample_sum / ym.ticks_per_sample;
+      ym.dc += (average - ym.dc) * kDc;
+      out.push_back(static_cast<float>(average - ym.dc));
+      ym.sample_sum = 0;
+      ym.sample_time = 0;
+    }
+    ticks -= dt;
+  }
+}
+
+// Generate skips over steps that change nothing; it must give the same
+// samples and end in the same state as the interval-by-interval definition,
+// whatever the registers do between calls.
+TEST(Ym2149, GenerateMatchesTheStepByStepDefinition) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    Ym2149 fast = ReadyChip(), slow = ReadyChip();
+    std::vector<float> fast_out, slow_out;
+    uint64_t x = seed * 0x9E3779B97F4A7C15ull;
+    auto next = [&x](uint32_t range) {
+      x = x * 6364136223846793005ull + 1442695040888963407ull;
+      return uint32_t((x >> 33) % range);
+    };
+    double total = 0;
+    while (total < 1000000) {
+      for (int w = 0, writes = int(next(3)); w < writes; ++w) {
+        int reg = int(next(14));
+        // Small periods keep the counters busy; some writes shrink a period
+        // below a running counter.
+        uint8_t value = uint8_t(reg == 7 ? next(64) : reg == 1 || reg == 3 || reg == 5 || reg == 12 ? next(2) : next(256));
+        st::YmWrite(fast, reg, value);
+        st::YmWrite(slow, reg, value);
+      }
+      double ticks = next(5000) + next(1000) / 997.0;
+      st::Generate(fast, ticks, fast_out);
+      ReferenceGenerate(slow, ticks, slow_out);
+      total += ticks;
+    }
+    ASSERT_NEAR(double(fast_out.size()), double(slow_out.size()), 1.0) << seed;
+    size_t n = std::min(fast_out.size(), slow_out.size());
+    for (size_t i = 0; i < n; ++i) ASSERT_NEAR(fast_out[i], slow_out[i], 1e-5) << "seed " << seed << " sample " << i;
+    EXPECT_EQ(fast.tone_counter, slow.tone_counter) << seed;
+    EXPECT_EQ(fast.tone_out, slow.tone_out) << seed;
+    EXPECT_EQ(fast.noise_lfsr, slow.noise_lfsr) << seed;
+    EXPECT_EQ(fast.noise_counter, slow.noise_counter) << seed;
+    EXPECT_EQ(fast.noise_half, slow.noise_half) << seed;
+    EXPECT_EQ(fast.env_step, slow.env_step) << seed;
+    EXPECT_EQ(fast.env_counter, slow.env_counter) << seed;
+    EXPECT_EQ(fast.env_holding, slow.env_holding) << seed;
+    EXPECT_NEAR(fast.step_time, slow.step_time, 1e-6) << seed;
+  }
+}
+
 TEST(Ym2149, OneSamplePerTickBeforeTheRateIsSet) {
   Ym2149 ym;
   std::vector<float> out;
