@@ -13,7 +13,9 @@
 #include "app/log.h"
 #include "app/options.h"
 #include "disk/disk_image.h"
+#include "input/controls.h"
 #include "settings/settings.h"
+#include "skel/second_game.h"
 
 namespace {
 
@@ -47,18 +49,23 @@ bool LoadGameDisk(AppContext& context, const std::filesystem::path& program_fold
   return true;
 }
 
-// Reads settings.txt and writes it back at once, so that after the first run
-// the file exists and lists every setting start-up asks for.
+// Reads settings.txt, applies what start-up owns, and writes the file back
+// at once, so that after the first run it exists and lists these settings.
+// The command line's --aim= wins over the file.
 void LoadStartupSettings(const AppContext& context) {
   LoadSettings((context.user_dir / "settings.txt").string());
-  GetSetting("analog_aim", 0);
+  SetAnalogAim(GetSetting("analog_aim", 0) != 0);
+  // The second game's stick settings, with their defaults, so the first
+  // file lists them.
   GetSetting("skel_stick_speed", 6);
   GetSetting("skel_stick_curve", 2);
   GetSetting("skel_stick_deadzone", 0.15);
   GetSetting("skel_dpad_speed", 1);
   GetSetting("skel_fire_mode_swap", 0);
   GetSetting("skel_50fps", 1);
+  skel::ReadSecondGameSettings();
   SaveSettings();
+  if (context.options.aim_mode >= 0) SetAnalogAim(context.options.aim_mode == 1);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <link.h>
 #include <signal.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,56 @@ std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+bool IsUpperHex(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// "module+0xOFFSET" or "0xADDRESS", upper-case hexadecimal.
+bool IsAddressText(const std::string& text) {
+  if (text.rfind("0x", 0) == 0 && IsUpperHex(text.substr(2))) return true;
+  size_t plus = text.find("+0x");
+  if (plus == std::string::npos || plus == 0) return false;
+  std::string module = text.substr(0, plus);
+  return module.find_first_of(" +/") == std::string::npos && IsUpperHex(text.substr(plus + 3));
+}
+
+// "CRASH: exception 0xXXXXXXXX at WHERE"
+bool ParseCrashLine(const std::string& line, std::string& code, std::string& where) {
+  const std::string prefix = "CRASH: exception ";
+  if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 14) return false;
+  code = line.substr(prefix.size(), 10);
+  if (code.rfind("0x", 0) != 0 || !IsUpperHex(code.substr(2))) return false;
+  if (line.compare(prefix.size() + 10, 4, " at ") != 0) return false;
+  where = line.substr(prefix.size() + 14);
+  return IsAddressText(where);
+}
+
+// "  #N WHERE"
+bool ParseFrameLine(const std::string& line, std::string& number, std::string& where) {
+  if (line.rfind("  #", 0) != 0) return false;
+  size_t space = line.find(' ', 3);
+  if (space == std::string::npos) return false;
+  number = line.substr(3, space - 3);
+  where = line.substr(space + 1);
+  return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos && IsAddressText(where);
+}
+
+TEST(CrashReport, LineParsersOfThisTest) {
+  std::string a, b;
+  EXPECT_TRUE(ParseCrashLine("CRASH: exception 0xC0000005 at quorvex+0x1A2B", a, b));
+  EXPECT_TRUE(ParseCrashLine("CRASH: exception 0x40000015 at 0x10", a, b));
+  EXPECT_FALSE(ParseCrashLine("CRASH: exception 0xc0000005 at quorvex+0x1A2B", a, b));
+  EXPECT_FALSE(ParseCrashLine("CRASH: exception 0xC0000005 at quorvex+0x1a2b", a, b));
+  EXPECT_FALSE(ParseCrashLine("CRASH: exception 0xC0000005 at /usr/bin/quorvex+0x1A2B", a, b));
+  EXPECT_TRUE(ParseFrameLine("  #12 libc.so.6+0x2724A", a, b));
+  EXPECT_FALSE(ParseFrameLine(" #12 libc.so.6+0x2724A", a, b));
+  EXPECT_FALSE(ParseFrameLine("  #x libc.so.6+0x2724A", a, b));
 }
 
 struct CrashCase {
@@ -41,8 +90,6 @@ TEST(CrashReport, ChildProcessLogsTheReportAndDiesOfItsSignal) {
       {"stack", SIGSEGV, "0xC0000005", true},
       {"inside-log", SIGSEGV, "0xC0000005", true},
   };
-  const std::regex crash_line(R"(CRASH: exception (0x[0-9A-F]{8}) at (\S+))");
-  const std::regex frame_line(R"(  #(\d+) ([^ +]+\+0x[0-9A-F]+|0x[0-9A-F]+))");
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.mode);
     TempFolder folder;
@@ -54,11 +101,11 @@ TEST(CrashReport, ChildProcessLogsTheReportAndDiesOfItsSignal) {
     std::vector<std::string> lines = Lines(ReadTextFile(log_path));
     ASSERT_GE(lines.size(), 3u) << ReadTextFile(log_path);
     EXPECT_EQ(lines[0], "helper ready");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[1], match, crash_line)) << lines[1];
-    EXPECT_EQ(match[1], c.code);
+    std::string code, where;
+    ASSERT_TRUE(ParseCrashLine(lines[1], code, where)) << lines[1];
+    EXPECT_EQ(code, c.code);
     if (c.fault_in_helper) {
-      EXPECT_EQ(match[2].str().rfind("crash_helper+0x", 0), 0u) << lines[1];
+      EXPECT_EQ(where.rfind("crash_helper+0x", 0), 0u) << lines[1];
     }
 
     // Numbered from 0, at most 32, and the helper's own functions among them.
@@ -67,9 +114,10 @@ TEST(CrashReport, ChildProcessLogsTheReportAndDiesOfItsSignal) {
     bool names_helper = false;
     for (size_t i = 0; i < frames; ++i) {
       const std::string& line = lines[2 + i];
-      ASSERT_TRUE(std::regex_match(line, match, frame_line)) << line;
-      EXPECT_EQ(match[1], std::to_string(i));
-      if (match[2].str().rfind("crash_helper+0x", 0) == 0) names_helper = true;
+      std::string number;
+      ASSERT_TRUE(ParseFrameLine(line, number, where)) << line;
+      EXPECT_EQ(number, std::to_string(i));
+      if (where.rfind("crash_helper+0x", 0) == 0) names_helper = true;
     }
     EXPECT_TRUE(names_helper);
     if (std::string(c.mode) == "stack") {
@@ -108,9 +156,9 @@ TEST(DescribeAddress, ModuleAndOffsetOrPlainAddress) {
   dl_iterate_phdr(FindMainProgramBase, &base);
   std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&FindMainProgramBase);
   std::string text = DescribeAddress(here);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(text, match, std::regex(R"(test_app\+0x([0-9A-F]+))"))) << text;
-  EXPECT_EQ(std::stoull(match[1], nullptr, 16), here - base);
+  ASSERT_EQ(text.rfind("test_app+0x", 0), 0u) << text;
+  ASSERT_TRUE(IsUpperHex(text.substr(11))) << text;
+  EXPECT_EQ(std::stoull(text.substr(11), nullptr, 16), here - base);
 
   // A C library function is named after its library.
   std::string libc = DescribeAddress(reinterpret_cast<std::uintptr_t>(&dl_iterate_phdr));
