@@ -1,6 +1,7 @@
 # Fails when a 68000 program holds an instruction only a 68020 or later has:
 # such code disassembles differently for the two processors.
 #   cmake -DOBJDUMP=<m68k objdump> -DELF=<program.elf> -P m68k_check_68000.cmake
+cmake_policy(SET CMP0007 NEW)
 execute_process(COMMAND ${OBJDUMP} -d -m68000 ${ELF} OUTPUT_VARIABLE as68000 RESULT_VARIABLE r1)
 execute_process(COMMAND ${OBJDUMP} -d -m68020 ${ELF} OUTPUT_VARIABLE as68020 RESULT_VARIABLE r2)
 if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
@@ -26,5 +27,7 @@ if(NOT as68000 STREQUAL as68020)
     endif()
   endforeach()
   file(REMOVE ${ELF})
-  message(FATAL_ERROR "${ELF} uses instructions the 68000 does not have")
+  # A plain message first: FATAL_ERROR texts are wrapped.
+  message("${ELF} uses instructions the 68000 does not have")
+  message(FATAL_ERROR "68000 check failed")
 endif()

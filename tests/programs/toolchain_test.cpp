@@ -131,6 +131,25 @@ TEST(Elf2Tos, Refusals) {
   EXPECT_FALSE(std::ifstream(out).good());
 }
 
+TEST(Check68000, RefusesCodeOnlyA68020Runs) {
+  // The check removes an ELF file it refuses (so the build retries it): work
+  // on copies.
+  const std::string bad = TempPath("uses68020.elf"), good = TempPath("sample.elf");
+  WriteFile(bad, ReadFile(QV_USES68020_ELF));
+  WriteFile(good, ReadFile(QV_SAMPLE_ELF));
+  std::string output;
+  auto command = [&](const std::string& elf) {
+    return std::string(QV_CMAKE) + " -DOBJDUMP=" + QV_M68K_OBJDUMP + " -DELF=" + elf + " -P " +
+           QV_CHECK_SCRIPT;
+  };
+  EXPECT_NE(RunCommand(command(bad), output), 0);
+  EXPECT_NE(output.find("uses instructions the 68000 does not have"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("mulul"), std::string::npos) << output;
+  EXPECT_FALSE(std::ifstream(bad).good());
+  EXPECT_EQ(RunCommand(command(good), output), 0) << output;
+}
+
 TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
   LoadedProgram plain, unpacked;
   std::string error;
