@@ -192,9 +192,13 @@ void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
     ticks -= dt;
 
     const double total = ym.step_time + dt;
-    const uint32_t crossed = static_cast<uint32_t>((total + kEpsilon) / ym.step_ticks);
-    ym.step_time = std::max(0.0, total - crossed * ym.step_ticks);
-    if (crossed > 0) {
+    if (total < ym.step_ticks - kEpsilon) {
+      ym.step_time = total;  // inside the present step
+    } else {
+      const uint32_t crossed = total < 2 * ym.step_ticks - kEpsilon
+                                   ? 1u
+                                   : static_cast<uint32_t>((total + kEpsilon) / ym.step_ticks);
+      ym.step_time = std::max(0.0, total - crossed * ym.step_ticks);
       CountQuietSteps(ym, crossed - 1);
       if (StepDecoded(ym, d)) level = MixDecoded(ym, d);
     }

@@ -43,13 +43,17 @@ double CpuMilliseconds() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC
 // Generates `seconds` emulated seconds, each frame cut into `slices` pieces
 // with a register write between them. Returns host ms per emulated second
 // (wall clock) and sets `cpu_ms` to the processor time per emulated second.
-double GenerateSeconds(int seconds, int slices, size_t& samples, double& cpu_ms) {
+// `busiest` sets every period to 1, so that every generator step changes
+// the output (the most work per emulated second).
+double GenerateSeconds(int seconds, int slices, bool busiest, size_t& samples, double& cpu_ms) {
   st::Ym2149 ym;
   st::YmReset(ym);
   st::SetSampleRate(ym, st::kAudioSampleRate);
-  const uint8_t setup[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0x8E}, {4, 0x40}, {6, 0x0F}, {7, 0x30},
+  const uint8_t music[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0x8E}, {4, 0x40}, {6, 0x0F}, {7, 0x30},
                               {8, 0x0F}, {9, 0x10}, {10, 0x0C}, {11, 0x00}, {12, 0x08}, {13, 0x0E}};
-  for (const auto& r : setup) st::YmWrite(ym, r[0], r[1]);
+  const uint8_t busy[][2] = {{0, 1}, {2, 1}, {4, 1}, {6, 1}, {7, 0}, {8, 15},
+                             {9, 0x10}, {10, 7}, {11, 1}, {12, 0}, {13, 0x0E}, {1, 0}};
+  for (const auto& r : busiest ? busy : music) st::YmWrite(ym, r[0], r[1]);
   std::vector<float> audio;
   audio.reserve(1024);
   samples = 0;
@@ -112,13 +116,19 @@ int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
 
-  for (int slices : {1, 50}) {
+  struct Case {
+    int slices;
+    bool busiest;
+    const char* name;
+  };
+  for (Case c : {Case{1, false, "music, 1 slice a frame"}, Case{50, false, "music, 50 slices a frame"},
+                 Case{1, true, "all periods 1, 1 slice a frame"}}) {
     size_t samples = 0;
     double cpu_ms = 0;
-    double ms = GenerateSeconds(seconds, slices, samples, cpu_ms);
-    std::printf("ym2149: %2d slices a frame: %.3f ms host time (%.3f ms processor time) per emulated "
-                "second (%zu samples in %d s)\n",
-                slices, ms, cpu_ms, samples, seconds);
+    double ms = GenerateSeconds(seconds, c.slices, c.busiest, samples, cpu_ms);
+    std::printf("ym2149, %s: %.3f ms host time (%.3f ms processor time) per emulated second "
+                "(%zu samples in %d s)\n",
+                c.name, ms, cpu_ms, samples, seconds);
   }
 
   std::filesystem::path self = std::filesystem::absolute(argv[0]);
