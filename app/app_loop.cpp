@@ -17,14 +17,15 @@ constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECO
 
 // SDL up with video, audio and game controllers. A windowless run needs no
 // display or sound device, so on a machine without them it tries once more
-// with SDL's dummy drivers before giving up.
+// with SDL's dummy drivers before giving up; they override drivers named in
+// the environment, which are what failed.
 bool InitSdl(const RunOptions& options) {
     if (SDL_Init(kSdlSystems) == 0) return true;
     if (options.headless) {
         std::string reason = SDL_GetError();
         SDL_Quit();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (SDL_Init(kSdlSystems) == 0) {
             Log("sdl: %s; using the dummy video and audio drivers", reason.c_str());
             return true;

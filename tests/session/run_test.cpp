@@ -91,8 +91,9 @@ protected:
     }
 
     RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
-                  const std::string& environment = "") {
-        std::string command = environment + " " + Quote(QV_QUORVEX) + " --headless --disk=" + Quote(disk) +
+                  const std::string& environment = "", bool headless = true) {
+        std::string command = environment + " " + Quote(QV_QUORVEX) + (headless ? " --headless" : "") +
+                              " --disk=" + Quote(disk) +
                               " --userdata=" + Quote(user_.string());
         for (const std::string& a : args) command += " " + Quote(a);
         command += " >/dev/null 2>" + Quote((dir_ / "stderr.txt").string());
@@ -412,19 +413,26 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
     EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
 }
 
-TEST_F(SessionRun, WithoutAnySdlVideoDriverStartUpStops) {
-    // The environment names a video driver SDL does not have; the retry with
-    // the dummy drivers cannot override it either.
-    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "SDL_VIDEODRIVER=no-such-driver");
+TEST_F(SessionRun, AWindowedRunWithoutAVideoDriverStops) {
+    // The environment names a video driver SDL does not have.
+    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "SDL_VIDEODRIVER=no-such-driver", false);
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_TRUE(std::regex_search(r.log, std::regex("\nSDL_Init: [^\n]+\n"))) << r.log;
     EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("dummy"), std::string::npos) << r.log;
 }
 
-TEST_F(SessionRun, TheDummyDriversCarryARunWithoutADisplay) {
-    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "env -u DISPLAY -u WAYLAND_DISPLAY");
-    EXPECT_EQ(r.exit_code, 0) << r.log;
-    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 5 frames")) << r.log;
+TEST_F(SessionRun, AWindowlessRunFallsBackToTheDummyDrivers) {
+    const char* environments[] = {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=no-such-driver",
+                                  "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"};
+    for (const char* environment : environments) {
+        RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, environment);
+        EXPECT_EQ(r.exit_code, 0) << environment << "\n" << r.log;
+        EXPECT_TRUE(std::regex_search(r.log, std::regex("\nsdl: [^\n]+; using the dummy video and audio drivers\n")))
+            << r.log;
+        EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
+        EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 5 frames")) << r.log;
+    }
 }
 
 }  // namespace
