@@ -92,6 +92,15 @@ TEST_F(Program, TosCallsFromBothModesSuperAndSupexec) {
   EXPECT_EQ(Word(*m, 0x1038) & 0x2000, 0);
   EXPECT_EQ(log.Count("unimplemented GEMDOS call 32"), 0);
   EXPECT_EQ(log.Count("unimplemented XBIOS call 38"), 0);
+  EXPECT_FALSE(log.Has("gemdos Super("));  // a trace line only
+}
+
+TEST_F(Program, SuperIsTracedUnderTrace) {
+  auto m = Boot("TRAPS.PRG");
+  m->trace = true;
+  RunFrames(*m, 3);
+  EXPECT_EQ(log.Count("gemdos Super($0)"), 2);
+  EXPECT_TRUE(log.Has("gemdos Super($8000)"));
 }
 
 TEST_F(Program, DivideByZeroEndsTheRunWithTheExceptionLine) {
