@@ -5,8 +5,8 @@
 #   qv_add_m68k_program(NAME SOURCES a.c b.S ... [OUTPUT_NAME FILE.PRG]
 #                       [LINKER_SCRIPT file.ld] [ELF_ONLY])
 #     Compiles the sources with the runtime of tests/m68k_runtime (start-up
-#     code, multiply/divide helpers, tos.h), links at address 0 keeping the
-#     relocations, checks that the code holds no 68020-only instruction and
+#     code, multiply/divide helpers, tos.h), checks that the code holds no
+#     68020-only instruction, links at address 0 keeping the relocations and
 #     converts it with elf2tos into ${CMAKE_BINARY_DIR}/programs/FILE.PRG
 #     (default NAME.PRG). The linked ELF file is the target property QV_ELF;
 #     with ELF_ONLY the program is linked and checked but not converted (for
@@ -89,16 +89,18 @@ function(qv_add_m68k_program name)
   endforeach()
 
   set(elf ${work}/${name}.elf)
+  string(JOIN "|" object_list ${objects})
   add_custom_command(
     OUTPUT ${elf}
     COMMAND ${QV_M68K_GCC} ${QV_M68K_LDFLAGS} -Wl,-T,${script} ${objects} -o ${elf}
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QV_M68K_OBJDUMP} -DELF=${elf} -P ${QV_M68K_CHECK_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QV_M68K_OBJDUMP} -DFILES=${object_list}
+            -DREMOVE=${elf} -P ${QV_M68K_CHECK_SCRIPT}
     DEPENDS ${objects} ${script} ${QV_M68K_CHECK_SCRIPT}
     COMMENT "m68k: linking ${name}.elf"
     VERBATIM)
   if(P_ELF_ONLY)
     add_custom_target(${name} ALL DEPENDS ${elf})
-    set_target_properties(${name} PROPERTIES QV_OUTPUT ${elf} QV_ELF ${elf})
+    set_target_properties(${name} PROPERTIES QV_OUTPUT ${elf} QV_ELF ${elf} QV_OBJECTS "${object_list}")
     return()
   endif()
   add_custom_command(
@@ -108,7 +110,7 @@ function(qv_add_m68k_program name)
     COMMENT "m68k: ${P_OUTPUT_NAME}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})
-  set_target_properties(${name} PROPERTIES QV_OUTPUT ${output} QV_ELF ${elf})
+  set_target_properties(${name} PROPERTIES QV_OUTPUT ${output} QV_ELF ${elf} QV_OBJECTS "${object_list}")
 endfunction()
 
 function(qv_add_m68k_packed_program name)

@@ -132,22 +132,24 @@ TEST(Elf2Tos, Refusals) {
 }
 
 TEST(Check68000, RefusesCodeOnlyA68020Runs) {
-  // The check removes an ELF file it refuses (so the build retries it): work
-  // on copies.
-  const std::string bad = TempPath("uses68020.elf"), good = TempPath("sample.elf");
+  const std::string bad = TempPath("uses68020.elf");
   WriteFile(bad, ReadFile(QV_USES68020_ELF));
-  WriteFile(good, ReadFile(QV_SAMPLE_ELF));
-  std::string output;
-  auto command = [&](const std::string& elf) {
-    return std::string(QV_CMAKE) + " -DOBJDUMP=" + QV_M68K_OBJDUMP + " -DELF=" + elf + " -P " +
-           QV_CHECK_SCRIPT;
+  auto command = [&](const std::string& files, const std::string& remove) {
+    return std::string(QV_CMAKE) + " -DOBJDUMP=" + QV_M68K_OBJDUMP + " \"-DFILES=" + files +
+           "\" -DREMOVE=" + remove + " -P " + QV_CHECK_SCRIPT;
   };
-  EXPECT_NE(RunCommand(command(bad), output), 0);
+  std::string output;
+  EXPECT_NE(RunCommand(command(bad, bad), output), 0);
   EXPECT_NE(output.find("uses instructions the 68000 does not have"), std::string::npos)
       << output;
   EXPECT_NE(output.find("mulul"), std::string::npos) << output;
+  // The refused file is removed so that the build tries again.
   EXPECT_FALSE(std::ifstream(bad).good());
-  EXPECT_EQ(RunCommand(command(good), output), 0) << output;
+  // The sample program's objects (with its C code and the runtime) pass.
+  const std::string keep = TempPath("keep.txt");
+  WriteFile(keep, {1});
+  EXPECT_EQ(RunCommand(command(QV_SAMPLE_OBJECTS, keep), output), 0) << output;
+  EXPECT_TRUE(std::ifstream(keep).good());
 }
 
 TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
