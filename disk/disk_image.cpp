@@ -22,8 +22,9 @@ namespace {
 
 constexpr size_t kSectorSize = 512;
 constexpr int kMaxChainClusters = 4096;
-// Far beyond any floppy (an extra-density disk holds 2.88 MB); a crafted MSA
-// file could otherwise expand each 4-byte run to 64 KB until memory runs out.
+// Far beyond any floppy (an extra-density disk holds 2.88 MB). Larger files
+// are refused rather than read into memory whole, and a crafted MSA file
+// could otherwise expand each 4-byte run to 64 KB until memory runs out.
 constexpr size_t kMaxImageSize = 32u << 20;
 
 uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -104,6 +105,11 @@ std::vector<uint8_t> ReadDiskImage(const std::string& path, std::string& error) 
     long size = -1;
     if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(f, 0, SEEK_END) == 0)
       size = std::ftell(f);
+    if (size > static_cast<long>(kMaxImageSize)) {
+      std::fclose(f);
+      error = "disk image too large";
+      return {};
+    }
     if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
       file.resize(static_cast<size_t>(size));
       if (std::fread(file.data(), 1, file.size(), f) != file.size()) file.clear();

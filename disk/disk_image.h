@@ -16,8 +16,10 @@
 using DiskFiles = std::map<std::string, std::vector<uint8_t>>;
 
 // Reads an image file. On failure returns an empty vector and sets `error`
-// to "can't read PATH" or "truncated MSA image"; an MSA file whose first
-// track is after its last gives an empty vector and leaves `error` alone.
+// to "can't read PATH", "truncated MSA image", or (for a file or an MSA
+// expansion over 32 MB, far beyond any floppy) "disk image too large" /
+// "MSA image too large"; an MSA file whose first track is after its last
+// gives an empty vector and leaves `error` alone.
 std::vector<uint8_t> ReadDiskImage(const std::string& path, std::string& error);
 
 // The same for the bytes of a file already in memory (at least 512 bytes).

@@ -58,6 +58,20 @@ TEST(ReadDiskImage, FileReadFailuresNameThePath) {
   }
 }
 
+TEST(ReadDiskImage, FileFarBeyondAnyFloppyIsRefused) {
+  TempFolder folder;
+  std::filesystem::path path = folder / "huge.st";
+  WriteBytes(path.string(), Filled(512, 1));
+  std::filesystem::resize_file(path, (32u << 20) + 1);  // sparse: costs no disk space
+  std::string error;
+  EXPECT_TRUE(ReadDiskImage(path.string(), error).empty());
+  EXPECT_EQ(error, "disk image too large");
+  std::filesystem::resize_file(path, 32u << 20);
+  error.clear();
+  EXPECT_EQ(ReadDiskImage(path.string(), error).size(), 32u << 20);
+  EXPECT_EQ(error, "");
+}
+
 TEST(ReadDiskImage, RawImageIsReturnedAsItIsAndKeepsTheErrorText) {
   TempFolder folder;
   Bytes raw(512 * 3);
