@@ -1,6 +1,10 @@
 // Whole runs of the real executable, windowless, on the test disks: the main
 // test program (packed, as QVRX1MEG.PRG) and the second program, checked
 // through the exit code, the log and the files the run writes.
+// GCC 12 with the sanitizers reports std::regex's own internals as maybe
+// uninitialised (a false positive inside libstdc++'s automaton).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
