@@ -96,6 +96,8 @@ void Halt() {
     if (bus.cb.halted) bus.cb.halted(cpu.pc);
 }
 
+bool SliceOver() { return cpu.end_slice || cpu.cycles >= cpu.budget; }
+
 // One step with every check: a pending trace, interrupts, the stopped and
 // halted states, the instruction hook and the trace of this instruction.
 // Returns true when Execute must return.
@@ -106,7 +108,7 @@ bool SlowStep() {
         cpu.stopped = 0;
         Exception(9, cpu.pc, 34);
         UpdateAttention();
-        return cpu.cycles >= cpu.limit;
+        return SliceOver();
     }
     int mask = int(cpu.sr >> 8) & 7;
     if (cpu.irq_level > mask || cpu.nmi_pending) {
@@ -114,7 +116,7 @@ bool SlowStep() {
         if (cpu.irq_level > mask || cpu.irq_level == 7) {
             TakeInterrupt(cpu.irq_level);
             UpdateAttention();
-            return cpu.cycles >= cpu.limit;
+            return SliceOver();
         }
     }
     if (cpu.stopped || cpu.halted) {
@@ -133,24 +135,24 @@ bool SlowStep() {
         g_trace_cancelled = false;
     }
     UpdateAttention();
-    return cpu.cycles >= cpu.limit;
+    return SliceOver();
 }
 
 void RunLoop() {
     Handler* const table = bus.table;
     for (;;) {
-        if (cpu.attention) {
-            if (SlowStep()) return;
-            continue;
+        // `limit` is 0 while anything needs the slow path, so this loop
+        // tests one condition per instruction.
+        while (cpu.cycles < cpu.limit) {
+            // The PC is even here: an odd one raises `attention`.
+            const uint32_t pc = cpu.pc;
+            cpu.ppc = pc;
+            cpu.pc = pc + 2;
+            cpu.ae_code = -2;
+            const uint32_t op = ReadWordRaw(pc);
+            table[op](op);
         }
-        // The PC is even here: an odd one raises `attention`.
-        const uint32_t pc = cpu.pc;
-        cpu.ppc = pc;
-        cpu.pc = pc + 2;
-        cpu.ae_code = -2;
-        const uint32_t op = ReadWordRaw(pc);
-        table[op](op);
-        if (cpu.cycles >= cpu.limit) return;
+        if (SliceOver() || SlowStep()) return;
     }
 }
 
@@ -249,6 +251,7 @@ void UpdateAttention() {
     cpu.attention = (cpu.sr & kSrT) || cpu.trace_pending || cpu.nmi_pending || cpu.stopped ||
                     cpu.halted || cpu.irq_level > int(cpu.sr >> 8 & 7) ||
                     bus.cb.instr_hook != nullptr || (cpu.pc & 1);
+    cpu.limit = (cpu.attention || cpu.end_slice) ? 0 : cpu.budget;
 }
 
 void SetSr(uint32_t v) {
@@ -395,7 +398,7 @@ int Execute(int cycles) {
             }
         }
         UpdateAttention();
-        if (cpu.cycles >= cpu.limit) break;
+        if (SliceOver()) break;
     }
     int ran = cpu.cycles;
     cpu.cycles = 0;
@@ -407,7 +410,7 @@ int CyclesRun() { return cpu.in_execute ? cpu.cycles : 0; }
 
 void EndTimeslice() {
     cpu.end_slice = 1;
-    cpu.limit = 0;
+    cpu.limit = 0;  // the execute loop leaves after the present instruction
 }
 
 void SetIrqLevel(int level) {

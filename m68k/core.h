@@ -40,7 +40,7 @@ struct Cpu {
     int32_t stopped = 0;
     int32_t halted = 0;
     int32_t end_slice = 0;
-    int32_t limit = 0;      // Execute stops once cycles reach it (0 after EndTimeslice)
+    int32_t limit = 0;      // the fast loop runs while cycles < limit (0: slow path due)
     int32_t attention = 0;  // something besides plain execution is due
     int32_t trace_pending = 0;  // trace exception due before the next instruction
     int32_t in_execute = 0;
