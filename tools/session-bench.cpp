@@ -2,7 +2,7 @@
 // running the session test disk's busy main program (it spins between VBLs,
 // so every cycle the CPU is given is used) at cpu speed 1 and 8.
 //
-//   session-bench [FRAMES]      (default 1500)
+//   session-bench [FRAMES]      (default 1000)
 //
 // Each speed runs twice and the faster run counts; start-up (SDL, the disk,
 // the depacker) is part of every run, so it also reports a 1-frame run.
@@ -42,8 +42,8 @@ double Best(const std::string& user, int frames, int cpu) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
-    if (frames < 1) frames = 1500;
+    int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
+    if (frames < 1) frames = 1000;
     std::filesystem::path user =
         std::filesystem::temp_directory_path() / ("qv_session_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(user);
