@@ -12,6 +12,8 @@
 #include "disk/depacker.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 

@@ -12,6 +12,7 @@
 // Matching is greedy: at each position the longest match within the last
 // 1024 bytes (3 to 34 bytes) is taken, found through hash chains of 3-byte
 // prefixes with a bounded search depth.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
