@@ -148,7 +148,6 @@ void RunLoop() {
             const uint32_t pc = cpu.pc;
             cpu.ppc = pc;
             cpu.pc = pc + 2;
-            cpu.ae_code = -2;
             const uint32_t op = ReadWordRaw(pc);
             table[op](op);
         }
@@ -172,17 +171,15 @@ void AddressError(uint32_t address, uint32_t status, bool program) {
         // An access outside any effective address (a stack pop, say).
         cpu.ae_pc = cpu.ppc + 2;
         cpu.ae_time = 8;
-        cpu.ae_ir_next = 0;
     } else if (cpu.ae_code >= 0) {
         // The default for an operand access (see AeModeAdjust).
         int m = cpu.ae_code & 15, s = cpu.ae_code >> 4;
         cpu.ae_pc = cpu.ae_base + uint32_t(AeModeAdjust(m, s));
         cpu.ae_time = 4 + EaTime(m, 2) + 2 * int(cpu.ae_base - cpu.ppc - 2);
-        cpu.ae_ir_next = 0;
     }
     cpu.fault_pc = cpu.ae_pc;
-    cpu.fault_ir = ReadWordRaw(cpu.ae_ir_next ? cpu.pc : cpu.ppc);
-    cpu.cycles += cpu.ae_time;
+    cpu.fault_ir = ReadWordRaw((cpu.ae_time & 256) ? cpu.pc : cpu.ppc);
+    cpu.cycles += cpu.ae_time & 255;
     throw AddressErrorSignal{};
 }
 
@@ -269,20 +266,26 @@ void SetSr(uint32_t v) {
     UpdateAttention();
 }
 
+// Stack accesses fault with the plain frame details (see AddressError), not
+// those of an earlier operand.
 void Push16(uint32_t v) {
+    cpu.ae_code = -2;
     cpu.r[15] -= 2;
     WriteWord(cpu.r[15], v);
 }
 void Push32(uint32_t v) {
+    cpu.ae_code = -2;
     cpu.r[15] -= 4;
     WriteLong(cpu.r[15], v);
 }
 uint32_t Pop16() {
+    cpu.ae_code = -2;
     uint32_t v = ReadWord(cpu.r[15]);
     cpu.r[15] += 2;
     return v;
 }
 uint32_t Pop32() {
+    cpu.ae_code = -2;
     uint32_t v = ReadLong(cpu.r[15]);
     cpu.r[15] += 4;
     return v;

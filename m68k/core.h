@@ -53,11 +53,10 @@ struct Cpu {
     // set by the effective-address code, refined by handlers whose bus
     // order differs.
     uint32_t ae_pc = 0;
-    int32_t ae_time = 0;
+    int32_t ae_time = 0;  // cycles, plus 256 when the next opcode is already in IR
     uint32_t ae_base = 0;  // PC before the operand's extension words
     int32_t ae_code = -2;  // mode + 16 * size of that operand; -1: ae_pc/ae_time hold;
                            // -2: no operand yet (PC + 2, 8 cycles)
-    int32_t ae_ir_next = 0;  // the next opcode is already in IR (stacked as IR)
     uint32_t fault_ir = 0;
 };
 
@@ -109,8 +108,7 @@ struct AddressErrorSignal {};
 [[gnu::always_inline]] inline void AeSet(uint32_t pc, int time, int ir_next = 0) {
     cpu.ae_code = -1;
     cpu.ae_pc = pc;
-    cpu.ae_time = time;
-    cpu.ae_ir_next = ir_next;
+    cpu.ae_time = time + (ir_next << 8);
 }
 
 // The default for an operand access: the extension words of the operand's
