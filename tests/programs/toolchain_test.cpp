@@ -111,6 +111,8 @@ TEST(Elf2Tos, Refusals) {
 
   EXPECT_NE(RunCommand(tool + " " + QV_BAD16_ELF + " " + out, output), 0);
   EXPECT_NE(output.find("16-bit absolute relocation"), std::string::npos) << output;
+  EXPECT_NE(RunCommand(tool + " " + QV_BAD8_ELF + " " + out, output), 0);
+  EXPECT_NE(output.find("8-bit absolute relocation"), std::string::npos) << output;
 
   // Not an ELF file, a truncated one, a missing one.
   const std::string not_elf = TempPath("not_elf.bin");

@@ -1,0 +1,9 @@
+| A program that takes an 8-bit absolute address of a relocatable symbol,
+| which a TOS relocation table cannot express: elf2tos must refuse it.
+        .text
+        .globl  main
+main:
+        move.b  #target,%d0
+        rts
+        .data
+target: .long   0
