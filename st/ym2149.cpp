@@ -68,31 +68,31 @@ struct Decoded {
   std::array<uint32_t, 3> tone_period;
   uint32_t noise_period;
   uint32_t env_period;
-  uint8_t mixer;
-  std::array<uint8_t, 3> amplitude;
+  std::array<bool, 3> tone_off;      // mixer bits 0-2
+  std::array<bool, 3> noise_off;     // mixer bits 3-5
+  std::array<bool, 3> use_envelope;  // amplitude bit 4
+  std::array<double, 3> fixed;       // table level of a fixed amplitude
 };
 
 Decoded Decode(const Ym2149& ym) {
   Decoded d;
   for (int i = 0; i < 3; ++i) {
     d.tone_period[i] = Period(ym, 2 * i);
-    d.amplitude[i] = ym.regs[8 + i];
+    d.tone_off[i] = (ym.regs[7] >> i) & 1;
+    d.noise_off[i] = (ym.regs[7] >> (i + 3)) & 1;
+    d.use_envelope[i] = (ym.regs[8 + i] & 0x10) != 0;
+    d.fixed[i] = kYmVolumeTable[2u * (ym.regs[8 + i] & 15) + 1];
   }
   d.noise_period = ym.regs[6] == 0 ? 1 : ym.regs[6];
   d.env_period = Period(ym, 11);
-  d.mixer = ym.regs[7];
   return d;
 }
 
 inline double MixDecoded(const Ym2149& ym, const Decoded& d) {
   double sum = 0;
   for (int i = 0; i < 3; ++i) {
-    const bool tone = ((d.mixer >> i) & 1) || ym.tone_out[i];
-    const bool noise = ((d.mixer >> (i + 3)) & 1) || ym.noise_out;
-    if (!(tone && noise)) continue;
-    const uint8_t amplitude = d.amplitude[i];
-    const uint32_t index = (amplitude & 0x10) ? EnvelopeLevel(ym) : 2u * (amplitude & 15) + 1;
-    sum += kYmVolumeTable[index];
+    const bool open = (d.tone_off[i] || ym.tone_out[i]) && (d.noise_off[i] || ym.noise_out);
+    if (open) sum += d.use_envelope[i] ? kYmVolumeTable[EnvelopeLevel(ym)] : d.fixed[i];
   }
   return sum / 3.0;
 }
