@@ -1,4 +1,4 @@
-// m68k-bench [FRAMES]: the speed of the 68000 core on a fixed "game frame"
+// m68k-bench [--timed] [FRAMES]: the speed of the 68000 core on a fixed "game frame"
 // workload (built at build time from bench/cpu-workload). The core runs it in
 // frame-sized slices through the same kind of binding the machine uses: the
 // RAM fast path for the 1 MB of RAM, memory callbacks for everything else.
@@ -12,7 +12,9 @@
 //
 // The timing pass runs without an instruction hook and is timed in processor
 // time of its thread (wall time is printed beside it); the instruction count
-// comes from a second pass that counts through the hook.
+// comes from a second pass that counts through the hook. --timed skips that
+// second pass (for profilers: only the timed workload is measured) and then
+// reports 0 instructions.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -201,8 +203,15 @@ bool ParseFrames(const char* text, int& frames) {
 
 int main(int argc, char** argv) {
     int frames = kDefaultFrames;
-    if (argc > 2 || (argc == 2 && !ParseFrames(argv[1], frames))) {
-        std::fprintf(stderr, "usage: m68k-bench [FRAMES]  (FRAMES: 1 to %d, default %d)\n",
+    bool timed_only = false;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--timed") == 0) {
+        timed_only = true;
+        first = 2;
+    }
+    if (argc > first + 1 || (argc == first + 1 && !ParseFrames(argv[first], frames))) {
+        std::fprintf(stderr,
+                     "usage: m68k-bench [--timed] [FRAMES]  (FRAMES: 1 to %d, default %d)\n",
                      kMaxFrames, kDefaultFrames);
         return 2;
     }
@@ -239,8 +248,8 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    RunResult counted = Run(image, frames, true);
-    uint64_t instructions = g_instructions;
+    RunResult counted = timed_only ? timed : Run(image, frames, true);
+    uint64_t instructions = timed_only ? 0 : g_instructions;
 
     const KnownChecksum* known = nullptr;
     for (const KnownChecksum& k : kKnownChecksums) {
@@ -253,11 +262,15 @@ int main(int argc, char** argv) {
     std::printf("emulated 68000 cycles per second:   %.0f\n", cycles_per_second);
     std::printf("multiple of the ST's 8,021,247 Hz:  %.1f x\n", cycles_per_second / kStClock);
     std::printf("emulated instructions per second:   %.0f\n", double(instructions) / timed.seconds);
-    std::printf("instructions:                       %" PRIu64
-                " (counted through the instruction hook in a second, untimed pass)\n",
-                instructions);
-    std::printf("cycles per instruction:             %.2f\n",
-                double(timed.cycles) / double(instructions));
+    if (timed_only) {
+        std::printf("instructions:                       not counted (--timed)\n");
+    } else {
+        std::printf("instructions:                       %" PRIu64
+                    " (counted through the instruction hook in a second, untimed pass)\n",
+                    instructions);
+        std::printf("cycles per instruction:             %.2f\n",
+                    double(timed.cycles) / double(instructions));
+    }
     bool good = counted.finished && counted.checksum == timed.checksum &&
                 counted.cycles == timed.cycles;
     if (!good) {
