@@ -63,7 +63,7 @@ void TakeInterrupt(int level) {
     cpu.stopped = 0;
     int answer = bus.cb.int_ack ? bus.cb.int_ack(level) : kAutovector;
     int vector = answer == kAutovector ? 24 + level : answer == kSpurious ? 24 : (answer & 0xFF);
-    uint32_t old = cpu.sr;
+    uint32_t old = GetSr();
     SetSr(((old | kSrS) & ~kSrT & ~0x0700u) | uint32_t(level) << 8);
     Push32(cpu.pc);
     Push16(old);
@@ -75,7 +75,7 @@ void TakeInterrupt(int level) {
 // Builds the 14-byte group-0 frame of the address error just recorded.
 void AddressErrorException() {
     g_in_group0 = true;
-    uint32_t old = cpu.sr;
+    uint32_t old = GetSr();
     SetSr((old | kSrS) & ~kSrT);
     Push32(cpu.fault_pc);
     Push16(old);
@@ -173,9 +173,11 @@ void AddressError(uint32_t address, uint32_t status, bool program) {
         cpu.ae_time = 8;
     } else if (cpu.ae_code >= 0) {
         // The default for an operand access (see AeModeAdjust).
+        // The operand's extension words were the last words fetched.
         int m = cpu.ae_code & 15, s = cpu.ae_code >> 4;
-        cpu.ae_pc = cpu.ae_base + uint32_t(AeModeAdjust(m, s));
-        cpu.ae_time = 4 + EaTime(m, 2) + 2 * int(cpu.ae_base - cpu.ppc - 2);
+        const uint32_t base = cpu.pc - EaExtensionBytes(m);
+        cpu.ae_pc = base + uint32_t(AeModeAdjust(m, s));
+        cpu.ae_time = 4 + EaTime(m, 2) + 2 * int(base - cpu.ppc - 2);
     }
     cpu.fault_pc = cpu.ae_pc;
     cpu.fault_ir = ReadWordRaw((cpu.ae_time & 256) ? cpu.pc : cpu.ppc);
@@ -262,7 +264,8 @@ void SetSr(uint32_t v) {
             cpu.r[15] = cpu.usp;
         }
     }
-    cpu.sr = v;
+    cpu.sr = v & ~(kN | kZ);
+    SetNZBits(v);
     UpdateAttention();
 }
 
@@ -292,7 +295,7 @@ uint32_t Pop32() {
 }
 
 void Exception(int vector, uint32_t pc, int cycles) {
-    uint32_t old = cpu.sr;
+    uint32_t old = GetSr();
     SetSr((old | kSrS) & ~kSrT);
     Push32(pc);
     Push16(old);
@@ -370,7 +373,7 @@ void PulseReset() {
     cpu.stopped = 0;
     cpu.halted = 0;
     cpu.nmi_pending = 0;
-    SetSr(0x2700 | (cpu.sr & 0x1F));
+    SetSr(0x2700 | (GetSr() & 0x1F));
     cpu.r[15] = ReadLongRaw(0);
     cpu.pc = ReadLongRaw(4);
     cpu.ppc = cpu.pc;
@@ -427,7 +430,7 @@ uint32_t GetReg(int reg) {
     if (reg >= 0 && reg < 16) return cpu.r[reg];
     switch (reg) {
         case kRegPC: return cpu.pc;
-        case kRegSR: return cpu.sr;
+        case kRegSR: return GetSr();
         case kRegUSP: return (cpu.sr & kSrS) ? cpu.usp : cpu.r[15];
         case kRegISP: return (cpu.sr & kSrS) ? cpu.r[15] : cpu.ssp;
         default: return cpu.ppc;

@@ -29,8 +29,12 @@ constexpr uint32_t kX = 0x10, kN = 0x08, kZ = 0x04, kV = 0x02, kC = 0x01;
 struct Cpu {
     uint32_t r[16] = {};  // D0-D7 then A0-A7; A7 is the active stack pointer
     uint32_t pc = 0;      // next word to fetch
-    uint32_t ppc = 0;     // address of the instruction being executed
+    // SR without N and Z: those two live in n_flag and z_flag, which the
+    // instructions set by storing their result (see SetNZ); GetSr() puts
+    // the whole register together.
     uint32_t sr = 0x2700;
+    uint32_t n_flag = 0;  // N is bit 31
+    uint32_t z_flag = 1;  // Z is set when this is 0
     uint32_t usp = 0;     // the user stack pointer while in supervisor mode
     uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
     int32_t cycles = 0;   // cycles run in the current Execute
@@ -44,6 +48,9 @@ struct Cpu {
     int32_t attention = 0;  // something besides plain execution is due
     int32_t trace_pending = 0;  // trace exception due before the next instruction
     int32_t in_execute = 0;
+    // Address of the instruction being executed (not beside `pc`: the two
+    // stores of every instruction stay two plain stores).
+    uint32_t ppc = 0;
     // Details of the last address error, for the group-0 frame.
     uint32_t fault_address = 0;
     uint32_t fault_status = 0;  // R/W, I/N and function code as stacked
@@ -54,9 +61,9 @@ struct Cpu {
     // order differs.
     uint32_t ae_pc = 0;
     int32_t ae_time = 0;  // cycles, plus 256 when the next opcode is already in IR
-    uint32_t ae_base = 0;  // PC before the operand's extension words
-    int32_t ae_code = -2;  // mode + 16 * size of that operand; -1: ae_pc/ae_time hold;
-                           // -2: no operand yet (PC + 2, 8 cycles)
+    int32_t ae_code = -2;  // mode + 16 * size of the operand being accessed (its
+                           // extension words are the last ones fetched); -1: ae_pc
+                           // and ae_time hold; -2: no operand yet (PC + 2, 8 cycles)
     uint32_t fault_ir = 0;
 };
 
@@ -116,6 +123,12 @@ struct AddressErrorSignal {};
 // addresses; -(An) lets the next prefetch happen first.
 constexpr int AeModeAdjust(int m, int s) {
     return m == kPreDec ? (s == 4 ? 0 : 2) : m == kAbsW ? 2 : m == kAbsL ? 4 : 0;
+}
+
+// Bytes of extension words a memory operand's address takes.
+constexpr uint32_t EaExtensionBytes(int m) {
+    if (m == kAbsL) return 4;
+    return m == kDisp || m == kIndex || m == kAbsW || m == kPcDisp || m == kPcIndex ? 2 : 0;
 }
 
 constexpr uint32_t kFaultRead = 0x10, kFaultWrite = 0x00;
@@ -230,6 +243,19 @@ template <int S>
     return hi << 16 | Fetch16();
 }
 
+// Set bits of a 16-bit value from a byte table: the generic x86-64 target
+// has no population count instruction and calls a library routine instead.
+struct BitCounts {
+    uint8_t n[256];
+    constexpr BitCounts() : n{} {
+        for (int i = 0; i < 256; ++i) n[i] = uint8_t((i & 1) + n[i / 2]);
+    }
+};
+inline constexpr BitCounts kBitCounts{};
+[[gnu::always_inline]] inline int BitCount16(uint32_t v) {
+    return kBitCounts.n[v & 0xFF] + kBitCounts.n[(v >> 8) & 0xFF];
+}
+
 // ---- Sizes and flags ------------------------------------------------------
 
 template <int S>
@@ -251,17 +277,35 @@ template <int S>
     else cpu.r[n] = (cpu.r[n] & ~kMask<S>) | (v & kMask<S>);
 }
 
-[[gnu::always_inline]] inline void SetCcr(uint32_t ccr) { cpu.sr = (cpu.sr & 0xFF00) | (ccr & 0x1F); }
+[[gnu::always_inline]] inline uint32_t GetSr() {
+    return cpu.sr | (cpu.n_flag >> 31) << 3 | uint32_t(cpu.z_flag == 0) << 2;
+}
+[[gnu::always_inline]] inline void SetNZBits(uint32_t ccr) {
+    cpu.n_flag = (ccr & kN) ? 0x80000000u : 0;
+    cpu.z_flag = (ccr & kZ) ? 0 : 1;
+}
+[[gnu::always_inline]] inline void SetCcr(uint32_t ccr) {
+    cpu.sr = (cpu.sr & 0xFF00) | (ccr & (kX | kV | kC));
+    SetNZBits(ccr);
+}
 
 template <int S>
 [[gnu::always_inline]] inline uint32_t NZ(uint32_t r) {
     r &= kMask<S>;
     return (r & kMsb<S> ? kN : 0) | (r == 0 ? kZ : 0);
 }
+// N and Z of an S-byte result: the sign-extended value serves as both.
+template <int S>
+[[gnu::always_inline]] inline void SetNZ(uint32_t r) {
+    const uint32_t v = uint32_t(Signed<S>(r));
+    cpu.n_flag = v;
+    cpu.z_flag = v;
+}
 // N and Z from the result, V and C cleared, X kept.
 template <int S>
 [[gnu::always_inline]] inline void LogicFlags(uint32_t r) {
-    cpu.sr = (cpu.sr & 0xFF10) | NZ<S>(r);
+    cpu.sr &= 0xFF10;
+    SetNZ<S>(r);
 }
 
 template <int S>
@@ -269,7 +313,8 @@ template <int S>
     uint32_t r = (d + s) & kMask<S>;
     uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
     uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
-    SetCcr(NZ<S>(r) | (v ? kV : 0) | (c ? kC | kX : 0));
+    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    SetNZ<S>(r);
     return r;
 }
 template <int S>
@@ -277,7 +322,8 @@ template <int S>
     uint32_t r = (d - s) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
     uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
-    SetCcr(NZ<S>(r) | (v ? kV : 0) | (c ? kC | kX : 0));
+    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    SetNZ<S>(r);
     return r;
 }
 template <int S>
@@ -285,7 +331,8 @@ template <int S>
     uint32_t r = (d - s) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
     uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
-    cpu.sr = (cpu.sr & 0xFF10) | NZ<S>(r) | (v ? kV : 0) | (c ? kC : 0);
+    cpu.sr = (cpu.sr & 0xFF10) | (v ? kV : 0) | (c ? kC : 0);
+    SetNZ<S>(r);
 }
 // ADDX/SUBX/NEGX: Z is only cleared, never set.
 template <int S>
@@ -294,8 +341,9 @@ template <int S>
     uint32_t r = (d + s + x) & kMask<S>;
     uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
     uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
-    uint32_t z = (r == 0) ? (cpu.sr & kZ) : 0;
-    SetCcr((r & kMsb<S> ? kN : 0) | z | (v ? kV : 0) | (c ? kC | kX : 0));
+    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    cpu.n_flag = uint32_t(Signed<S>(r));
+    cpu.z_flag |= r;
     return r;
 }
 template <int S>
@@ -304,8 +352,9 @@ template <int S>
     uint32_t r = (d - s - x) & kMask<S>;
     uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
     uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
-    uint32_t z = (r == 0) ? (cpu.sr & kZ) : 0;
-    SetCcr((r & kMsb<S> ? kN : 0) | z | (v ? kV : 0) | (c ? kC | kX : 0));
+    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    cpu.n_flag = uint32_t(Signed<S>(r));
+    cpu.z_flag |= r;
     return r;
 }
 
@@ -346,7 +395,53 @@ inline constexpr uint16_t kConditionTable[16] = {
     ConditionBits(12), ConditionBits(13), ConditionBits(14), ConditionBits(15),
 };
 [[gnu::always_inline]] inline bool Condition(uint32_t cc) {
-    return (kConditionTable[cc & 15] >> (cpu.sr & 15)) & 1;
+    return (kConditionTable[cc & 15] >> (GetSr() & 15)) & 1;
+}
+// The same for a condition known at compile time, straight from the flag
+// fields.
+template <int CC>
+[[gnu::always_inline]] inline bool Condition() {
+    const bool c = cpu.sr & kC, v = cpu.sr & kV;
+    const bool z = cpu.z_flag == 0, n = int32_t(cpu.n_flag) < 0;
+    if constexpr (CC == 0) return true;
+    else if constexpr (CC == 1) return false;
+    else if constexpr (CC == 2) return !c && !z;
+    else if constexpr (CC == 3) return c || z;
+    else if constexpr (CC == 4) return !c;
+    else if constexpr (CC == 5) return c;
+    else if constexpr (CC == 6) return !z;
+    else if constexpr (CC == 7) return z;
+    else if constexpr (CC == 8) return !v;
+    else if constexpr (CC == 9) return v;
+    else if constexpr (CC == 10) return !n;
+    else if constexpr (CC == 11) return n;
+    else if constexpr (CC == 12) return n == v;
+    else if constexpr (CC == 13) return n != v;
+    else if constexpr (CC == 14) return !z && n == v;
+    else return z || n != v;
+}
+
+// Calls f(std::integral_constant<int, CC>) for a run-time condition 0-15.
+template <class F>
+auto ForCondition(uint32_t cc, F f) {
+    switch (cc & 15) {
+        case 0: return f(std::integral_constant<int, 0>{});
+        case 1: return f(std::integral_constant<int, 1>{});
+        case 2: return f(std::integral_constant<int, 2>{});
+        case 3: return f(std::integral_constant<int, 3>{});
+        case 4: return f(std::integral_constant<int, 4>{});
+        case 5: return f(std::integral_constant<int, 5>{});
+        case 6: return f(std::integral_constant<int, 6>{});
+        case 7: return f(std::integral_constant<int, 7>{});
+        case 8: return f(std::integral_constant<int, 8>{});
+        case 9: return f(std::integral_constant<int, 9>{});
+        case 10: return f(std::integral_constant<int, 10>{});
+        case 11: return f(std::integral_constant<int, 11>{});
+        case 12: return f(std::integral_constant<int, 12>{});
+        case 13: return f(std::integral_constant<int, 13>{});
+        case 14: return f(std::integral_constant<int, 14>{});
+        default: return f(std::integral_constant<int, 15>{});
+    }
 }
 
 
@@ -364,7 +459,6 @@ template <int M, int S>
     constexpr uint32_t step = (S == 1) ? 1 : S;
     if constexpr (M != kDn && M != kAn && M != kImm)
     {
-        cpu.ae_base = cpu.pc;
         cpu.ae_code = M + 16 * S;
     }
     if constexpr (M == kInd) {

@@ -17,7 +17,7 @@ inline uint32_t DecimalAdd(uint32_t s, uint32_t d) {
     uint32_t c = ((carries | (sum & ~r)) >> 7) & 1;
     uint32_t v = ((~sum & r) >> 7) & 1;
     r &= 0xFF;
-    uint32_t z = r ? 0 : (cpu.sr & kZ);
+    uint32_t z = r ? 0 : (GetSr() & kZ);
     SetCcr((c ? kX | kC : 0) | (r & 0x80 ? kN : 0) | z | (v ? kV : 0));
     return r;
 }
@@ -31,7 +31,7 @@ inline uint32_t DecimalSub(uint32_t s, uint32_t d) {
     uint32_t c = ((borrows | (~diff & r)) >> 7) & 1;
     uint32_t v = ((diff & ~r) >> 7) & 1;
     r &= 0xFF;
-    uint32_t z = r ? 0 : (cpu.sr & kZ);
+    uint32_t z = r ? 0 : (GetSr() & kZ);
     SetCcr((c ? kX | kC : 0) | (r & 0x80 ? kN : 0) | z | (v ? kV : 0));
     return r;
 }

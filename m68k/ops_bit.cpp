@@ -16,7 +16,7 @@ void BitOperation(uint32_t op) {
         bit &= 31;
         uint32_t& d = D(reg);
         uint32_t m = 1u << bit;
-        cpu.sr = (cpu.sr & ~kZ) | ((d & m) ? 0 : kZ);
+        cpu.z_flag = d & m;
         if constexpr (O == kChg) d ^= m;
         else if constexpr (O == kClr) d &= ~m;
         else if constexpr (O == kSet) d |= m;
@@ -29,7 +29,7 @@ void BitOperation(uint32_t op) {
         uint32_t addr = 0;
         uint32_t v = ReadEa<M, 1>(reg, addr);
         uint32_t m = 1u << bit;
-        cpu.sr = (cpu.sr & ~kZ) | ((v & m) ? 0 : kZ);
+        cpu.z_flag = v & m;
         if constexpr (O != kTst) {
             if constexpr (O == kChg) v ^= m;
             else if constexpr (O == kClr) v &= ~m;

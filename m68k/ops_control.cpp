@@ -16,11 +16,12 @@ inline void JumpTo(uint32_t target, uint32_t stacked, int time) {
     }
 }
 
+template <int CC>
 void Bcc(uint32_t op) {
     uint32_t base = cpu.pc;
     uint32_t disp = uint32_t(int32_t(int8_t(op)));
     bool word = (op & 0xFF) == 0;
-    if (Condition(op >> 8)) {
+    if (Condition<CC>()) {
         if (word) disp = uint32_t(int32_t(int16_t(Fetch16())));
         JumpTo(base + disp, cpu.ppc + 2, 10);
         cpu.cycles += 10;
@@ -47,10 +48,11 @@ void Bsr(uint32_t op) {
     cpu.cycles += 18;
 }
 
+template <int CC>
 void Dbcc(uint32_t op) {
     uint32_t base = cpu.pc;
     uint32_t disp = uint32_t(int32_t(int16_t(Fetch16())));
-    if (Condition(op >> 8)) {
+    if (Condition<CC>()) {
         cpu.cycles += 12;
         return;
     }
@@ -151,8 +153,8 @@ template <int M>
 void Chk(uint32_t op) {
     int32_t bound = int16_t(ReadEa<M, 2>(op & 7));
     int32_t v = int16_t(D((op >> 9) & 7));
-    uint32_t flags = (cpu.sr & kX) | (v < 0 ? kN : 0) | (v == 0 ? kZ : 0);
-    cpu.sr = (cpu.sr & 0xFF00) | flags;
+    cpu.sr &= 0xFF10;
+    SetNZ<4>(uint32_t(v));
     if (v > bound || v < 0) {
         bool early = v > bound || int16_t(uint16_t(v - bound)) > 0;
         Exception(6, cpu.pc, (early ? 38 : 40) + EaTime(M, 2));
@@ -166,8 +168,13 @@ void Chk(uint32_t op) {
 void RegisterControl() {
     Bind("0110 0000 dddd dddd", Bra);
     Bind("0110 0001 dddd dddd", Bsr);
-    for (uint32_t cc = 2; cc < 16; ++cc) Bind(Fill("0110 cccc dddd dddd", 'c', cc), Bcc);
-    Bind("0101 cccc 1100 1rrr", Dbcc);
+    for (uint32_t cc = 0; cc < 16; ++cc) {
+        Handler bcc = ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value>; });
+        Handler dbcc =
+            ForCondition(cc, [](auto CC) -> Handler { return &Dbcc<decltype(CC)::value>; });
+        if (cc >= 2) Bind(Fill("0110 cccc dddd dddd", 'c', cc), bcc);
+        Bind(Fill("0101 cccc 1100 1rrr", 'c', cc), dbcc);
+    }
     BindEa("0101 cccc 11 eeeeee", kDataAlterable, [](int m) {
         return ForMode(m, [](auto M) { return &Scc<decltype(M)::value>; });
     });

@@ -19,24 +19,32 @@ constexpr int MoveWriteFaultTime(int sm, int dm, int s) {
 
 // The flags a long MOVE leaves when its write faults: the 68000 sets them
 // at a point of its sequence that depends on the destination mode.
+// The flags as they stood before the instruction.
+struct SavedFlags {
+    uint32_t sr, n, z;
+};
+[[gnu::always_inline]] inline SavedFlags SaveFlags() { return {cpu.sr, cpu.n_flag, cpu.z_flag}; }
+
 template <int SM, int DM>
-void MoveLongFaultFlags(uint32_t old_sr, uint32_t v) {
+void MoveLongFaultFlags(SavedFlags saved, uint32_t v) {
     constexpr bool reg_src = SM == kDn || SM == kAn || SM == kImm;
+    const uint32_t old_sr =
+        saved.sr | (saved.n >> 31) << 3 | uint32_t(saved.z == 0) << 2;
     if constexpr (DM == kAbsL) {
-        if (!reg_src) cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v);
+        if (!reg_src) SetCcr((old_sr & 0xF0) | NZ<2>(v));
     } else if constexpr (DM == kInd || DM == kPostInc) {
-        if (reg_src) cpu.sr = old_sr;
-        else cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v);
+        if (reg_src) SetCcr(old_sr & 0xFF);
+        else SetCcr((old_sr & 0xF0) | NZ<2>(v));
     } else if constexpr (DM == kDisp || DM == kIndex) {
-        if (reg_src) cpu.sr = (old_sr & 0xFFF3) | NZ<2>(v >> 16);
-        else cpu.sr = (old_sr & 0xFFF0) | NZ<2>(v >> 16);
+        if (reg_src) SetCcr((old_sr & 0xF3) | NZ<2>(v >> 16));
+        else SetCcr((old_sr & 0xF0) | NZ<2>(v >> 16));
     }
 }
 
 template <int SM, int DM, int S>
 void Move(uint32_t op) {
     uint32_t v = ReadEa<SM, S>(op & 7);
-    [[maybe_unused]] const uint32_t old_sr = cpu.sr;
+    [[maybe_unused]] const SavedFlags old_sr = SaveFlags();
     LogicFlags<S>(v);
     const uint32_t dr = (op >> 9) & 7;
     if constexpr (DM == kDn) {
@@ -131,7 +139,7 @@ template <int M, int S>
 void MovemToMem(uint32_t op) {
     uint32_t mask = Fetch16();
     uint32_t reg = op & 7;
-    const int n = __builtin_popcount(mask);
+    const int n = BitCount16(mask);
     constexpr int fault_time = 8 + EaTime(M == kPreDec ? kInd : M, 2);
     if constexpr (M == kPreDec) {
         AeSet(cpu.pc + 2, fault_time);
@@ -186,7 +194,7 @@ void MovemToReg(uint32_t op) {
     if constexpr (M == kPostInc) addr = A(reg);
     else addr = EaAddress<M, S>(reg);
     AeSet(cpu.pc + 2, 8 + EaTime(M == kPostInc ? kInd : M, 2));
-    const int n = __builtin_popcount(mask);
+    const int n = BitCount16(mask);
     // The 68000 reads one word past the last register, so the block has
     // two more bytes.
     if (BlockInRam(addr, uint32_t(n * S + 2))) {

@@ -15,7 +15,7 @@ void Mulu(uint32_t op) {
     uint32_t& d = D((op >> 9) & 7);
     d = (d & 0xFFFF) * s;
     LogicFlags<4>(d);
-    cpu.cycles += 38 + 2 * __builtin_popcount(s) + EaTime(M, 2);
+    cpu.cycles += 38 + 2 * BitCount16(s) + EaTime(M, 2);
 }
 
 template <int M>
@@ -26,7 +26,7 @@ void Muls(uint32_t op) {
     LogicFlags<4>(d);
     // Two cycles for every 01 or 10 pair in the multiplier with a 0 below.
     uint32_t edges = (s ^ (s << 1)) & 0xFFFF;
-    cpu.cycles += 38 + 2 * __builtin_popcount(edges) + EaTime(M, 2);
+    cpu.cycles += 38 + 2 * BitCount16(edges) + EaTime(M, 2);
 }
 
 // Cycles of DIVU without overflow: 38 base steps plus per quotient bit
@@ -71,21 +71,23 @@ void Divu(uint32_t op) {
     uint32_t s = ReadEa<M, 2>(op & 7);
     uint32_t& d = D((op >> 9) & 7);
     if (s == 0) {
-        cpu.sr &= ~(kN | kZ | kV | kC);
+        cpu.sr &= ~(kV | kC);
+        SetNZBits(0);
         Exception(5, cpu.pc, 38 + EaTime(M, 2));
         return;
     }
     uint32_t q = d / s;
     if (q > 0xFFFF) {
         // Overflow: the operand is unchanged; N and Z as the 68000 leaves them.
-        cpu.sr = (cpu.sr & 0xFF10) | kV | kN;
+        cpu.sr = (cpu.sr & 0xFF10) | kV;
+        SetNZBits(kN);
         cpu.cycles += 10 + EaTime(M, 2);
         return;
     }
     int t = DivuTime(d, s);
     uint32_t r = d % s;
     d = r << 16 | q;
-    cpu.sr = (cpu.sr & 0xFF10) | NZ<2>(q);
+    LogicFlags<2>(q);
     cpu.cycles += t + EaTime(M, 2);
 }
 
@@ -94,7 +96,8 @@ void Divs(uint32_t op) {
     uint32_t s = ReadEa<M, 2>(op & 7);
     uint32_t& d = D((op >> 9) & 7);
     if (s == 0) {
-        cpu.sr &= ~(kN | kZ | kV | kC);
+        cpu.sr &= ~(kV | kC);
+        SetNZBits(0);
         Exception(5, cpu.pc, 38 + EaTime(M, 2));
         return;
     }
@@ -103,13 +106,14 @@ void Divs(uint32_t op) {
     int t = DivsTime(dividend, divisor);
     int64_t q = int64_t(dividend) / divisor;
     if (q < -32768 || q > 32767) {
-        cpu.sr = (cpu.sr & 0xFF10) | kV | kN;
+        cpu.sr = (cpu.sr & 0xFF10) | kV;
+        SetNZBits(kN);
         cpu.cycles += t + EaTime(M, 2);
         return;
     }
     int64_t r = int64_t(dividend) % divisor;
     d = uint32_t(r) << 16 | (uint32_t(q) & 0xFFFF);
-    cpu.sr = (cpu.sr & 0xFF10) | NZ<2>(uint32_t(q));
+    LogicFlags<2>(uint32_t(q));
     cpu.cycles += t + EaTime(M, 2);
 }
 

@@ -12,12 +12,12 @@ template <int M>
 void MoveFromSr(uint32_t op) {
     uint32_t reg = op & 7;
     if constexpr (M == kDn) {
-        SetD<2>(reg, cpu.sr);
+        SetD<2>(reg, GetSr());
         cpu.cycles += 6;
     } else {
         uint32_t addr = EaAddress<M, 2>(reg);
         ReadWord(addr);  // the 68000 reads before it writes
-        WriteWord(addr, cpu.sr);
+        WriteWord(addr, GetSr());
         cpu.cycles += 8 + EaTime(M, 2);
     }
 }
@@ -45,7 +45,7 @@ inline uint32_t Apply(uint32_t v, uint32_t imm) {
 template <int O>
 void ImmToCcr(uint32_t) {
     uint32_t imm = Fetch16() & 0xFF;
-    SetCcr(Apply<O>(cpu.sr & 0xFF, imm));
+    SetCcr(Apply<O>(GetSr() & 0xFF, imm));
     cpu.cycles += 20;
 }
 
@@ -53,7 +53,7 @@ template <int O>
 void ImmToSr(uint32_t) {
     if (!Supervisor()) return PrivilegeViolation();
     uint32_t imm = Fetch16();
-    SetSr(Apply<O>(cpu.sr, imm));
+    SetSr(Apply<O>(GetSr(), imm));
     cpu.cycles += 20;
 }
 

@@ -22,7 +22,8 @@ void Unary(uint32_t op) {
         LogicFlags<S>(r);
     } else {
         r = 0;
-        cpu.sr = (cpu.sr & 0xFF10) | kZ;
+        cpu.sr &= 0xFF10;
+        SetNZBits(kZ);
     }
     WriteBack<M, S>(reg, addr, r);
     if constexpr (M == kDn) cpu.cycles += S == 4 ? 6 : 4;
