@@ -17,6 +17,13 @@
 
 #include "m68k/m68k.h"
 
+// GCC's straight-line vectoriser packs the neighbouring stores of the CPU
+// state (PC, SR, flags, fault details) into vector registers, which costs
+// more instructions than the plain stores it replaces.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 namespace m68k::internal {
 
 using Handler = void (*)(uint32_t op);
@@ -308,30 +315,35 @@ template <int S>
     SetNZ<S>(r);
 }
 
+// Add and subtract one bit wider than the operand: the carry (or borrow)
+// is the bit above the result, V comes from the operand and result signs.
 template <int S>
 [[gnu::always_inline]] inline uint32_t Add(uint32_t s, uint32_t d) {
-    uint32_t r = (d + s) & kMask<S>;
-    uint32_t c = ((s & d) | (~r & (s | d))) & kMsb<S>;
-    uint32_t v = ((s ^ r) & (d ^ r)) & kMsb<S>;
-    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    const uint64_t wide = uint64_t(d & kMask<S>) + (s & kMask<S>);
+    const uint32_t r = uint32_t(wide) & kMask<S>;
+    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
+    const uint32_t v = (((s ^ r) & (d ^ r)) >> (8 * S - 1)) & 1;
+    cpu.sr = (cpu.sr & 0xFF00) | c * (kC | kX) | v << 1;
     SetNZ<S>(r);
     return r;
 }
 template <int S>
 [[gnu::always_inline]] inline uint32_t Sub(uint32_t s, uint32_t d) {
-    uint32_t r = (d - s) & kMask<S>;
-    uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
-    uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
-    cpu.sr = (cpu.sr & 0xFF00) | (v ? kV : 0) | (c ? kC | kX : 0);
+    const uint64_t wide = uint64_t(d & kMask<S>) - (s & kMask<S>);
+    const uint32_t r = uint32_t(wide) & kMask<S>;
+    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
+    const uint32_t v = (((s ^ d) & (r ^ d)) >> (8 * S - 1)) & 1;
+    cpu.sr = (cpu.sr & 0xFF00) | c * (kC | kX) | v << 1;
     SetNZ<S>(r);
     return r;
 }
 template <int S>
 [[gnu::always_inline]] inline void Cmp(uint32_t s, uint32_t d) {
-    uint32_t r = (d - s) & kMask<S>;
-    uint32_t c = ((s & ~d) | (r & ~d) | (s & r)) & kMsb<S>;
-    uint32_t v = ((s ^ d) & (r ^ d)) & kMsb<S>;
-    cpu.sr = (cpu.sr & 0xFF10) | (v ? kV : 0) | (c ? kC : 0);
+    const uint64_t wide = uint64_t(d & kMask<S>) - (s & kMask<S>);
+    const uint32_t r = uint32_t(wide) & kMask<S>;
+    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
+    const uint32_t v = (((s ^ d) & (r ^ d)) >> (8 * S - 1)) & 1;
+    cpu.sr = (cpu.sr & 0xFF10) | c | v << 1;
     SetNZ<S>(r);
 }
 // ADDX/SUBX/NEGX: Z is only cleared, never set.

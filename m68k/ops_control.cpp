@@ -16,27 +16,20 @@ inline void JumpTo(uint32_t target, uint32_t stacked, int time) {
     }
 }
 
-template <int CC>
+// Bcc and BRA (CC 0), with a byte displacement in the opcode or (Word)
+// a word displacement after it.
+template <int CC, bool Word>
 void Bcc(uint32_t op) {
     uint32_t base = cpu.pc;
-    uint32_t disp = uint32_t(int32_t(int8_t(op)));
-    bool word = (op & 0xFF) == 0;
     if (Condition<CC>()) {
-        if (word) disp = uint32_t(int32_t(int16_t(Fetch16())));
+        uint32_t disp = Word ? uint32_t(int32_t(int16_t(Fetch16())))
+                             : uint32_t(int32_t(int8_t(op)));
         JumpTo(base + disp, cpu.ppc + 2, 10);
         cpu.cycles += 10;
     } else {
-        if (word) cpu.pc += 2;
-        cpu.cycles += word ? 12 : 8;
+        if (Word) cpu.pc += 2;
+        cpu.cycles += Word ? 12 : 8;
     }
-}
-
-void Bra(uint32_t op) {
-    uint32_t base = cpu.pc;
-    uint32_t disp = uint32_t(int32_t(int8_t(op)));
-    if ((op & 0xFF) == 0) disp = uint32_t(int32_t(int16_t(Fetch16())));
-    JumpTo(base + disp, cpu.ppc + 2, 10);
-    cpu.cycles += 10;
 }
 
 void Bsr(uint32_t op) {
@@ -166,13 +159,20 @@ void Chk(uint32_t op) {
 }  // namespace
 
 void RegisterControl() {
-    Bind("0110 0000 dddd dddd", Bra);
     Bind("0110 0001 dddd dddd", Bsr);
     for (uint32_t cc = 0; cc < 16; ++cc) {
-        Handler bcc = ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value>; });
         Handler dbcc =
             ForCondition(cc, [](auto CC) -> Handler { return &Dbcc<decltype(CC)::value>; });
-        if (cc >= 2) Bind(Fill("0110 cccc dddd dddd", 'c', cc), bcc);
+        if (cc != 1) {
+            // cc 1 is BSR.
+            Handler bcc_byte =
+                ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, false>; });
+            Handler bcc_word =
+                ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, true>; });
+            const std::string pattern = Fill("0110 cccc dddd dddd", 'c', cc);
+            for (uint32_t disp = 0; disp < 256; ++disp)
+                Bind(Fill(pattern, 'd', disp), disp == 0 ? bcc_word : bcc_byte);
+        }
         Bind(Fill("0101 cccc 1100 1rrr", 'c', cc), dbcc);
     }
     BindEa("0101 cccc 11 eeeeee", kDataAlterable, [](int m) {
