@@ -62,7 +62,8 @@ inline uint32_t Shift(uint32_t v, uint32_t n) {
         x = (wide >> B) & 1 ? kX : 0;
         c = x ? 1 : 0;
     }
-    SetCcr(x | NZ<S>(uint32_t(r)) | (ov ? kV : 0) | (c ? kC : 0));
+    cpu.sr = (cpu.sr & 0xFF00) | x | (ov ? kV : 0) | (c ? kC : 0);
+    SetNZ<S>(uint32_t(r));
     return uint32_t(r);
 }
 
