@@ -66,14 +66,20 @@ int DivsTime(int32_t dividend, int16_t divisor) {
     return steps * 2;
 }
 
+// A zero divisor clears V, C, N and Z and takes the zero-divide exception.
+template <int M>
+void DivideByZero() {
+    cpu.sr &= ~(kV | kC);
+    SetNZBits(0);
+    Exception(5, cpu.pc, 38 + EaTime(M, 2));
+}
+
 template <int M>
 void Divu(uint32_t op) {
     uint32_t s = ReadEa<M, 2>(op & 7);
     uint32_t& d = D((op >> 9) & 7);
     if (s == 0) {
-        cpu.sr &= ~(kV | kC);
-        SetNZBits(0);
-        Exception(5, cpu.pc, 38 + EaTime(M, 2));
+        DivideByZero<M>();
         return;
     }
     uint32_t q = d / s;
@@ -96,9 +102,7 @@ void Divs(uint32_t op) {
     uint32_t s = ReadEa<M, 2>(op & 7);
     uint32_t& d = D((op >> 9) & 7);
     if (s == 0) {
-        cpu.sr &= ~(kV | kC);
-        SetNZBits(0);
-        Exception(5, cpu.pc, 38 + EaTime(M, 2));
+        DivideByZero<M>();
         return;
     }
     int32_t dividend = int32_t(d);
