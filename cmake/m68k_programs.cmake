@@ -38,7 +38,10 @@ find_program(QV_M68K_GCC m68k-linux-gnu-gcc)
 find_program(QV_M68K_OBJDUMP m68k-linux-gnu-objdump)
 
 set(QV_M68K_CFLAGS -m68000 -O2 -ffreestanding -nostdlib -fno-builtin -fno-pic -fno-pie
-    -fno-tree-loop-distribute-patterns -fomit-frame-pointer -Wall -Wextra -Werror)
+    -fno-tree-loop-distribute-patterns -fomit-frame-pointer -Wall -Wextra)
+if(QUORVEX_WERROR)
+  list(APPEND QV_M68K_CFLAGS -Werror)
+endif()
 # No -lgcc: Debian's m68k libgcc is built for the 68020; the runtime brings the
 # helpers a 68000 program needs.
 set(QV_M68K_LDFLAGS -m68000 -nostdlib -static -no-pie -Wl,-q -Wl,--build-id=none

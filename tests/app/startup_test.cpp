@@ -59,9 +59,13 @@ class StartupTest : public ::testing::Test {
     EXPECT_EQ(made.exit_code, 0) << made.output;
     return folder / image_name;
   }
-  ProcessResult Run(std::vector<std::string> args, const ProcessSetup& setup = Windowless()) {
-    args.insert(args.begin(), program);
-    return RunProcess(args, setup);
+  ProcessResult Run(const std::vector<std::string>& args, const ProcessSetup& setup = Windowless()) {
+    // Built front to back: GCC 12 at -O3 reports inserting at the front of
+    // a vector of strings as out of bounds (-Warray-bounds).
+    std::vector<std::string> command{program};
+    command.reserve(args.size() + 1);
+    for (const std::string& arg : args) command.push_back(arg);
+    return RunProcess(command, setup);
   }
   // The program linked (or copied) into its own folder, so that the search
   // beside the program can be arranged.

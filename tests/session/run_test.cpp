@@ -96,11 +96,19 @@ protected:
 
     RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
                   const std::string& environment = "", bool headless = true) {
-        std::string command = environment + " " + Quote(QV_QUORVEX) + (headless ? " --headless" : "") +
-                              " --disk=" + Quote(disk) +
-                              " --userdata=" + Quote(user_.string());
-        for (const std::string& a : args) command += " " + Quote(a);
-        command += " >/dev/null 2>" + Quote((dir_ / "stderr.txt").string());
+        // Appended piece by piece: GCC 12 at -O3 misreads the inlined copies
+        // of a chain of string temporaries as overlapping (-Wrestrict).
+        std::string command = environment;
+        auto add = [&command](const char* prefix, const std::string& quoted) {
+            command += prefix;
+            command += quoted;
+        };
+        add(" ", Quote(QV_QUORVEX));
+        if (headless) command += " --headless";
+        add(" --disk=", Quote(disk));
+        add(" --userdata=", Quote(user_.string()));
+        for (const std::string& a : args) add(" ", Quote(a));
+        add(" >/dev/null 2>", Quote((dir_ / "stderr.txt").string()));
         int status = std::system(command.c_str());
         RunResult r;
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
