@@ -1,17 +1,29 @@
 #!/bin/sh
 # Builds and runs every test: once in an optimised build (build/), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). Installs
-# what the build needs first.
+# what the build needs first. Warnings are errors here.
+#
+# The tests run inside a virtual X server started here (xvfb-run), so the
+# windowed tests get a real X display and Mesa's OpenGL (llvmpipe) on a
+# machine with no display or GPU.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/install-deps.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$here/build" -j "$jobs"
-ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+# Mesa's software rasteriser, whatever GPU the machine may have, so every
+# machine draws the same pixels.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_SANITIZE=ON
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON
+cmake --build "$here/build" -j "$jobs"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+
+cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_SANITIZE=ON \
+    -DQUORVEX_WERROR=ON
 cmake --build "$here/build-asan" -j "$jobs"
+# System libraries (Mesa, X11, libdbus through SDL) keep allocations of their
+# own until exit; tests/lsan.supp names them by library.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+LSAN_OPTIONS=suppressions="$here/tests/lsan.supp":print_suppressions=0 \
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
