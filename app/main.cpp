@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -73,6 +74,12 @@ void LoadStartupSettings(const AppContext& context) {
 int main(int argc, char** argv) {
   SDL_SetMainReady();
   const RunOptions options = ParseOptions(argc, argv);
+  // Answered before the user folder, the log or the disk search, so that
+  // asking for help needs no disk and leaves no files behind.
+  if (options.show_help || options.show_version) {
+    std::fputs(options.show_help ? UsageText() : (VersionText() + "\n").c_str(), stdout);
+    return 0;
+  }
   AppContext context(options);
 
   const std::filesystem::path program_folder = ProgramFolder();

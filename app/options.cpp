@@ -166,12 +166,52 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.match_refresh = v != "desktop";
   } else if (arg == "--headless") {
     o.headless = true;
+  } else if (arg == "--help" || arg == "-h") {
+    o.show_help = true;
+  } else if (arg == "--version") {
+    o.show_version = true;
   } else {
     Log("unknown option %s", arg.c_str());
     return false;
   }
   return true;
 }
+
+const char* UsageText() {
+  return "Usage: quorvex [OPTION]...\n"
+         "Plays Quorvex or Skelvane from an image of the game disk.\n"
+         "\n"
+         "  --disk=PATH            the game disk image (.msa or .st); default: searched for\n"
+         "  --userdata=PATH        folder for the log, settings.txt and saved games\n"
+         "  --log=PATH             log file; default: quorvex.log in the user folder\n"
+         "  --fullscreen           start in full screen (the default)\n"
+         "  --window               start in a window\n"
+         "  --refresh=desktop      full screen at the desktop's refresh rate\n"
+         "  --aspect=square        square pixels instead of the monitor's 200:217\n"
+         "  --program=NAME         run this program from the disk, without the launcher\n"
+         "  --aim=8|analog         eight-direction or analog aiming\n"
+         "  --cpu=N                CPU speed multiplier while playing (default 8)\n"
+         "  --flashes              keep the main game's screen flashes\n"
+         "  --entry-lane           show the second game's entry lane as drawn\n"
+         "  --headless             no window, no sound, unpaced\n"
+         "  --frames=N             end the game after N frames\n"
+         "  --wav=PATH             write all game sound to a WAV file at the end\n"
+         "  --shot=N:PATH          save frame N's picture as a BMP file\n"
+         "  --rshot=N:PATH         save the window's content at frame N as a BMP file\n"
+         "  --press=F:KEY[:N]      hold a key, pad button or stick from frame F for N frames\n"
+         "  --poke=F:ADDR:VALUE    write a 16-bit word (hex) before frame F\n"
+         "  --watch=ADDR[,ADDR...] log 16-bit words (hex offsets) every 10 frames\n"
+         "  --dump=N:PATH          write the whole RAM before frame N\n"
+         "  --profile=S:E:PATH     count executed code from frame S to frame E\n"
+         "  --trace-tos            log every TOS call\n"
+         "  --lpress=N:BUTTON      press a pad button on launcher frame N\n"
+         "  --lshot=N:PATH         save launcher frame N as a BMP file\n"
+         "  --lframes=N            leave the launcher after frame N\n"
+         "  --help, -h             print this text and exit\n"
+         "  --version              print the program's name and version and exit\n";
+}
+
+std::string VersionText() { return std::string("Quorvex PC ") + QUORVEX_VERSION; }
 
 RunOptions ParseOptions(int argc, const char* const* argv) {
   RunOptions options;

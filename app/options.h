@@ -58,6 +58,8 @@ struct RunOptions {
   int32_t dump_frame = -1;       // --dump=N:PATH
   std::string dump_path;
   std::string profile_path;
+  bool show_help = false;        // --help or -h: print the usage and stop
+  bool show_version = false;     // --version: print the name and version and stop
 };
 
 // True when `argument` is "--" + `name` + "=..."; `value` then holds the text
@@ -70,6 +72,11 @@ bool ParseOption(const std::string& argument, RunOptions& options);
 
 // Builds RunOptions from argv[1] .. argv[argc - 1].
 RunOptions ParseOptions(int argc, const char* const* argv);
+
+// The usage text --help prints: one line per option with its value form.
+const char* UsageText();
+// "Quorvex PC " and the version, as --version prints it.
+std::string VersionText();
 
 // The number rules of the command line: decimal() stops at the first
 // non-digit (0 when none, saturating at the int32 limits); hex() follows

@@ -216,4 +216,70 @@ TEST(ParseOptions, UnknownOptionsAreReportedAndSkipped) {
   EXPECT_EQ(err, "unknown option --bogus\nunknown option --aim=analogue\nunknown option plain\n");
 }
 
+TEST(ParseOptions, HelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--version"}, false, true},
+      {{"--frames=3", "--version", "--help"}, true, true},
+      {{"--headless"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    RunOptions o = Parse(c.args);
+    EXPECT_EQ(o.show_help, c.help);
+    EXPECT_EQ(o.show_version, c.version);
+  }
+  testing::internal::CaptureStderr();
+  RunOptions o = Parse({"--helpme", "-help", "--version=2"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "unknown option --helpme\nunknown option -help\nunknown option --version=2\n");
+  EXPECT_FALSE(o.show_help || o.show_version);
+}
+
+// Every option the parser knows has one usage line with its value form, and
+// every form the usage shows is one the parser accepts.
+TEST(ParseOptions, UsageListsEveryOption) {
+  const char* forms[] = {
+      "--disk=PATH", "--userdata=PATH", "--log=PATH", "--fullscreen", "--window", "--refresh=desktop",
+      "--aspect=square", "--program=NAME", "--aim=8|analog", "--cpu=N", "--flashes", "--entry-lane",
+      "--headless", "--frames=N", "--wav=PATH", "--shot=N:PATH", "--rshot=N:PATH", "--press=F:KEY[:N]",
+      "--poke=F:ADDR:VALUE", "--watch=ADDR[,ADDR...]", "--dump=N:PATH", "--profile=S:E:PATH",
+      "--trace-tos", "--lpress=N:BUTTON", "--lshot=N:PATH", "--lframes=N", "--help, -h", "--version",
+  };
+  std::string usage = UsageText();
+  size_t option_lines = 0;
+  for (size_t at = usage.find("\n  -"); at != std::string::npos; at = usage.find("\n  -", at + 1)) ++option_lines;
+  EXPECT_EQ(option_lines, std::size(forms)) << usage;
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    EXPECT_NE(usage.find(std::string("\n  ") + form + " "), std::string::npos);
+    // Alternatives ("8|analog", "--help, -h") each parse on their own.
+    std::string text = form;
+    std::vector<std::string> arguments;
+    size_t comma = text.find(", ");
+    if (comma != std::string::npos) {
+      arguments = {text.substr(0, comma), text.substr(comma + 2)};
+    } else if (size_t bar = text.find('|'); bar != std::string::npos) {
+      size_t equals = text.find('=');
+      arguments = {text.substr(0, bar), text.substr(0, equals + 1) + text.substr(bar + 1)};
+    } else {
+      arguments = {text};
+    }
+    for (const std::string& argument : arguments) {
+      RunOptions o;
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(ParseOption(argument, o)) << argument;
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+  }
+  EXPECT_EQ(VersionText().rfind("Quorvex PC ", 0), 0u);
+  EXPECT_GT(VersionText().size(), std::string("Quorvex PC ").size());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/folders.h"
+#include "app/options.h"
 #include "tests/app/run_process.h"
 
 namespace fs = std::filesystem;
@@ -199,6 +200,28 @@ TEST_F(StartupTest, UnknownOptionsAndAnUnwritableLog) {
   EXPECT_NE(run.output.find("disk " + disk + ": 1 files\n"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(folder / "no"));
   EXPECT_FALSE(fs::exists(folder.path / "u" / "quorvex.log"));
+}
+
+TEST_F(StartupTest, HelpAndVersionNeedNoDisk) {
+  // A program alone in its folder, with a display setting that would fail:
+  // neither answer searches for a disk, opens SDL or writes a file.
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  ProcessSetup no_display;
+  no_display.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  no_display.set_environment = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    ProcessResult run = Run({"--frames=1", flag}, no_display);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, UsageText());
+  }
+  ProcessResult run = Run({"--version"}, no_display);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, VersionText() + "\n");
+  EXPECT_FALSE(fs::exists(home / "userdata"));
 }
 
 TEST_F(StartupTest, DiskFormattedByTheDosTools) {
