@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "disk/disk_image.h"
+#include "present/crt.h"
 
 struct AppContext {
   explicit AppContext(const RunOptions& run_options) : options(run_options) {}
@@ -25,4 +26,5 @@ struct AppContext {
   SDL_AudioDeviceID audio_device = 0;   // float mono 48 kHz queue; 0 = no sound
   int32_t display_height = 200;         // 217 with aspect correction
   std::vector<float> captured_samples;  // all session audio when --wav= is given
+  present::Crt crt;                     // the CRT switch and parameters for the run
 };

@@ -219,7 +219,7 @@ void Session::PollEvents() {
                 continue;
             }
             if (code == SDL_SCANCODE_F9) {
-                ToggleCrt();
+                present::ToggleCrt(context_.crt);
                 continue;
             }
             break;
@@ -354,7 +354,10 @@ void Session::Present() {
         SDL_UpdateTexture(context_.texture, nullptr, machine_->frame.data(), 320 * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (context_.texture) DrawFrameTexture(renderer, context_.texture, SDL_Rect{0, 0, 320, context_.display_height});
+    if (context_.texture) {
+        SDL_Rect rect{0, 0, 320, context_.display_height};
+        SDL_RenderCopy(renderer, context_.texture, nullptr, &rect);
+    }
     // The pause overlay's text is drawn here once the overlay exists.
     (void)OverlayText(*machine_);
     auto shot = options_.render_shots.find(frame_count_);
@@ -381,7 +384,7 @@ void Session::Pass() {
     if (!running_) return;
     if (frame_count_ % 50 == 0 && RereadSettingsIfChanged()) {
         skel::ReadSecondGameSettings();
-        ApplyCrtSettings();
+        present::ApplyCrtSettings(context_.crt);
         if (options_.aim_mode == -1) SetAnalogAim(GetSetting("analog_aim", 0) != 0);
     }
     if (context_.window && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) {

@@ -1,0 +1,154 @@
+// The CRT's settings: bringing settings.txt up to the current defaults,
+// keeping the player's edits afterwards, and the F9 switch.
+#include <gtest/gtest.h>
+
+#include "app/log.h"
+#include "present/crt.h"
+#include "settings/settings.h"
+#include "tests/app/run_process.h"
+
+namespace {
+
+const std::string kHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+
+// settings.txt as the defaults write it, with `extra` lines merged in name
+// order by the test's own listing.
+const char* const kDefaultLines =
+    "crt_beam_max=1\n"
+    "crt_beam_min=0.35\n"
+    "crt_blur=0.4\n"
+    "crt_brightness=0.01\n"
+    "crt_contrast=0.3\n"
+    "crt_curvature=0\n"
+    "crt_defaults=3\n"
+    "crt_halation=0.08\n"
+    "crt_halation_size=0.05\n"
+    "crt_mask=0.35\n"
+    "crt_mask_bleed=0.5\n"
+    "crt_overflow=0.75\n"
+    "crt_saturation=0.95\n"
+    "crt_scanlines=0.55\n"
+    "crt_temperature=0.3\n";
+
+class CrtSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    path = folder / "settings.txt";
+    log_path = folder / "test.log";
+    OpenLog(log_path);
+  }
+  void TearDown() override {
+    OpenLog("/dev/null");
+    ClearSettings();
+  }
+  TempFolder folder;
+  std::string path;
+  std::string log_path;
+};
+
+const char kNewDefaultsLine[] = "crt settings: new defaults (version 3)\n";
+
+TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
+  struct Case {
+    const char* name;
+    const char* file;        // before; null for no file at all
+    bool reset;              // the defaults are written and logged
+    float scanlines;         // crt_scanlines afterwards
+    bool on;
+    const char* want_file;   // after; null when the file is not rewritten
+  };
+  const std::string defaults_with_vignette_gone = kHeader + "crt=1\n" + kDefaultLines;
+  const Case cases[] = {
+      {"fresh file", nullptr, true, 0.55f, true, nullptr},
+      {"version 3 keeps edits", "crt_defaults=3\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", false, 0.8f, true, nullptr},
+      {"version 2 resets", "crt=1\ncrt_defaults=2\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", true, 0.55f, true,
+       defaults_with_vignette_gone.c_str()},
+      {"no version resets", "crt_scanlines=0.8\ncrt_vignette=0.2\ncrt=1\n", true, 0.55f, true,
+       defaults_with_vignette_gone.c_str()},
+      {"switched off stays off", "crt=0\ncrt_defaults=3\n", false, 0.55f, false, nullptr},
+      {"a newer version is left alone", "crt_defaults=4\ncrt_scanlines=0.1\n", false, 0.1f, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSettings();
+    std::filesystem::remove(path);
+    OpenLog(log_path);
+    if (c.file) WriteTextFile(path, kHeader + c.file);
+    const std::string before = c.file ? ReadTextFile(path) : "";
+    LoadSettings(path);
+    present::Crt crt;
+    crt.on = !c.on;
+    present::ApplyCrtSettings(crt);
+    EXPECT_EQ(crt.on, c.on);
+    EXPECT_FLOAT_EQ(crt.uniforms.beam[0], c.scanlines);
+    const std::string log = ReadTextFile(log_path);
+    EXPECT_EQ(log.find(kNewDefaultsLine) != std::string::npos, c.reset) << log;
+    if (c.reset) {
+      EXPECT_EQ(GetSetting("crt_defaults", 0), 3);
+      const std::string file = ReadTextFile(path);
+      EXPECT_NE(file.find(kDefaultLines), std::string::npos) << file;
+      EXPECT_EQ(file.find("crt_vignette"), std::string::npos) << file;
+      if (c.want_file) {
+        EXPECT_EQ(file, c.want_file);
+      }
+    } else {
+      EXPECT_EQ(ReadTextFile(path), before) << "the file is not rewritten";
+    }
+  }
+}
+
+TEST_F(CrtSettingsTest, ValuesLandInTheirUniformComponents) {
+  // Distinct values, so a setting stored into the wrong component shows.
+  std::string file = kHeader + "crt_defaults=3\n";
+  for (int i = 0; i < 14; ++i)
+    file += std::string(present::kCrtSettings[i].name) + "=" + std::to_string(i + 1) + ".5\n";
+  WriteTextFile(path, file);
+  LoadSettings(path);
+  present::Crt crt;
+  present::ApplyCrtSettings(crt);
+  const present::CrtUniforms& u = crt.uniforms;
+  const float want_beam[4] = {1.5f, 2.5f, 3.5f, 4.5f};
+  const float want_glow[4] = {5.5f, 6.5f, 7.5f, 8.5f};
+  const float want_shape[4] = {9.5f, 0, 10.5f, 11.5f};
+  const float want_colour[4] = {12.5f, 13.5f, 14.5f, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(u.beam[i], want_beam[i]) << i;
+    EXPECT_EQ(u.glow[i], want_glow[i]) << i;
+    EXPECT_EQ(u.shape[i], want_shape[i]) << i;
+    EXPECT_EQ(u.colour[i], want_colour[i]) << i;
+  }
+}
+
+TEST_F(CrtSettingsTest, ToggleTwiceRestoresAndSaves) {
+  LoadSettings(path);
+  present::Crt crt;
+  present::ApplyCrtSettings(crt);
+  ASSERT_TRUE(crt.on);
+  present::ToggleCrt(crt);
+  EXPECT_FALSE(crt.on);
+  EXPECT_NE(ReadTextFile(path).find("\ncrt=0\n"), std::string::npos);
+  present::ToggleCrt(crt);
+  EXPECT_TRUE(crt.on);
+  EXPECT_NE(ReadTextFile(path).find("\ncrt=1\n"), std::string::npos);
+  const std::string log = ReadTextFile(log_path);
+  const size_t off = log.find("crt off\n");
+  ASSERT_NE(off, std::string::npos) << log;
+  EXPECT_NE(log.find("crt on\n", off), std::string::npos) << log;
+}
+
+TEST_F(CrtSettingsTest, ActiveNeedsTheShaderAndTheSwitch) {
+  struct Case {
+    bool available, on, active;
+  };
+  const Case cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    present::Crt crt;
+    crt.available = c.available;
+    crt.on = c.on;
+    EXPECT_EQ(present::CrtAvailable(crt), c.available);
+    EXPECT_EQ(present::CrtActive(crt), c.active);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The presenter over SDL's own renderer, asked for with
+// QUORVEX_RENDERER=software: named in the log, no CRT, and its pictures
+// checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "present/crt.h"
+#include "present/font.h"
+#include "tests/present/window_fixture.h"
+
+namespace {
+
+class SoftwareCanvasTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    setenv("QUORVEX_RENDERER", "software", 1);
+    MakeWindow(640, 400, present::PresenterWindowFlags());
+    ASSERT_NE(window, nullptr);
+    canvas = present::CreateCanvas(window);
+    ASSERT_NE(canvas, nullptr);
+  }
+  void TearDown() override {
+    canvas.reset();
+    WindowTest::TearDown();
+  }
+  uint32_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
+  void Read() { ASSERT_TRUE(canvas->ReadPixels(pixels, w, h)); }
+
+  std::unique_ptr<present::Canvas> canvas;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+};
+
+TEST_F(SoftwareCanvasTest, NamedInTheLogWithoutCrt) {
+  EXPECT_EQ(canvas->Name(), "software");
+  EXPECT_FALSE(canvas->CrtAvailable());
+  EXPECT_NE(LogText().find("renderer software\n"), std::string::npos) << LogText();
+  EXPECT_EQ(LogText().find("crt: no GPU renderer"), std::string::npos);
+  present::Crt crt;
+  EXPECT_FALSE(present::InitCrt(crt, canvas.get()));
+  EXPECT_FALSE(present::CrtActive(crt));
+  EXPECT_EQ(LogText().find("crt shader ready"), std::string::npos);
+}
+
+TEST_F(SoftwareCanvasTest, FrameScaledWithNearestPixels) {
+  const std::vector<uint32_t> frame = TestFrame();
+  canvas->SetLogicalSize(320, 200);
+  canvas->Clear({0, 0, 0, 255});
+  canvas->UploadFrame(frame.data());
+  present::Crt crt;
+  present::InitCrt(crt, canvas.get());
+  present::DrawFrameTexture(*canvas, crt, {0, 0, 320, 200});
+  Read();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 400);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (Pixel(x, y) != frame[static_cast<size_t>(y / 2) * 320 + static_cast<size_t>(x / 2)]) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SoftwareCanvasTest, LetterboxedFrameLeavesBarsClear) {
+  // 320 x 217 into 640 x 400 is bound by the height: 320 * 400 / 217 =
+  // 589.9, so a 590 x 400 picture with 25-pixel bars left and right.
+  const std::vector<uint32_t> frame(320 * 200, 0xFFFFFFFFu);
+  canvas->SetLogicalSize(320, 217);
+  const present::Rect viewport = canvas->LogicalViewport();
+  EXPECT_EQ(viewport.x, 25);
+  EXPECT_EQ(viewport.y, 0);
+  EXPECT_EQ(viewport.w, 590);
+  EXPECT_EQ(viewport.h, 400);
+  canvas->Clear({0, 0, 255, 255});
+  canvas->UploadFrame(frame.data());
+  canvas->DrawFrame({0, 0, 320, 217}, nullptr);
+  Read();
+  for (int y : {0, 200, 399}) {
+    EXPECT_EQ(Pixel(24, y), 0xFF0000FFu) << y;
+    EXPECT_EQ(Pixel(25, y), 0xFFFFFFFFu) << y;
+    EXPECT_EQ(Pixel(614, y), 0xFFFFFFFFu) << y;
+    EXPECT_EQ(Pixel(615, y), 0xFF0000FFu) << y;
+  }
+}
+
+TEST_F(SoftwareCanvasTest, TextDrawsTheGlyphsInLogicalUnits) {
+  canvas->SetLogicalSize(320, 200);
+  canvas->Clear({0, 0, 0, 255});
+  const std::string text = "Qv?";
+  canvas->Text(10, 20, 1, text, {255, 200, 0, 255});
+  Read();
+  int wrong = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& rows = present::GlyphRows(static_cast<unsigned char>(text[i]));
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        const bool on = rows[r] & (0x80 >> c);
+        // Each font pixel covers 2 x 2 output pixels at this scale.
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const int x = (10 + static_cast<int>(i) * 8 + c) * 2 + dx;
+            const int y = (20 + r) * 2 + dy;
+            if (Pixel(x, y) != (on ? 0xFFFFC800u : 0xFF000000u)) ++wrong;
+          }
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SoftwareCanvasTest, RectanglesBlendNormallyAndAdditively) {
+  canvas->Clear({100, 0, 0, 255});
+  canvas->FillRect({10, 10, 20, 20}, {0, 0, 200, 128});
+  canvas->FillRect({40, 10, 20, 20}, {0, 100, 0, 255}, present::Blend::kAdditive);
+  canvas->OutlineRect({70, 10, 20, 20}, {255, 255, 255, 255});
+  Read();
+  auto near = [](uint32_t got, int r, int g, int b) {
+    const int gr = (got >> 16) & 255, gg = (got >> 8) & 255, gb = got & 255;
+    return std::abs(gr - r) <= 1 && std::abs(gg - g) <= 1 && std::abs(gb - b) <= 1;
+  };
+  EXPECT_TRUE(near(Pixel(20, 20), 50, 0, 100)) << std::hex << Pixel(20, 20);
+  EXPECT_TRUE(near(Pixel(50, 20), 100, 100, 0)) << std::hex << Pixel(50, 20);
+  EXPECT_TRUE(near(Pixel(9, 9), 100, 0, 0));
+  EXPECT_TRUE(near(Pixel(70, 15), 255, 255, 255));
+  EXPECT_TRUE(near(Pixel(80, 20), 100, 0, 0));
+}
+
+TEST_F(SoftwareCanvasTest, TexturedTrianglesTakeTheVertexColour) {
+  const std::vector<uint32_t> texels(4 * 4, 0xFFFFFFFFu);
+  const present::TextureId id = canvas->CreateTexture(4, 4, texels.data());
+  ASSERT_NE(id, 0u);
+  canvas->Clear({0, 0, 0, 255});
+  const std::vector<present::Vertex> quad = {
+      {100, 100, 0, 1, 0, 1, 0, 0}, {140, 100, 0, 1, 0, 1, 1, 0},
+      {140, 140, 0, 1, 0, 1, 1, 1}, {100, 140, 0, 1, 0, 1, 0, 1}};
+  canvas->Triangles(quad, {0, 1, 2, 0, 2, 3}, id, present::Blend::kNormal);
+  // An out-of-range index draws nothing instead of reading past the list.
+  canvas->Triangles(quad, {0, 1, 7}, id, present::Blend::kNormal);
+  canvas->Triangles(quad, {0, 1, 2}, 99, present::Blend::kNormal);
+  Read();
+  EXPECT_EQ(Pixel(120, 120), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(90, 120), 0xFF000000u);
+}
+
+}  // namespace
