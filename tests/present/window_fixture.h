@@ -19,11 +19,15 @@ class WindowTest : public ::testing::Test {
     ClearSettings();
     log_path = folder / "test.log";
     OpenLog(log_path);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
   }
   void TearDown() override {
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video stays up for the whole test run: quitting it unloads the X
+    // libraries, and what they leak would then be reported from an unknown
+    // module that no suppression by library name can match.
     unsetenv("QUORVEX_RENDERER");
     OpenLog("/dev/null");
     ClearSettings();
