@@ -200,6 +200,16 @@ DiskFiles ReadDiskFiles(const std::vector<uint8_t>& image) {
     return (c & 1) ? word >> 4 : word & 0xFFF;
   };
 
+  // A hostile directory must not make the reader hold more than a small
+  // multiple of the image: each file is bounded by the data area (a chain
+  // ends at a cluster it already visited, and every cluster lies inside the
+  // image), and all files together by four times the image, which no
+  // well-formed disk comes near since its files share no clusters.
+  const uint64_t data_area = data_offset < size ? size - data_offset : 0;
+  uint64_t budget = 4 * size;
+  // visited[c] == entry number + 1 when the current entry's chain took c.
+  std::vector<uint32_t> visited(0xFF0, 0);
+
   for (uint64_t i = 0; i < root_entries; ++i) {
     uint64_t at = root_offset + i * 32;
     if (at + 32 > size) break;
@@ -208,23 +218,27 @@ DiskFiles ReadDiskFiles(const std::vector<uint8_t>& image) {
     if (entry[0] == 0x00) break;
     if (entry[11] & (0x08 | 0x10)) continue;
 
-    const uint32_t file_size = LittleEndian32(entry + 28);
+    const uint32_t stamp = static_cast<uint32_t>(i) + 1;
+    const uint64_t limit = std::min<uint64_t>({LittleEndian32(entry + 28), data_area, budget});
     std::vector<uint8_t> contents;
     unsigned cluster = LittleEndian16(entry + 26);
     int taken = 0;
-    // Stopping once the directory size is reached gives the same bytes as
-    // collecting the whole chain and cutting it, without first gathering up
-    // to 4096 clusters of a looping chain.
+    // Stopping once the limit is reached gives the same bytes as collecting
+    // the whole chain and cutting it. A revisited cluster ends the chain as
+    // an end-of-chain mark would: a looping FAT would otherwise repeat the
+    // same clusters up to the 4096-cluster cap.
     while (cluster >= 2 && cluster <= 0xFEF && taken < kMaxChainClusters &&
-           contents.size() < file_size) {
+           contents.size() < limit && visited[cluster] != stamp) {
       uint64_t start = data_offset + (cluster - 2) * cluster_size;
       if (start + cluster_size > size) break;
+      visited[cluster] = stamp;
+      uint64_t take = std::min<uint64_t>(cluster_size, limit - contents.size());
       contents.insert(contents.end(), image.begin() + static_cast<std::ptrdiff_t>(start),
-                      image.begin() + static_cast<std::ptrdiff_t>(start + cluster_size));
+                      image.begin() + static_cast<std::ptrdiff_t>(start + take));
       ++taken;
       cluster = next_cluster(cluster);
     }
-    if (contents.size() > file_size) contents.resize(file_size);
+    budget -= contents.size();
     files[EntryName(entry)] = std::move(contents);
   }
   return files;

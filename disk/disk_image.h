@@ -27,7 +27,9 @@ std::vector<uint8_t> DecodeDiskImage(const std::vector<uint8_t>& file, std::stri
 
 // Lists the files of the FAT12 root directory. Never fails: an image whose
 // boot sector does not qualify gives an empty map; entries and chains stop
-// at the end of the image.
+// at the end of the image, and a chain stops at a cluster it already took.
+// Whatever the directory claims, a file is at most the image's data area and
+// all files together at most four times the image.
 DiskFiles ReadDiskFiles(const std::vector<uint8_t>& image);
 
 // Geometry of an image built by MakeFat12Image; the default is the standard

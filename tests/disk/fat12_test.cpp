@@ -190,23 +190,112 @@ TEST(ReadDiskFiles, ClusterChains) {
   }
 }
 
-TEST(ReadDiskFiles, LoopingChainStopsAfter4096Clusters) {
-  SmallDisk disk;
-  disk.SetEntry(0, "LOOP       ", 0, 2, 0xFFFFFFFF);
-  disk.FillCluster(2, 0xA2);
-  disk.FillCluster(3, 0xA3);
-  disk.SetFat(2, 3);
-  disk.SetFat(3, 2);
-  disk.SetEntry(1, "SHORT      ", 0, 2, 1300);
-  DiskFiles files = ReadDiskFiles(disk.image);
-  const Bytes& loop = files.at("LOOP");
-  ASSERT_EQ(loop.size(), 4096u * 512);
-  for (size_t k = 0; k < 4096; ++k) {
-    ASSERT_EQ(loop[k * 512], k % 2 == 0 ? 0xA2 : 0xA3) << "cluster " << k;
+TEST(ReadDiskFiles, ChainEndsAtARevisitedCluster) {
+  struct Case {
+    const char* what;
+    void (*build)(SmallDisk&);
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"cluster pointing to itself",
+       [](SmallDisk& d) {
+         d.SetEntry(0, "F          ", 0, 2, 0xFFFFFFFF);
+         d.FillCluster(2, 2);
+         d.SetFat(2, 2);
+       },
+       ClusterBytes({2}, 512)},
+      {"two clusters pointing at each other",
+       [](SmallDisk& d) {
+         d.SetEntry(0, "F          ", 0, 2, 0xFFFFFFFF);
+         d.FillCluster(2, 2);
+         d.FillCluster(3, 3);
+         d.SetFat(2, 3);
+         d.SetFat(3, 2);
+       },
+       ClusterBytes({2, 3}, 1024)},
+      {"loop back into the middle of the chain, size within the loop",
+       [](SmallDisk& d) {
+         d.AddFile(0, "F          ", 2, 4, 1300);
+         d.SetFat(5, 3);  // 2 3 4 5 3 ...
+       },
+       ClusterBytes({2, 3, 4}, 1300)},
+      {"loop back into the middle of the chain, size beyond it",
+       [](SmallDisk& d) {
+         d.AddFile(0, "F          ", 2, 4, 9000);
+         d.SetFat(5, 3);
+       },
+       ClusterBytes({2, 3, 4, 5}, 2048)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallDisk disk;
+    c.build(disk);
+    DiskFiles files = ReadDiskFiles(disk.image);
+    ASSERT_EQ(files.count("F"), 1u);
+    EXPECT_EQ(files.at("F"), c.expected);
   }
-  Bytes expected_short = ClusterBytes({2, 3, 2}, 1300);
-  for (size_t i = 0; i < 1300; ++i) expected_short[i] = i < 512 || i >= 1024 ? 0xA2 : 0xA3;
-  EXPECT_EQ(files.at("SHORT"), expected_short);
+}
+
+TEST(ReadDiskFiles, AnotherEntryMayWalkTheSameClusters) {
+  // Each entry follows its own chain: a cluster taken by an earlier file
+  // is still read for a later one that shares it.
+  SmallDisk disk;
+  disk.AddFile(0, "ONE        ", 2, 3, 1536);
+  disk.SetEntry(1, "TWO        ", 0, 3, 1024);
+  DiskFiles files = ReadDiskFiles(disk.image);
+  EXPECT_EQ(files.at("ONE"), ClusterBytes({2, 3, 4}, 1536));
+  EXPECT_EQ(files.at("TWO"), ClusterBytes({3, 4}, 1024));
+}
+
+// A crafted directory must not make the reader hold more than a small
+// multiple of the image, however large the sizes it claims.
+TEST(ReadDiskFiles, MemoryStaysWithinAMultipleOfTheImage) {
+  auto total = [](const DiskFiles& files) {
+    size_t sum = 0;
+    for (const auto& [name, data] : files) sum += data.size();
+    return sum;
+  };
+  auto data_area = [](const Bytes& image) { return image.size() - SmallDisk::kData; };
+  {
+    SCOPED_TRACE("255 sectors a cluster, 16 entries each looping on one cluster");
+    // One cluster of 255 sectors fits after the root directory; every entry
+    // claims 4 GB and starts at cluster 2, whose FAT entry points to itself.
+    SmallDisk disk(4 + 255);
+    disk.image[13] = 255;
+    disk.SetFat(2, 2);
+    for (int i = 0; i < 16; ++i) {
+      char name[12] = "LOOPn      ";
+      name[4] = static_cast<char>('A' + i);
+      disk.SetEntry(i, name, 0, 2, 0xFFFFFFFF);
+    }
+    DiskFiles files = ReadDiskFiles(disk.image);
+    ASSERT_EQ(files.size(), 16u);
+    // The chain ends where it comes back to cluster 2: one cluster a file,
+    // until all files together reach four times the image.
+    EXPECT_EQ(files.at("LOOPA").size(), 255u * 512);
+    EXPECT_EQ(files.at("LOOPD").size(), 255u * 512);
+    for (const auto& [name, data] : files) EXPECT_LE(data.size(), 255u * 512) << name;
+    EXPECT_LE(total(files), 4 * disk.image.size());
+  }
+  {
+    SCOPED_TRACE("16 entries sharing one long chain over the whole data area");
+    SmallDisk disk(300);  // the one FAT sector covers 340 clusters
+    const unsigned clusters = static_cast<unsigned>(data_area(disk.image) / 512);
+    ASSERT_LT(clusters + 2, 340u);
+    disk.AddFile(0, "FIRST      ", 2, clusters, 0xFFFFFFFF);
+    for (int i = 1; i < 16; ++i) {
+      char name[12] = "SHAREn     ";
+      name[5] = static_cast<char>('A' + i);
+      disk.SetEntry(i, name, 0, 2, 0xFFFFFFFF);
+    }
+    DiskFiles files = ReadDiskFiles(disk.image);
+    // The first file is the whole data area; later ones stop once all files
+    // together reach four times the image.
+    EXPECT_EQ(files.at("FIRST").size(), data_area(disk.image));
+    for (const auto& [name, data] : files) EXPECT_LE(data.size(), data_area(disk.image)) << name;
+    EXPECT_LE(total(files), 4 * disk.image.size());
+    EXPECT_GE(total(files), 3 * disk.image.size());
+  }
 }
 
 TEST(ReadDiskFiles, LaterEntryWithTheSameNameWins) {
