@@ -16,8 +16,8 @@ namespace st {
 namespace {
 
 constexpr uint32_t kErrorFileNotFound = static_cast<uint32_t>(-33);
+constexpr uint32_t kErrorNoHandles = static_cast<uint32_t>(-35);
 constexpr uint32_t kErrorInvalidHandle = static_cast<uint32_t>(-37);
-constexpr int32_t kFirstHandle = 6;
 
 uint32_t NextConsoleKey(Machine& m) {
   if (m.console_keys.empty()) return 0;
@@ -40,32 +40,37 @@ std::string FileName(const Machine& m, uint32_t address) {
 
 uint32_t Open(Machine& m, uint32_t fn_address, bool create) {
   const std::string name = FileName(m, ArgAddress(m, fn_address, 2));
-  if (create) {
-    m.files[name].clear();
-  } else if (m.files.find(name) == m.files.end()) {
+  if (!create && m.files.find(name) == m.files.end()) {
     if (m.trace) Log("gemdos Fopen(%s): not found", name.c_str());
     return kErrorFileNotFound;
   }
-  int32_t handle = kFirstHandle;
-  while (m.handles.count(handle)) ++handle;
-  m.handles[handle] = OpenFile{name, 0, create};
+  const int32_t handle = m.handles.Open(OpenFile{name, 0, create});
+  if (handle < 0) {
+    // Logged once: a program opening in a loop would fill the log.
+    if (!m.handles_full_logged) {
+      Log("gemdos %s(%s): no more handles", create ? "Fcreate" : "Fopen", name.c_str());
+      m.handles_full_logged = true;
+    }
+    return kErrorNoHandles;
+  }
+  // Emptied only once it has a handle: a refused Fcreate changes nothing.
+  if (create) m.files[name].clear();
   if (m.trace) Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
   return static_cast<uint32_t>(handle);
 }
 
 OpenFile* FindHandle(Machine& m, uint32_t fn_address, uint32_t offset) {
-  auto it = m.handles.find(ArgSignedWord(m, fn_address, offset));
-  return it == m.handles.end() ? nullptr : &it->second;
+  return m.handles.Find(ArgSignedWord(m, fn_address, offset));
 }
 
 uint32_t Close(Machine& m, uint32_t fn_address) {
-  auto it = m.handles.find(ArgSignedWord(m, fn_address, 2));
-  if (it == m.handles.end()) return kErrorInvalidHandle;
-  const OpenFile& file = it->second;
-  if (file.dirty && !m.save_folder.empty() && !m.look_ahead) {
-    SaveFile(m.save_folder, file.name, m.files[file.name]);
+  const int32_t handle = ArgSignedWord(m, fn_address, 2);
+  const OpenFile* file = m.handles.Find(handle);
+  if (!file) return kErrorInvalidHandle;
+  if (file->dirty && !m.save_folder.empty() && !m.look_ahead) {
+    SaveFile(m.save_folder, file->name, m.files[file->name]);
   }
-  m.handles.erase(it);
+  m.handles.Close(handle);
   return 0;
 }
 
@@ -84,8 +89,16 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
     done = static_cast<uint32_t>(std::min<uint64_t>(n, left));
     if (done) std::memcpy(&m.ram[address], data.data() + file->position, done);
   } else {
-    done = n;
-    if (data.size() < file->position + n) data.resize(file->position + n, 0);
+    // A file already longer than the cap (from the disk) may be written
+    // within its length; growing stops at the cap.
+    const uint64_t limit = std::max<uint64_t>(kMaxGemdosFileSize, data.size());
+    done = static_cast<uint32_t>(
+        std::min<uint64_t>(n, file->position < limit ? limit - file->position : 0));
+    if (done < n && m.files_full.insert(file->name).second) {
+      Log("gemdos Fwrite(%s): file full at %llu bytes", file->name.c_str(),
+          static_cast<unsigned long long>(limit));
+    }
+    if (data.size() < file->position + done) data.resize(file->position + done, 0);
     if (done) std::memcpy(data.data() + file->position, &m.ram[address], done);
     file->dirty = true;
   }

@@ -9,6 +9,11 @@ namespace st {
 
 class Machine;
 
+// The most a write lets a file grow to: what an extended-density double-sided
+// floppy holds (80 tracks, 2 sides, 36 sectors of 512 bytes, 2.88 MB). A
+// write beyond it writes what fits and returns that count, as on a full disk.
+inline constexpr uint64_t kMaxGemdosFileSize = 80 * 2 * 36 * 512;
+
 // Answers the call whose function-number word is at `fn_address` in RAM
 // (the arguments follow it). Returns false for a function not implemented;
 // otherwise `result` holds the value for D0.

@@ -15,6 +15,7 @@ using tos_test::Args;
 namespace fs = std::filesystem;
 
 constexpr int32_t kNotFound = -33;
+constexpr int32_t kNoHandles = -35;
 constexpr int32_t kBadHandle = -37;
 
 std::vector<uint8_t> ReadFile(const fs::path& p) {
@@ -141,6 +142,77 @@ TEST_F(GemdosTest, HandlesStartAtSixAndAreReused) {
   EXPECT_EQ(Fopen("A.DAT"), 9);
   EXPECT_EQ(Fclose(6), 0);
   EXPECT_EQ(Fclose(6), kBadHandle);
+}
+
+TEST_F(GemdosTest, FortyHandlesThenNoMoreHandles) {
+  AddFile("A.DAT", 3);
+  for (int32_t want = 6; want <= 45; ++want) ASSERT_EQ(Fopen("A.DAT"), want);
+  EXPECT_EQ(m->handles.size(), 40);
+  EXPECT_EQ(Fopen("A.DAT"), kNoHandles);
+  EXPECT_TRUE(Logged("gemdos Fopen(A.DAT): no more handles"));
+  // A refused Fcreate neither empties the file nor logs again.
+  EXPECT_EQ(Fcreate("A.DAT"), kNoHandles);
+  EXPECT_EQ(m->files["A.DAT"].size(), 3u);
+  EXPECT_FALSE(Logged("gemdos Fcreate(A.DAT): no more handles"));
+  // Freed handles come back lowest first.
+  for (int32_t h : {45, 20, 7}) EXPECT_EQ(Fclose(h), 0);
+  EXPECT_EQ(Fopen("A.DAT"), 7);
+  EXPECT_EQ(Fcreate("B.DAT"), 20);
+  EXPECT_EQ(Fopen("B.DAT"), 45);
+  EXPECT_EQ(Fopen("B.DAT"), kNoHandles);
+  EXPECT_EQ(Fwrite(46, 1, 0x8000), kBadHandle);
+  // The table and the flag are part of the machine's copyable state.
+  st::Machine copy = *m;
+  EXPECT_EQ(copy.handles[20].name, "B.DAT");
+}
+
+TEST_F(GemdosTest, WritesStopAtTheFileSizeCap) {
+  constexpr uint32_t kCap = 2949120;
+  static_assert(st::kMaxGemdosFileSize == kCap);
+  int32_t h = Fcreate("BIG.DAT");
+  for (uint32_t a = 0; a < 0x100000; ++a) m->ram[a] = uint8_t(a * 7);
+  // Writes from address 0: each moves at most the whole of RAM.
+  EXPECT_EQ(Fwrite(h, 1000000, 0), 1000000);
+  EXPECT_EQ(Fwrite(h, 1000000, 0), 1000000);
+  EXPECT_FALSE(Logged("gemdos Fwrite(BIG.DAT): file full at 2949120 bytes"));
+  EXPECT_EQ(Fwrite(h, 1000000, 0), int32_t(kCap - 2000000));
+  EXPECT_TRUE(Logged("gemdos Fwrite(BIG.DAT): file full at 2949120 bytes"));
+  EXPECT_EQ(Fwrite(h, 1000000, 0), 0);
+  EXPECT_EQ(Fwrite(h, 1, 0), 0);
+  const std::vector<uint8_t>& data = m->files["BIG.DAT"];
+  ASSERT_EQ(data.size(), kCap);
+  EXPECT_EQ(data[kCap - 1], uint8_t((kCap - 2000000 - 1) * 7));
+  // Logged once for the file, however often it is written.
+  const std::string text = LogText();
+  EXPECT_EQ(text.find("file full"), text.rfind("file full"));
+  // Overwriting inside the file still works.
+  EXPECT_EQ(Fseek(10, h, 0), 10);
+  EXPECT_EQ(Fwrite(h, 100, 0), 100);
+  EXPECT_EQ(data.size(), kCap);
+}
+
+TEST_F(GemdosTest, WriteThroughAnOldHandleAfterTruncationStaysWithinTheCap) {
+  constexpr uint64_t kCap = st::kMaxGemdosFileSize;
+  int32_t old = Fcreate("T.DAT");
+  for (int i = 0; i < 3; ++i) Fwrite(old, 1000000, 0);
+  ASSERT_EQ(m->handles[old].position, kCap);
+  // Fcreate through a second handle empties the file; the first handle
+  // still stands at the cap and zero-fills up to it, no further.
+  int32_t other = Fcreate("T.DAT");
+  EXPECT_TRUE(m->files["T.DAT"].empty());
+  EXPECT_EQ(Fwrite(old, 1000000, 0), 0);
+  EXPECT_LE(m->files["T.DAT"].size(), kCap);
+  EXPECT_EQ(Fwrite(other, 4, 0), 4);
+  EXPECT_LE(m->files["T.DAT"].size(), kCap);
+}
+
+TEST_F(GemdosTest, ADiskFileBeyondTheCapCanBeWrittenWithinItsLength) {
+  const size_t size = st::kMaxGemdosFileSize + 100;
+  AddFile("HUGE.DAT", size);
+  int32_t h = Fopen("HUGE.DAT");
+  EXPECT_EQ(Fseek(-50, h, 2), int32_t(size - 50));
+  EXPECT_EQ(Fwrite(h, 200, 0x8000), 50);
+  EXPECT_EQ(m->files["HUGE.DAT"].size(), size);
 }
 
 TEST_F(GemdosTest, UnknownHandles) {
