@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_context.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "input/controls.h"
 #include "session/image_files.h"
 #include "session/session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 
 // The folder holding the executable (SDL_GetBasePath), or the current
 // working directory when SDL cannot tell.

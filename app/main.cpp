@@ -9,10 +9,10 @@
 
 #include "app/app_context.h"
 #include "app/app_loop.h"
-#include "app/crash_report.h"
+#include "base/crash_report.h"
 #include "app/folders.h"
-#include "app/log.h"
-#include "app/options.h"
+#include "base/log.h"
+#include "settings/options.h"
 #include "disk/disk_image.h"
 #include "input/controls.h"
 #include "settings/settings.h"

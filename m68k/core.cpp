@@ -7,10 +7,7 @@
 #include <cstring>
 
 #include "m68k/core.h"
-#if __has_include("m68k/disasm.h")
 #include "m68k/disasm.h"
-#define M68K_HAVE_DISASM 1
-#endif
 
 namespace m68k::internal {
 
@@ -346,8 +343,6 @@ void Init() {
     bus.ram_size = 0;
 }
 
-void SetCpuType(int) {}
-
 void SetCallbacks(const Callbacks& callbacks) {
     Callbacks c = callbacks;
     if (!c.read8) c.read8 = NoRead8;
@@ -468,12 +463,7 @@ void SetContext(const void* source) {
 }
 
 int Disassemble(uint32_t address, char* text, size_t text_size) {
-#ifdef M68K_HAVE_DISASM
     return DisassembleWith(bus.cb.disasm_read16, address, text, text_size);
-#else
-    if (text_size > 0) std::snprintf(text, text_size, "dc.w $%04x", bus.cb.disasm_read16(address));
-    return 2;
-#endif
 }
 
 }  // namespace m68k

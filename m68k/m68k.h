@@ -58,11 +58,9 @@ struct Callbacks {
     void (*halted)(uint32_t pc) = nullptr;
 };
 
-// Once per load, before SetCpuType.
+// Once per load: resets the core state and drops the callbacks and the RAM
+// fast path (bind them again afterwards).
 void Init();
-// Only the 68000 exists; other values are ignored.
-constexpr int kCpu68000 = 68000;
-void SetCpuType(int type);
 void SetCallbacks(const Callbacks& callbacks);
 // Direct RAM at 0..size-1 (size a multiple of 2); null disables the fast path.
 void SetRamFastPath(uint8_t* ram, uint32_t size);

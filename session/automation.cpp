@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "session/image_files.h"
 #include "session/profile.h"
 #include "st/cpu_binding.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 
 namespace st {
 class Machine;

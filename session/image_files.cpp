@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/file_write.h"
+#include "base/file_write.h"
 
 namespace session {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "skel/pad_state.h"
 
 namespace session {

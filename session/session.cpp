@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/app_context.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "disk/depacker.h"
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "game/main_adaptations.h"
 #include "input/controls.h"
@@ -155,7 +155,7 @@ bool Session::Load() {
 
     DiskFiles files = context_.disk_files;
     LaySavedFiles(context_.user_dir, files);
-    if (!LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+    if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
         Log("load failed: %s", error.c_str());
         st::SetCurrentMachine(nullptr);
         machine_.reset();

@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "app/log.h"
-#include "settings/file_write.h"
+#include "base/log.h"
+#include "base/file_write.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The keyboard path of the ST: the intelligent keyboard processor (IKBD) that
 // turns keys, mouse motion and joystick moves into byte packets, the MC6850
 // ACIA through which those bytes reach the CPU one at a time (interrupt on MFP
-// channel 6), and the TOS keyboard system handler (ikbdsys) that reassembles
-// the packets, hands them to the program's KBDVECS handlers and turns key
-// codes into console characters.
+// channel 6). The TOS keyboard handler that reads them is tos/ikbdsys.h.
 // Left out: the IKBD clock, absolute mouse, joystick monitoring and keyboard
 // joystick emulation (their commands are accepted and ignored), MIDI.
 //
@@ -25,13 +23,6 @@ class Machine;
 inline constexpr uint64_t kAciaByteCycles = 10240;
 // Relative mouse packets are produced only while the queue is shorter.
 inline constexpr size_t kMouseQueueLimit = 24;
-// Console key queue capacity.
-inline constexpr size_t kConsoleQueueLimit = 32;
-// Scratch RAM of the ROM packet caller at $FC0080.
-inline constexpr uint32_t kPacketHandlerSlot = 0x2040;
-inline constexpr uint32_t kPacketBuffer = 0x2048;
-inline constexpr uint32_t kRomPacketCaller = 0xFC0080;
-inline constexpr uint32_t kRomDefaultKbdVector = 0xFC0010;
 
 // --- Input entry points (the only way input enters the machine) ---
 // Scan code press (pressed) or release (bit 7 set in the queued byte).
@@ -60,18 +51,5 @@ void AciaWriteData(Machine& m, uint8_t value);
 // Called by the frame loop after every slice: delivers the next queued byte
 // when it is due and raises MFP channel 6.
 void DeliverAciaByte(Machine& m);
-
-// --- TOS side ---
-// ikbdsys, run when the CPU executes the ILLEGAL at $FC0014.
-void KeyboardSystemHandler(Machine& m);
-inline void IkbdSystemHandler(Machine& m) { KeyboardSystemHandler(m); }
-// Total length of a packet by its header byte ($F6-$FF), 0 for other bytes.
-int IkbdPacketLength(uint8_t header);
-// KBDVECS offset of the handler for a packet header ($F6-$FF).
-uint32_t KbdvecsSlot(uint8_t header);
-// Console translation of one make/break code into `console_keys`.
-void ConsoleKey(Machine& m, uint8_t code);
-// The console character of a scan code (0 for none).
-uint8_t ConsoleChar(uint8_t scan_code, bool shifted);
 
 }  // namespace st

@@ -1,11 +1,10 @@
 #include "st/cpu_binding.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
-#include "tos/dispatch.h"
 
 namespace st {
 namespace {
@@ -23,7 +22,7 @@ void CoreWrite32(uint32_t a, uint32_t v) { Write32(*g_current, a, v); }
 uint16_t CoreDisasm16(uint32_t a) { return DisasmRead16(*g_current, a); }
 uint32_t CoreDisasm32(uint32_t a) { return DisasmRead32(*g_current, a); }
 int CoreIntAck(int level) { return InterruptAcknowledge(*g_current, level); }
-bool CoreIllegal(uint16_t opcode) { return tos::DispatchIllegal(*g_current, opcode); }
+bool CoreIllegal(uint16_t opcode) { return g_current->trap && g_current->trap(*g_current, opcode); }
 void CoreInstruction(uint32_t pc, int mask) {
   if (g_observer) g_observer(pc, mask);
 }
@@ -32,7 +31,7 @@ void CoreInstruction(uint32_t pc, int mask) {
 // 68000 until reset; for a program that is the end of the run.
 void CoreHalted(uint32_t pc) {
   Log("cpu halted by a double fault at pc $%06X", pc & 0xFFFFFF);
-  tos::StopMachine(*g_current);
+  StopMachine(*g_current);
 }
 
 void Bind() {

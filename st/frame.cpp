@@ -72,6 +72,11 @@ int InterruptAcknowledge(Machine& m, int level) {
   return m68k::kAutovector;
 }
 
+void StopMachine(Machine& m) {
+  m.stopped = true;
+  if (CurrentMachine() == &m) m68k::EndTimeslice();
+}
+
 bool RunFrame(Machine& m) {
   // Rebinding is cheap and keeps the core's direct RAM path on this
   // machine's RAM even if the machine was assigned to since the last frame.

@@ -27,6 +27,8 @@ uint64_t DisplayLineEnd(const Machine& m, int line);
 
 // Runs one frame of the current machine `m`; false once the run has stopped.
 bool RunFrame(Machine& m);
+// Ends the run: sets `stopped` and ends the CPU slice.
+void StopMachine(Machine& m);
 // Frames per second for the present sync mode.
 double FrameRate(const Machine& m);
 // Recomputes the CPU interrupt level from the MFP and the pending VBL.

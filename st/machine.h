@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_image.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -68,6 +67,14 @@ class Ram {
 };
 
 using HookHandler = std::function<void(Machine&)>;
+
+// The system software's answer to an ILLEGAL opcode (installed by TOS at
+// program load). True: handled, execution goes on at the PC as left. False:
+// the core takes the illegal-instruction exception.
+using TrapHandler = bool (*)(Machine& m, uint16_t opcode);
+
+// Files the program can open by name: name -> contents.
+using FileMap = std::map<std::string, std::vector<uint8_t>>;
 
 // One MFP timer, computed from event times rather than ticked.
 struct MfpTimer {
@@ -132,6 +139,7 @@ class Machine {
   bool look_ahead = false;            // silent copy: no image, audio or saved files
   Ram ram;                            // $000000-$0FFFFF
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
+  TrapHandler trap = nullptr;         // ILLEGAL opcodes; null: the CPU takes the exception
   std::array<uint8_t, kRomSize> rom{};    // $FC0000-$FC0FFF
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
   int32_t cpu_speed = 1;              // CPU cycles per machine cycle
@@ -174,7 +182,7 @@ class Machine {
   Ym2149 ym;                          // sound chip
   uint32_t ym_select = 0;             // selected sound-chip register
   std::vector<float> audio;           // 48 kHz mono samples not yet drained
-  DiskFiles files;                    // files GEMDOS can open
+  FileMap files;                      // files GEMDOS can open
   std::string save_folder;            // where written files are saved
   HandleTable handles;                // open GEMDOS files
   bool handles_full_logged = false;   // "no more handles" is logged once

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"

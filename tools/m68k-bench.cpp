@@ -167,7 +167,6 @@ RunResult Run(const std::vector<uint8_t>& image, int frames, bool count) {
     cb.illegal = Illegal;
     cb.instr_hook = count ? CountInstruction : nullptr;
     m68k::Init();
-    m68k::SetCpuType(m68k::kCpu68000);
     m68k::SetCallbacks(cb);
     m68k::SetRamFastPath(g_ram.data(), kRamSize);
     m68k::SetIrqLevel(0);

@@ -288,7 +288,6 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> memory(kMemSize, 0);
     g_mem = memory.data();
     m68k::Init();
-    m68k::SetCpuType(m68k::kCpu68000);
     m68k::Callbacks cb;
     cb.read8 = Read8;
     cb.read16 = Read16;

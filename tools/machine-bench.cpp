@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
@@ -31,7 +31,7 @@ double Seconds(Clock::time_point from) {
 std::unique_ptr<st::Machine> Boot(const LoadedProgram& program) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
-  if (!LoadProgram(*m, program, {}, "", error)) {
+  if (!tos::LoadProgram(*m, program, {}, "", error)) {
     std::fprintf(stderr, "machine-bench: load failed: %s\n", error.c_str());
     std::exit(1);
   }

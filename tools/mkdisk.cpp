@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "disk/disk_image.h"
-#include "settings/file_write.h"
+#include "base/file_write.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
@@ -76,7 +76,7 @@ double GenerateSeconds(int seconds, int slices, bool busiest, size_t& samples, d
 bool RunMachine(const LoadedProgram& program, bool writes, int frames) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
-  if (!LoadProgram(*m, program, {}, "", error)) {
+  if (!tos::LoadProgram(*m, program, {}, "", error)) {
     std::fprintf(stderr, "ym-bench: load failed: %s\n", error.c_str());
     return false;
   }

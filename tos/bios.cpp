@@ -5,7 +5,7 @@
 #include "st/machine.h"
 #include "tos/tos_args.h"
 
-namespace st {
+namespace tos {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kTrue = static_cast<uint32_t>(-1);
 
 }  // namespace
 
-bool BiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
+bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
   switch (ArgWord(m, fn_address, 0)) {
     case 1:  // Bconstat
       result = ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty() ? kTrue : 0;
@@ -28,14 +28,14 @@ bool BiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
       }
       return true;
     case 3:  // Bconout: only the IKBD listens
-      if (ArgLowByte(m, fn_address, 2) == kDeviceIkbd) IkbdCommand(m, ArgLowByte(m, fn_address, 4));
+      if (ArgLowByte(m, fn_address, 2) == kDeviceIkbd) st::IkbdCommand(m, ArgLowByte(m, fn_address, 4));
       result = 1;
       return true;
     case 5: {  // Setexc
       const uint32_t vector_address = 4u * ArgLowByte(m, fn_address, 2);
       const uint32_t handler = ArgLong(m, fn_address, 4);
-      result = PeekLong(m, vector_address);
-      if (handler != 0xFFFFFFFF) PokeLong(m, vector_address, handler);
+      result = st::PeekLong(m, vector_address);
+      if (handler != 0xFFFFFFFF) st::PokeLong(m, vector_address, handler);
       return true;
     }
     case 8:  // Bcostat: always ready
@@ -49,4 +49,4 @@ bool BiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
   }
 }
 
-}  // namespace st
+}  // namespace tos

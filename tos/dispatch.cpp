@@ -1,13 +1,13 @@
 #include "tos/dispatch.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "m68k/m68k.h"
-#include "st/acia_ikbd.h"
 #include "st/bus.h"
-#include "st/cpu_binding.h"
+#include "st/frame.h"
 #include "st/machine.h"
 #include "tos/bios.h"
 #include "tos/gemdos.h"
+#include "tos/ikbdsys.h"
 #include "tos/rom.h"
 #include "tos/xbios.h"
 
@@ -53,7 +53,7 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   uint32_t ssp = Get(m68k::kRegA7) & 0xFFFFFF;
   if (ssp >= 0x0FFFFB) {
     Log("trap with a bad supervisor stack $%X (pc $%X)", ssp, pc);
-    StopMachine(m);
+    st::StopMachine(m);
     return true;
   }
   // The 68000 short exception frame: SR word, then the return PC.
@@ -78,9 +78,9 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   }
 
   uint32_t result = 0;
-  bool handled = pc == kGemdosEntry ? st::GemdosCall(m, args, result)
-                 : pc == kBiosEntry ? st::BiosCall(m, args, result)
-                                    : st::XbiosCall(m, args, result);
+  bool handled = pc == kGemdosEntry ? GemdosCall(m, args, result)
+                 : pc == kBiosEntry ? BiosCall(m, args, result)
+                                    : XbiosCall(m, args, result);
   if (!handled) {
     uint16_t w[7];
     for (uint32_t i = 0; i < 7; ++i) w[i] = st::PeekWord(m, args + 2 + 2 * i);
@@ -99,11 +99,6 @@ bool TosCall(st::Machine& m, uint32_t pc) {
 
 }  // namespace
 
-void StopMachine(st::Machine& m) {
-  m.stopped = true;
-  if (st::CurrentMachine() == &m) m68k::EndTimeslice();
-}
-
 bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
   const uint32_t pc = m68k::GetReg(m68k::kRegPPC) & 0xFFFFFF;
 
@@ -121,11 +116,11 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
 
   if (pc == kProgramReturnStub) {
     Log("program returned (rts from its entry)");
-    StopMachine(m);
+    st::StopMachine(m);
     return true;
   }
   if (pc == kIkbdSysStub) {
-    st::KeyboardSystemHandler(m);
+    KeyboardSystemHandler(m);
     return true;
   }
   if (pc < kExceptionStubs) return TosCall(m, pc);
@@ -134,7 +129,7 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
   uint32_t sp = m68k::GetReg(m68k::kRegA7) & 0xFFFFFF;
   Log("unhandled exception vector %u ($%X) from pc $%06X (sr $%04X)", vector, vector * 4,
       st::PeekLong(m, sp + 2), unsigned{st::PeekWord(m, sp)});
-  StopMachine(m);
+  st::StopMachine(m);
   return true;
 }
 

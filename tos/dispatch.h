@@ -11,12 +11,9 @@ class Machine;
 
 namespace tos {
 
-// The core's illegal-instruction callback for machine `m` (the current one).
+// The machine's trap handler (st::TrapHandler) for machine `m`.
 // True: handled, execution goes on at the PC as left. False: the core takes
 // the illegal-instruction exception.
 bool DispatchIllegal(st::Machine& m, uint16_t opcode);
-
-// Ends the run: sets `stopped` and ends the CPU slice.
-void StopMachine(st::Machine& m);
 
 }  // namespace tos

@@ -4,14 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "st/bus.h"
+#include "st/frame.h"
 #include "st/machine.h"
-#include "tos/dispatch.h"
 #include "tos/saved_files.h"
 #include "tos/tos_args.h"
 
-namespace st {
+namespace tos {
+
+using st::Machine;
+using st::OpenFile;
+using st::ReadCString;
+using st::kRamSize;
 
 namespace {
 
@@ -132,7 +137,7 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
     case 0x00:  // Pterm0
     case 0x4C:  // Pterm
       Log("program ended (Pterm)");
-      tos::StopMachine(m);
+      st::StopMachine(m);
       result = 0;
       return true;
     case 0x01:  // Cconin
@@ -182,4 +187,4 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
   }
 }
 
-}  // namespace st
+}  // namespace tos

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 namespace st {
-
 class Machine;
+}
+
+namespace tos {
 
 // The most a write lets a file grow to: what an extended-density double-sided
 // floppy holds (80 tracks, 2 sides, 36 sectors of 512 bytes, 2.88 MB). A
@@ -17,6 +19,6 @@ inline constexpr uint64_t kMaxGemdosFileSize = 80 * 2 * 36 * 512;
 // Answers the call whose function-number word is at `fn_address` in RAM
 // (the arguments follow it). Returns false for a function not implemented;
 // otherwise `result` holds the value for D0.
-bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result);
+bool GemdosCall(st::Machine& m, uint32_t fn_address, uint32_t& result);
 
-}  // namespace st
+}  // namespace tos

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 
-namespace st {
+namespace tos {
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -44,4 +44,4 @@ bool SaveFile(const std::string& folder, const std::string& name, const std::vec
   return true;
 }
 
-}  // namespace st
+}  // namespace tos

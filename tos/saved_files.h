@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace st {
+namespace tos {
 
 // True for a GEMDOS name that can be saved as a plain file directly inside a
 // folder: not empty, no path separator, not "." or "..".
@@ -18,4 +18,4 @@ bool IsPlainFileName(const std::string& name);
 // failure the old file, if any, is left as it was.
 bool SaveFile(const std::string& folder, const std::string& name, const std::vector<uint8_t>& data);
 
-}  // namespace st
+}  // namespace tos

@@ -8,26 +8,26 @@
 #include "st/bus.h"
 #include "st/machine.h"
 
-namespace st {
+namespace tos {
 
-inline uint8_t PeekByte(const Machine& m, uint32_t address) {
-  return address < kRamSize ? m.ram[address] : 0;
+inline uint8_t PeekByte(const st::Machine& m, uint32_t address) {
+  return address < st::kRamSize ? m.ram[address] : 0;
 }
-inline uint16_t ArgWord(const Machine& m, uint32_t fn_address, uint32_t offset) {
-  return PeekWord(m, fn_address + offset);
+inline uint16_t ArgWord(const st::Machine& m, uint32_t fn_address, uint32_t offset) {
+  return st::PeekWord(m, fn_address + offset);
 }
-inline int16_t ArgSignedWord(const Machine& m, uint32_t fn_address, uint32_t offset) {
-  return static_cast<int16_t>(PeekWord(m, fn_address + offset));
+inline int16_t ArgSignedWord(const st::Machine& m, uint32_t fn_address, uint32_t offset) {
+  return static_cast<int16_t>(st::PeekWord(m, fn_address + offset));
 }
 // Small numbers (device, vector, channel) are carried in the low byte.
-inline uint8_t ArgLowByte(const Machine& m, uint32_t fn_address, uint32_t offset) {
-  return static_cast<uint8_t>(PeekWord(m, fn_address + offset));
+inline uint8_t ArgLowByte(const st::Machine& m, uint32_t fn_address, uint32_t offset) {
+  return static_cast<uint8_t>(st::PeekWord(m, fn_address + offset));
 }
-inline uint32_t ArgLong(const Machine& m, uint32_t fn_address, uint32_t offset) {
-  return PeekLong(m, fn_address + offset);
+inline uint32_t ArgLong(const st::Machine& m, uint32_t fn_address, uint32_t offset) {
+  return st::PeekLong(m, fn_address + offset);
 }
-inline uint32_t ArgAddress(const Machine& m, uint32_t fn_address, uint32_t offset) {
-  return PeekLong(m, fn_address + offset) & 0xFFFFFF;
+inline uint32_t ArgAddress(const st::Machine& m, uint32_t fn_address, uint32_t offset) {
+  return st::PeekLong(m, fn_address + offset) & 0xFFFFFF;
 }
 
-}  // namespace st
+}  // namespace tos

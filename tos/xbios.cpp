@@ -1,13 +1,13 @@
 #include "tos/xbios.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
 #include "st/machine.h"
 #include "st/mfp.h"
 #include "tos/tos_args.h"
 
-namespace st {
+namespace tos {
 
 namespace {
 
@@ -17,45 +17,45 @@ constexpr uint32_t kMousevecSlot = 16;
 constexpr uint32_t kRandomMultiplier = 0xBB40E62D;
 
 // Interrupt-enable and interrupt-mask registers of a channel and its bit.
-int EnableRegister(int channel) { return channel >= 8 ? kIera : kIerb; }
-int MaskRegister(int channel) { return channel >= 8 ? kImra : kImrb; }
+int EnableRegister(int channel) { return channel >= 8 ? st::kIera : st::kIerb; }
+int MaskRegister(int channel) { return channel >= 8 ? st::kImra : st::kImrb; }
 uint8_t ChannelBit(int channel) { return static_cast<uint8_t>(1u << (channel & 7)); }
 
 // Enable, then unmask, through the MFP's own register writes.
-void EnableChannel(Machine& m, int channel) {
-  MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] | ChannelBit(channel));
-  MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] | ChannelBit(channel));
+void EnableChannel(st::Machine& m, int channel) {
+  st::MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] | ChannelBit(channel));
+  st::MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] | ChannelBit(channel));
 }
 
-void DisableChannel(Machine& m, int channel) {
-  MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] & ~ChannelBit(channel));
-  MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] & ~ChannelBit(channel));
+void DisableChannel(st::Machine& m, int channel) {
+  st::MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] & ~ChannelBit(channel));
+  st::MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] & ~ChannelBit(channel));
 }
 
-void Initmous(Machine& m, uint32_t fn_address) {
+void Initmous(st::Machine& m, uint32_t fn_address) {
   const int type = ArgSignedWord(m, fn_address, 2);
   if (type == 0) {
-    IkbdCommand(m, 0x12);  // mouse off
+    st::IkbdCommand(m, 0x12);  // mouse off
     return;
   }
   const uint32_t block = ArgAddress(m, fn_address, 4);
   const uint32_t vector = ArgLong(m, fn_address, 8);
-  PokeLong(m, m.kbdvbase + kMousevecSlot, vector);
+  st::PokeLong(m, m.kbdvbase + kMousevecSlot, vector);
   if (type != 1) Log("Initmous type %d: treated as relative", type);
   const uint8_t top_mode = PeekByte(m, block);
   const uint8_t x_threshold = PeekByte(m, block + 2);
   const uint8_t y_threshold = PeekByte(m, block + 3);
   for (uint8_t b : {uint8_t(top_mode == 0 ? 0x10 : 0x0F), uint8_t(0x08), uint8_t(0x0B), x_threshold,
                     y_threshold}) {
-    IkbdCommand(m, b);
+    st::IkbdCommand(m, b);
   }
   if (m.trace) {
     Log("Initmous: relative, threshold %d/%d, vector $%X", x_threshold, y_threshold, vector);
   }
 }
 
-void Xbtimer(Machine& m, uint32_t fn_address) {
-  static constexpr int kChannels[4] = {kChannelTimerA, kChannelTimerB, kChannelTimerC, kChannelTimerD};
+void Xbtimer(st::Machine& m, uint32_t fn_address) {
+  static constexpr int kChannels[4] = {st::kChannelTimerA, st::kChannelTimerB, st::kChannelTimerC, st::kChannelTimerD};
   const int timer = ArgLowByte(m, fn_address, 2);
   if (timer > 3) return;  // there are four timers
   const uint16_t control = ArgWord(m, fn_address, 4);
@@ -63,18 +63,18 @@ void Xbtimer(Machine& m, uint32_t fn_address) {
   const uint32_t vector = ArgLong(m, fn_address, 8);
   const int channel = kChannels[timer];
 
-  PokeLong(m, kMfpVectors + 4u * channel, vector);
-  if (timer == kTimerA) MfpWrite(m, kTacr, 0);
-  if (timer == kTimerB) MfpWrite(m, kTbcr, 0);
-  MfpWrite(m, kTadr + timer, static_cast<uint8_t>(data));
+  st::PokeLong(m, kMfpVectors + 4u * channel, vector);
+  if (timer == st::kTimerA) st::MfpWrite(m, st::kTacr, 0);
+  if (timer == st::kTimerB) st::MfpWrite(m, st::kTbcr, 0);
+  st::MfpWrite(m, st::kTadr + timer, static_cast<uint8_t>(data));
   switch (timer) {
-    case kTimerA: MfpWrite(m, kTacr, static_cast<uint8_t>(control)); break;
-    case kTimerB: MfpWrite(m, kTbcr, static_cast<uint8_t>(control)); break;
-    case kTimerC:
-      MfpWrite(m, kTcdcr, static_cast<uint8_t>((m.mfp[kTcdcr] & 0x07) | ((control * 16) & 0x70)));
+    case st::kTimerA: st::MfpWrite(m, st::kTacr, static_cast<uint8_t>(control)); break;
+    case st::kTimerB: st::MfpWrite(m, st::kTbcr, static_cast<uint8_t>(control)); break;
+    case st::kTimerC:
+      st::MfpWrite(m, st::kTcdcr, static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x07) | ((control * 16) & 0x70)));
       break;
     default:
-      MfpWrite(m, kTcdcr, static_cast<uint8_t>((m.mfp[kTcdcr] & 0x70) | (control & 0x07)));
+      st::MfpWrite(m, st::kTcdcr, static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x70) | (control & 0x07)));
       break;
   }
   EnableChannel(m, channel);
@@ -85,7 +85,7 @@ void Xbtimer(Machine& m, uint32_t fn_address) {
 
 }  // namespace
 
-bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
+bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
   result = 0;
   switch (ArgWord(m, fn_address, 0)) {
     case 0:  // Initmous
@@ -110,7 +110,7 @@ bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
     }
     case 6: {  // Setpalette
       const uint32_t table = ArgAddress(m, fn_address, 2);
-      for (uint32_t i = 0; i < 16; ++i) m.palette[i] = PeekWord(m, table + 2 * i) & 0x0777;
+      for (uint32_t i = 0; i < 16; ++i) m.palette[i] = st::PeekWord(m, table + 2 * i) & 0x0777;
       return true;
     }
     case 7: {  // Setcolor
@@ -121,7 +121,7 @@ bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
       return true;
     }
     case 13:  // Mfpint: the vector only; the interrupt stays as it is
-      PokeLong(m, kMfpVectors + 4u * (ArgLowByte(m, fn_address, 2) & 15), ArgLong(m, fn_address, 4));
+      st::PokeLong(m, kMfpVectors + 4u * (ArgLowByte(m, fn_address, 2) & 15), ArgLong(m, fn_address, 4));
       return true;
     case 17:  // Random: 24 bits of a fixed-seed sequence
       m.random_seed = m.random_seed * kRandomMultiplier + 1;
@@ -130,7 +130,7 @@ bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
     case 25: {  // Ikbdws: count + 1 bytes, never read past the end of RAM
       const uint32_t count = ArgWord(m, fn_address, 2) + 1u;
       const uint32_t buffer = ArgAddress(m, fn_address, 4);
-      for (uint32_t i = 0; i < count && buffer + i < kRamSize; ++i) IkbdCommand(m, m.ram[buffer + i]);
+      for (uint32_t i = 0; i < count && buffer + i < st::kRamSize; ++i) st::IkbdCommand(m, m.ram[buffer + i]);
       return true;
     }
     case 26:  // Jdisint
@@ -152,4 +152,4 @@ bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
   }
 }
 
-}  // namespace st
+}  // namespace tos

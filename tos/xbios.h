@@ -5,12 +5,14 @@
 #include <cstdint>
 
 namespace st {
-
 class Machine;
+}
+
+namespace tos {
 
 // Answers the call whose function-number word is at `fn_address` in RAM
 // (the arguments follow it). Returns false for a function not implemented;
 // otherwise `result` holds the value for D0.
-bool XbiosCall(Machine& m, uint32_t fn_address, uint32_t& result);
+bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result);
 
-}  // namespace st
+}  // namespace tos

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/crash_report.h"
+#include "base/crash_report.h"
 #include "tests/app/run_process.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "tests/app/run_process.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/folders.h"
-#include "app/options.h"
+#include "settings/options.h"
 #include "tests/app/run_process.h"
 
 namespace fs = std::filesystem;

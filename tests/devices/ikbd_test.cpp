@@ -12,9 +12,10 @@
 
 #include <unistd.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
+#include "tos/ikbdsys.h"
 #include "st/bus.h"
 #include "st/machine.h"
 #include "st/mfp.h"
@@ -333,28 +334,28 @@ TEST(Console, ScanCodeTable) {
       {0x3B, 0, 0},       {0x72, 0, 0},       {0x7F, 0, 0},
   };
   for (Case c : cases) {
-    EXPECT_EQ(st::ConsoleChar(c.scan, false), c.plain) << std::hex << int(c.scan);
-    EXPECT_EQ(st::ConsoleChar(c.scan, true), c.shifted) << std::hex << int(c.scan);
+    EXPECT_EQ(tos::ConsoleChar(c.scan, false), c.plain) << std::hex << int(c.scan);
+    EXPECT_EQ(tos::ConsoleChar(c.scan, true), c.shifted) << std::hex << int(c.scan);
   }
 }
 
 TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
   auto m = NewMachine();
-  st::ConsoleKey(*m, 0x1E);
-  st::ConsoleKey(*m, 0x2A);  // left Shift down
+  tos::ConsoleKey(*m, 0x1E);
+  tos::ConsoleKey(*m, 0x2A);  // left Shift down
   EXPECT_EQ(m->shift_state, 0x02);
-  st::ConsoleKey(*m, 0x1E);
-  st::ConsoleKey(*m, 0x9E);  // break codes add nothing
-  st::ConsoleKey(*m, 0xAA);  // left Shift up
-  st::ConsoleKey(*m, 0x36);  // right Shift
-  st::ConsoleKey(*m, 0x02);
-  st::ConsoleKey(*m, 0xB6);
-  st::ConsoleKey(*m, 0x1D);  // Control and Alternate do not shift
-  st::ConsoleKey(*m, 0x38);
+  tos::ConsoleKey(*m, 0x1E);
+  tos::ConsoleKey(*m, 0x9E);  // break codes add nothing
+  tos::ConsoleKey(*m, 0xAA);  // left Shift up
+  tos::ConsoleKey(*m, 0x36);  // right Shift
+  tos::ConsoleKey(*m, 0x02);
+  tos::ConsoleKey(*m, 0xB6);
+  tos::ConsoleKey(*m, 0x1D);  // Control and Alternate do not shift
+  tos::ConsoleKey(*m, 0x38);
   EXPECT_EQ(m->shift_state, 0x0C);
-  st::ConsoleKey(*m, 0x1E);
-  st::ConsoleKey(*m, 0x9D);
-  st::ConsoleKey(*m, 0xB8);
+  tos::ConsoleKey(*m, 0x1E);
+  tos::ConsoleKey(*m, 0x9D);
+  tos::ConsoleKey(*m, 0xB8);
   EXPECT_EQ(m->shift_state, 0);
   std::vector<uint32_t> keys(m->console_keys.begin(), m->console_keys.end());
   EXPECT_EQ(keys, (std::vector<uint32_t>{0x001E0061, 0x001E0041, 0x00020021, 0x001E0061}));
@@ -362,9 +363,9 @@ TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
 
 TEST(Console, QueueHoldsThirtyTwoKeys) {
   auto m = NewMachine();
-  for (int i = 0; i < 40; ++i) st::ConsoleKey(*m, 0x10);
+  for (int i = 0; i < 40; ++i) tos::ConsoleKey(*m, 0x10);
   EXPECT_EQ(m->console_keys.size(), 32u);
-  st::ConsoleKey(*m, 0x2A);  // modifiers still count when the queue is full
+  tos::ConsoleKey(*m, 0x2A);  // modifiers still count when the queue is full
   EXPECT_EQ(m->shift_state, 0x02);
 }
 
@@ -374,14 +375,13 @@ class KeyboardHandler : public ::testing::Test {
   void SetUp() override {
     m = NewMachine();
     m68k::Init();
-    m68k::SetCpuType(m68k::kCpu68000);
   }
   // Delivers a byte and runs the handler for it; returns the PC it left.
   uint32_t Feed(uint8_t b) {
     m->acia_data = b;
     m->acia_full = true;
     m68k::SetReg(m68k::kRegPC, 0xFC0014);
-    st::KeyboardSystemHandler(*m);
+    tos::KeyboardSystemHandler(*m);
     EXPECT_FALSE(m->acia_full);
     return m68k::GetReg(m68k::kRegPC);
   }

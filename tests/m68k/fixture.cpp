@@ -97,7 +97,6 @@ void CoreTest::Bind(bool with_int_ack, bool with_illegal) {
     cb.instr_hook = InstrHook;
     cb.halted = Halted;
     m68k::Init();
-    m68k::SetCpuType(m68k::kCpu68000);
     m68k::SetCallbacks(cb);
     m68k::SetRamFastPath(nullptr, 0);
     m68k::SetIrqLevel(0);

@@ -79,7 +79,6 @@ protected:
     void SetUp() override {
         g_world = &world_;
         m68k::Init();
-        m68k::SetCpuType(m68k::kCpu68000);
         m68k::Callbacks cb;
         cb.read8 = Read8;
         cb.read16 = Read16;

@@ -37,7 +37,7 @@ TEST_F(Load, MemoryLayout) {
   // RAM that the loader must clear.
   std::fill(m->ram.begin(), m->ram.end(), uint8_t{0xAA});
   std::string error;
-  ASSERT_TRUE(LoadProgram(*m, p, {}, "", error)) << error;
+  ASSERT_TRUE(tos::LoadProgram(*m, p, {}, "", error)) << error;
 
   EXPECT_EQ(Long(*m, 0x0), 0x8000u);
   EXPECT_EQ(Long(*m, 0x4), 0u);
@@ -128,7 +128,7 @@ TEST_F(Load, FilesAndSaveFolderMoveIn) {
   DiskFiles files;
   files["LEVEL1.DAT"] = {1, 2, 3};
   std::string error;
-  ASSERT_TRUE(LoadProgram(*m, MakeProgram(4, {}, 0), std::move(files), "/tmp/user", error));
+  ASSERT_TRUE(tos::LoadProgram(*m, MakeProgram(4, {}, 0), std::move(files), "/tmp/user", error));
   ASSERT_EQ(m->files.count("LEVEL1.DAT"), 1u);
   EXPECT_EQ(m->files["LEVEL1.DAT"].size(), 3u);
   EXPECT_EQ(m->save_folder, "/tmp/user");
@@ -140,7 +140,7 @@ TEST_F(Load, SoundChipIsReset) {
   m->ym.regs[7] = 0x00;
   m->ym.noise_lfsr = 0x1234;
   std::string error;
-  ASSERT_TRUE(LoadProgram(*m, MakeProgram(4, {}, 0), {}, "", error));
+  ASSERT_TRUE(tos::LoadProgram(*m, MakeProgram(4, {}, 0), {}, "", error));
   EXPECT_EQ(m->ym.regs[0], 0);
   EXPECT_EQ(m->ym.regs[7], 0xFF);
   EXPECT_EQ(m->ym.noise_lfsr, 1u);
@@ -169,7 +169,7 @@ TEST_F(Load, Limits) {
   for (const LoadCase& c : cases) {
     auto m = NewMachine();
     std::string error = "untouched";
-    bool ok = LoadProgram(*m, MakeProgram(c.image, c.relocations, c.bss), {}, "", error);
+    bool ok = tos::LoadProgram(*m, MakeProgram(c.image, c.relocations, c.bss), {}, "", error);
     if (c.error) {
       EXPECT_FALSE(ok) << c.what;
       EXPECT_EQ(error, c.error) << c.what;
@@ -185,7 +185,7 @@ TEST_F(Load, EarlierRelocationsStayWhenALaterOneFails) {
   LoadedProgram p = MakeProgram(0x10, {0, 0x20}, 0);
   uint32_t before = (uint32_t(p.image[0]) << 24) | (p.image[1] << 16) | (p.image[2] << 8) | p.image[3];
   std::string error;
-  EXPECT_FALSE(LoadProgram(*m, p, {}, "", error));
+  EXPECT_FALSE(tos::LoadProgram(*m, p, {}, "", error));
   EXPECT_EQ(error, "bad relocation");
   EXPECT_EQ(Long(*m, 0x10100), before + 0x10100);
 }
@@ -193,9 +193,9 @@ TEST_F(Load, EarlierRelocationsStayWhenALaterOneFails) {
 TEST_F(Load, TooLargeLeavesTheCpuAlone) {
   auto first = NewMachine();
   std::string error;
-  ASSERT_TRUE(LoadProgram(*first, MakeProgram(4, {}, 0), {}, "", error));
+  ASSERT_TRUE(tos::LoadProgram(*first, MakeProgram(4, {}, 0), {}, "", error));
   auto second = NewMachine();
-  EXPECT_FALSE(LoadProgram(*second, MakeProgram(4, {}, 0xF0000), {}, "", error));
+  EXPECT_FALSE(tos::LoadProgram(*second, MakeProgram(4, {}, 0xF0000), {}, "", error));
   EXPECT_EQ(st::CurrentMachine(), first.get());
   EXPECT_EQ(second->rom[0], 0);
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "disk/load_program.h"
+#include "base/log.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/frame.h"
@@ -42,7 +42,7 @@ inline std::unique_ptr<st::Machine> Boot(const std::string& name) {
   LoadedProgram program;
   std::string error;
   EXPECT_TRUE(ParseTosProgram(file, program, error)) << name << ": " << error;
-  EXPECT_TRUE(LoadProgram(*m, program, {}, "", error)) << name << ": " << error;
+  EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << name << ": " << error;
   return m;
 }
 

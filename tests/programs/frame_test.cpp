@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/frame.h"
@@ -25,7 +25,7 @@ std::unique_ptr<st::Machine> BootIdle() {
   std::string error;
   EXPECT_TRUE(ParseTosProgram(file, program, error)) << error;
   auto m = std::make_unique<st::Machine>();
-  EXPECT_TRUE(LoadProgram(*m, program, {}, "", error)) << error;
+  EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
   return m;
 }
 

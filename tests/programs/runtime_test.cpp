@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "disk/depacker.h"
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/frame.h"
 #include "st/machine.h"
@@ -37,7 +37,7 @@ uint32_t Ram32(const st::Machine& m, uint32_t at) {
 std::unique_ptr<st::Machine> RunToEnd(const LoadedProgram& program, int frames) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
-  EXPECT_TRUE(LoadProgram(*m, program, {}, "", error)) << error;
+  EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
   for (int i = 0; i < frames && st::RunFrame(*m); ++i) {
   }
   EXPECT_TRUE(m->stopped) << "the program did not end";

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/log.h"
-#include "settings/file_write.h"
+#include "base/log.h"
+#include "base/file_write.h"
 #include "settings/settings.h"
 #include "tests/app/run_process.h"
 

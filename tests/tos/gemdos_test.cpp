@@ -404,7 +404,7 @@ TEST_F(GemdosTest, FilesStillOpenAtTheEndAreNotSaved) {
     uint32_t result = 0;
     st::PokeWord(copy, kCallArea, 0x3C);
     st::PokeLong(copy, kCallArea + 2, Name("OPEN.DAT"));
-    ASSERT_TRUE(st::GemdosCall(copy, kCallArea, result));
+    ASSERT_TRUE(tos::GemdosCall(copy, kCallArea, result));
   }
   EXPECT_FALSE(fs::exists(user / "OPEN.DAT"));
 }

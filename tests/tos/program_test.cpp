@@ -15,9 +15,9 @@
 
 #include <unistd.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "disk/disk_image.h"
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -65,7 +65,7 @@ class ProgramRun : public ::testing::Test {
     LoadedProgram program;
     std::string error;
     EXPECT_TRUE(ParseTosProgram(file, program, error)) << error;
-    EXPECT_TRUE(LoadProgram(*m, program, std::move(files), (dir / "user").string(), error)) << error;
+    EXPECT_TRUE(tos::LoadProgram(*m, program, std::move(files), (dir / "user").string(), error)) << error;
     st::SetSampleRate(m->ym, st::kAudioSampleRate);
     return m;
   }

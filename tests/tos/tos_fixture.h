@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "st/bus.h"
 #include "st/machine.h"
 #include "tos/bios.h"
@@ -80,9 +80,9 @@ class TosTest : public ::testing::Test {
     }
     return static_cast<int32_t>(result);
   }
-  int32_t Gemdos(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(st::GemdosCall, n, a, h); }
-  int32_t Bios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(st::BiosCall, n, a, h); }
-  int32_t Xbios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(st::XbiosCall, n, a, h); }
+  int32_t Gemdos(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::GemdosCall, n, a, h); }
+  int32_t Bios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::BiosCall, n, a, h); }
+  int32_t Xbios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::XbiosCall, n, a, h); }
 
   uint32_t Name(const std::string& name) {
     for (size_t i = 0; i <= name.size(); ++i) m->ram[kNameArea + i] = i < name.size() ? uint8_t(name[i]) : 0;

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/crash_report.h"
-#include "app/log.h"
+#include "base/crash_report.h"
+#include "base/log.h"
 
 #define NO_CHECKS __attribute__((noinline, no_sanitize("address", "undefined")))
 

@@ -10,7 +10,7 @@
 //   SIGFPE  overflow     0xC0000095  (integer), 0xC0000091 (floating point)
 //   SIGFPE  other        0xC0000090  floating-point invalid operation
 //   SIGABRT              0x40000015  fatal application exit (abort)
-#include "app/crash_report.h"
+#include "base/crash_report.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace {
 

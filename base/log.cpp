@@ -1,5 +1,5 @@
 // The log: standard error plus the log file, one mutex for both.
-#include "app/log.h"
+#include "base/log.h"
 
 #include <unistd.h>
 

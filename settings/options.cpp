@@ -1,12 +1,12 @@
 // The command-line parser: one table of tests, first match wins.
-#include "app/options.h"
+#include "settings/options.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "disk/load_program.h"
+#include "tos/load_program.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,8 +9,10 @@
 #include "st/machine.h"
 #include "st/mfp.h"
 #include "st/ym2149.h"
+#include "tos/dispatch.h"
 #include "tos/rom.h"
 
+namespace tos {
 namespace {
 
 // Basepage fields (offsets into the 256-byte block at $10000).
@@ -26,7 +28,7 @@ void SetPeripheralStartValues(st::Machine& m) {
   m.acia_control = 0x96;     // receive interrupt on
   m.screen_base_high = 0x0F;
   m.screen_base_mid = 0x80;
-  m.video_base = tos::kScreenBase;
+  m.video_base = kScreenBase;
   m.palette[0] = 0x0777;
 }
 
@@ -38,58 +40,61 @@ bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
   m.save_folder = save_folder;
 
   const uint64_t image_length = program.image.size();
-  const uint64_t end = tos::kTextStart + image_length;
-  if (end + program.bss_size > tos::kScreenBase) {
+  const uint64_t end = kTextStart + image_length;
+  if (end + program.bss_size > kScreenBase) {
     error = "program too large";
     return false;
   }
 
-  tos::WriteRom(m);
+  WriteRom(m);
   std::fill(m.ram.begin(), m.ram.end(), uint8_t{0});
-  tos::WriteLowMemory(m);
-  std::copy(program.image.begin(), program.image.end(), m.ram.begin() + tos::kTextStart);
+  WriteLowMemory(m);
+  std::copy(program.image.begin(), program.image.end(), m.ram.begin() + kTextStart);
 
   for (uint32_t offset : program.relocations) {
     if (uint64_t{offset} + 4 > image_length) {
       error = "bad relocation";
       return false;
     }
-    uint32_t address = tos::kTextStart + offset;
-    st::PokeLong(m, address, st::PeekLong(m, address) + tos::kTextStart);
+    uint32_t address = kTextStart + offset;
+    st::PokeLong(m, address, st::PeekLong(m, address) + kTextStart);
   }
 
   const uint32_t image_end = static_cast<uint32_t>(end);
-  const uint32_t bp = tos::kProgramBase;
-  st::PokeLong(m, bp + kLowTpa, tos::kProgramBase);
-  st::PokeLong(m, bp + kHiTpa, tos::kScreenBase);
-  st::PokeLong(m, bp + kTextBase, tos::kTextStart);
+  const uint32_t bp = kProgramBase;
+  st::PokeLong(m, bp + kLowTpa, kProgramBase);
+  st::PokeLong(m, bp + kHiTpa, kScreenBase);
+  st::PokeLong(m, bp + kTextBase, kTextStart);
   st::PokeLong(m, bp + kTextLength, static_cast<uint32_t>(image_length));
   st::PokeLong(m, bp + kDataBase, image_end);
   st::PokeLong(m, bp + kDataLength, 0);
   st::PokeLong(m, bp + kBssBase, image_end);
   st::PokeLong(m, bp + kBssLength, program.bss_size);
-  st::PokeLong(m, bp + kDta, tos::kProgramBase + 0x80);
-  st::PokeLong(m, bp + kEnvironment, tos::kProgramBase + 0xF0);
+  st::PokeLong(m, bp + kDta, kProgramBase + 0x80);
+  st::PokeLong(m, bp + kEnvironment, kProgramBase + 0xF0);
 
   SetPeripheralStartValues(m);
   st::YmReset(m.ym);
 
-  st::SetCurrentMachine(&m);
+  m.trap = DispatchIllegal;
+
+  // Init resets the core and its bindings; the machine binds it afterwards.
   m68k::Init();
-  st::SetCurrentMachine(&m);  // bind again in case Init forgets the bindings
-  m68k::SetCpuType(m68k::kCpu68000);
+  st::SetCurrentMachine(&m);
   m68k::PulseReset();
 
   // The program's entry is called like a subroutine: return address, then
   // the basepage pointer at 4(sp).
-  st::PokeLong(m, tos::kUserStack, tos::kProgramReturnStub);
-  st::PokeLong(m, tos::kUserStack + 4, tos::kProgramBase);
+  st::PokeLong(m, kUserStack, kProgramReturnStub);
+  st::PokeLong(m, kUserStack + 4, kProgramBase);
 
   m68k::SetReg(m68k::kRegSR, 0x2300);
-  m68k::SetReg(m68k::kRegA7, tos::kSupervisorStack);
-  m68k::SetReg(m68k::kRegUSP, tos::kUserStack);
+  m68k::SetReg(m68k::kRegA7, kSupervisorStack);
+  m68k::SetReg(m68k::kRegUSP, kUserStack);
   m68k::SetReg(m68k::kRegSR, 0x0300);
-  m68k::SetReg(m68k::kRegPC, tos::kTextStart);
+  m68k::SetReg(m68k::kRegPC, kTextStart);
   m68k::SetReg(m68k::kRegA0 + 4, image_end);
   return true;
 }
+
+}  // namespace tos

@@ -1,6 +1,6 @@
 // Replacing a file in one step: temporary file in the target's folder
 // (rename is only atomic within one file system), written, synced, renamed.
-#include "settings/file_write.h"
+#include "base/file_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
