@@ -77,6 +77,11 @@ const std::array<Card, 2>& Cards() {
     return cards;
 }
 
+double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns) {
+    if (scripted) return frame == 0 ? 0.0 : 1.0 / 60;
+    return std::min(static_cast<double>(since_previous_ns) / 1e9, 0.1);
+}
+
 Launcher::Launcher(present::Canvas& canvas, CrtSwitch crt, std::function<uint64_t()> now_ms)
     : canvas_(canvas), crt_(std::move(crt)), now_ms_(std::move(now_ms)) {
     for (int card = 0; card < 2; ++card) {

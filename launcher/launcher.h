@@ -50,6 +50,13 @@ inline constexpr uint64_t kQuitWindowMs = 3000;
 inline constexpr float kStickSwitch = 0.5f;
 inline constexpr float kStickRearm = 0.3f;
 
+// Seconds to give Update for launcher frame `frame` of a visit: the time
+// since the previous frame (`since_previous_ns`), at most 0.1 s so a stall
+// does not jump the animations. Scripted runs (launcher presses, shots or a
+// frame limit) instead step 1/60 s a frame from 0 at the visit's first
+// frame, so the same script always shows the same frames.
+double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns);
+
 struct LauncherState {
     int selected = 0;
     std::array<float, 2> highlight = {1, 0};  // eased toward 1 for the selected card

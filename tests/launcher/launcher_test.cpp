@@ -449,3 +449,27 @@ TEST(LauncherFrame, HelpBoxWithTheAccentOutline) {
 
 }  // namespace
 }  // namespace launcher
+
+namespace launcher {
+namespace {
+
+TEST(LauncherFrameTime, RealAndScripted) {
+    struct Case {
+        bool scripted;
+        int frame;
+        uint64_t ns;
+        double seconds;
+    } cases[] = {
+        {false, 0, 0, 0},
+        {false, 5, 16666667, 0.016666667},
+        {false, 5, 100000000, 0.1},
+        {false, 5, 2000000000, 0.1},  // a stall is capped
+        {true, 0, 500000000, 0},      // the first frame of a visit shows time 0
+        {true, 1, 500000000, 1.0 / 60},
+        {true, 99, 0, 1.0 / 60},
+    };
+    for (const Case& t : cases) EXPECT_NEAR(FrameSeconds(t.scripted, t.frame, t.ns), t.seconds, 1e-12);
+}
+
+}  // namespace
+}  // namespace launcher
