@@ -1,6 +1,6 @@
 #include "present/crt.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/settings.h"
 
 namespace present {

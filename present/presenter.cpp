@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "present/gl_canvas.h"
 #include "present/sdl_canvas.h"
 

@@ -2,7 +2,7 @@
 // keeping the player's edits afterwards, and the F9 switch.
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "present/crt.h"
 #include "settings/settings.h"
 #include "tests/app/run_process.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "present/presenter.h"
 #include "settings/settings.h"
 #include "tests/app/run_process.h"
