@@ -168,7 +168,7 @@ TEST_F(GemdosTest, FortyHandlesThenNoMoreHandles) {
 
 TEST_F(GemdosTest, WritesStopAtTheFileSizeCap) {
   constexpr uint32_t kCap = 2949120;
-  static_assert(st::kMaxGemdosFileSize == kCap);
+  static_assert(tos::kMaxGemdosFileSize == kCap);
   int32_t h = Fcreate("BIG.DAT");
   for (uint32_t a = 0; a < 0x100000; ++a) m->ram[a] = uint8_t(a * 7);
   // Writes from address 0: each moves at most the whole of RAM.
@@ -192,7 +192,7 @@ TEST_F(GemdosTest, WritesStopAtTheFileSizeCap) {
 }
 
 TEST_F(GemdosTest, WriteThroughAnOldHandleAfterTruncationStaysWithinTheCap) {
-  constexpr uint64_t kCap = st::kMaxGemdosFileSize;
+  constexpr uint64_t kCap = tos::kMaxGemdosFileSize;
   int32_t old = Fcreate("T.DAT");
   for (int i = 0; i < 3; ++i) Fwrite(old, 1000000, 0);
   ASSERT_EQ(m->handles[old].position, kCap);
@@ -207,7 +207,7 @@ TEST_F(GemdosTest, WriteThroughAnOldHandleAfterTruncationStaysWithinTheCap) {
 }
 
 TEST_F(GemdosTest, ADiskFileBeyondTheCapCanBeWrittenWithinItsLength) {
-  const size_t size = st::kMaxGemdosFileSize + 100;
+  const size_t size = tos::kMaxGemdosFileSize + 100;
   AddFile("HUGE.DAT", size);
   int32_t h = Fopen("HUGE.DAT");
   EXPECT_EQ(Fseek(-50, h, 2), int32_t(size - 50));
