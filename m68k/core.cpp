@@ -461,6 +461,11 @@ void SetContext(const void* source) {
     std::memcpy(&cpu, source, sizeof(Cpu));
     UpdateAttention();
 }
+void GetContext(CpuState& destination) { destination = cpu; }
+void SetContext(const CpuState& source) {
+    cpu = source;
+    UpdateAttention();
+}
 
 int Disassemble(uint32_t address, char* text, size_t text_size) {
     return DisassembleWith(bus.cb.disasm_read16, address, text, text_size);

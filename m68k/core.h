@@ -32,47 +32,8 @@ using Handler = void (*)(uint32_t op);
 constexpr uint32_t kSrT = 0x8000, kSrS = 0x2000, kSrMask = 0xA71F;
 constexpr uint32_t kX = 0x10, kN = 0x08, kZ = 0x04, kV = 0x02, kC = 0x01;
 
-// The whole core state: a plain block, copied as is by Get/SetContext.
-struct Cpu {
-    uint32_t r[16] = {};  // D0-D7 then A0-A7; A7 is the active stack pointer
-    uint32_t pc = 0;      // next word to fetch
-    // SR without N and Z: those two live in n_flag and z_flag, which the
-    // instructions set by storing their result (see SetNZ); GetSr() puts
-    // the whole register together.
-    uint32_t sr = 0x2700;
-    uint32_t n_flag = 0;  // N is bit 31
-    uint32_t z_flag = 1;  // Z is set when this is 0
-    uint32_t usp = 0;     // the user stack pointer while in supervisor mode
-    uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
-    int32_t cycles = 0;   // cycles run in the current Execute
-    int32_t budget = 0;
-    int32_t irq_level = 0;
-    int32_t nmi_pending = 0;  // level 7 is edge-triggered
-    int32_t stopped = 0;
-    int32_t halted = 0;
-    int32_t end_slice = 0;
-    int32_t limit = 0;      // the fast loop runs while cycles < limit (0: slow path due)
-    int32_t attention = 0;  // something besides plain execution is due
-    int32_t trace_pending = 0;  // trace exception due before the next instruction
-    int32_t in_execute = 0;
-    // Address of the instruction being executed (not beside `pc`: the two
-    // stores of every instruction stay two plain stores).
-    uint32_t ppc = 0;
-    // Details of the last address error, for the group-0 frame.
-    uint32_t fault_address = 0;
-    uint32_t fault_status = 0;  // R/W, I/N and function code as stacked
-    uint32_t fault_pc = 0;
-    // What an address error at the next access stacks as PC and how many
-    // cycles of the instruction it counts before the 50 of the exception:
-    // set by the effective-address code, refined by handlers whose bus
-    // order differs.
-    uint32_t ae_pc = 0;
-    int32_t ae_time = 0;  // cycles, plus 256 when the next opcode is already in IR
-    int32_t ae_code = -2;  // mode + 16 * size of the operand being accessed (its
-                           // extension words are the last ones fetched); -1: ae_pc
-                           // and ae_time hold; -2: no operand yet (PC + 2, 8 cycles)
-    uint32_t fault_ir = 0;
-};
+// The whole core state (declared in m68k.h, where a machine can hold one).
+using Cpu = CpuState;
 
 // Bindings: not part of the context.
 struct Bus {

@@ -60,9 +60,56 @@ void Bind() {
 
 }  // namespace
 
+bool CpuContext::Live() const { return g_current != nullptr && &g_current->cpu == this; }
+
+CpuContext::CpuContext(const CpuContext& other) {
+  if (other.Live()) {
+    m68k::GetContext(state_);
+  } else {
+    state_ = other.state_;
+  }
+}
+
+CpuContext& CpuContext::operator=(const CpuContext& other) {
+  if (this == &other) return *this;
+  if (other.Live()) {
+    m68k::GetContext(state_);
+  } else {
+    state_ = other.state_;
+  }
+  if (Live()) m68k::SetContext(state_);
+  return *this;
+}
+
+CpuContext::~CpuContext() {
+  if (Live()) {
+    g_current = nullptr;
+    Bind();
+  }
+}
+
+m68k::CpuState CpuContext::Get() const {
+  if (!Live()) return state_;
+  m68k::CpuState live;
+  m68k::GetContext(live);
+  return live;
+}
+
 void SetCurrentMachine(Machine* m) {
-  g_current = m;
+  if (m != g_current) {
+    if (g_current) m68k::GetContext(g_current->cpu.state_);
+    if (m) m68k::SetContext(m->cpu.state_);
+    g_current = m;
+  }
   Bind();
+}
+
+void ResetCpu(Machine& m) {
+  SetCurrentMachine(&m);
+  // Init clears the core's bindings along with its state.
+  m68k::Init();
+  Bind();
+  m68k::PulseReset();
 }
 
 Machine* CurrentMachine() { return g_current; }

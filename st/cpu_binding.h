@@ -1,19 +1,50 @@
 // Binds the one process-wide 68000 core to the machine it works on. The
 // core's callbacks are free functions, so one process-wide pointer says which
 // machine is current; the core's direct RAM path follows it.
+//
+// Each machine owns its CPU context. While a machine is current the core holds
+// its live registers; binding another machine stores them back into the
+// machine and loads the other's. Copying from or assigning to the current
+// machine's context goes through the core, so `Machine copy = m;` is complete
+// at any moment between frames.
 #pragma once
 
 #include <cstdint>
+
+#include "m68k/m68k.h"
 
 namespace st {
 
 class Machine;
 
-// Makes `m` the machine the core works on (null: none). Binds the core's
-// callbacks and points its RAM fast path at this machine's RAM. The caller
-// saves and restores the core context around a switch (GetContext/SetContext).
+// A machine's 68000 registers and core state.
+class CpuContext {
+ public:
+  CpuContext() = default;
+  CpuContext(const CpuContext& other);
+  CpuContext& operator=(const CpuContext& other);
+  // A destroyed current machine leaves the core unbound.
+  ~CpuContext();
+
+  // The registers as they are now (from the core while the machine is current).
+  m68k::CpuState Get() const;
+
+ private:
+  friend void SetCurrentMachine(Machine* m);
+  friend bool RunFrame(Machine& m);
+  bool Live() const;
+  m68k::CpuState state_;
+};
+
+// Makes `m` the machine the core works on (null: none): stores the core's
+// state into the machine that was current, loads `m`'s, binds the core's
+// callbacks and points its RAM fast path at `m`'s RAM.
 void SetCurrentMachine(Machine* m);
 Machine* CurrentMachine();
+
+// Binds `m`, resets the core (registers cleared, supervisor mode, mask 7) and
+// takes the reset stack pointer and PC from `m`'s RAM.
+void ResetCpu(Machine& m);
 
 // Optional per-instruction observer (PC, interrupt mask); null switches it
 // off. It costs nothing while off.

@@ -78,9 +78,12 @@ void StopMachine(Machine& m) {
 }
 
 bool RunFrame(Machine& m) {
-  // Rebinding is cheap and keeps the core's direct RAM path on this
-  // machine's RAM even if the machine was assigned to since the last frame.
+  // Loads this machine's registers into the core unless it is current
+  // already; the RAM fast path follows the machine.
   SetCurrentMachine(&m);
+  // Chip writes made while another machine was current could not reach the
+  // core's interrupt input.
+  UpdateIrq(m);
   const uint64_t frame_end = m.frame_start + CyclesPerFrame(m);
   if (m.cpu_speed < 1) m.cpu_speed = 1;
   const uint64_t speed = static_cast<uint64_t>(m.cpu_speed);
@@ -125,6 +128,8 @@ bool RunFrame(Machine& m) {
   UpdateIrq(m);
   m.frame_start = frame_end;
   CatchUpSound(m);
+  // The machine's own copy of its registers is up to date after every frame.
+  m68k::GetContext(m.cpu.state_);
   return !m.stopped;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "st/cpu_binding.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -82,6 +83,8 @@ struct MfpTimer {
   double period = 0;    // machine cycles per expiry
   double phase = 0;     // fraction of a cycle carried between expiries
   int32_t count = 0;    // event counter (event-count mode)
+
+  bool operator==(const MfpTimer&) const = default;
 };
 
 // An open GEMDOS file.
@@ -137,6 +140,7 @@ class Machine {
  public:
   bool trace = false;                 // verbose TOS and hardware log lines
   bool look_ahead = false;            // silent copy: no image, audio or saved files
+  CpuContext cpu;                     // 68000 registers and core state
   Ram ram;                            // $000000-$0FFFFF
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
   TrapHandler trap = nullptr;         // ILLEGAL opcodes; null: the CPU takes the exception

@@ -58,6 +58,8 @@ struct Ym2149 {
   uint32_t env_invert = 0;        // direction flipped by alternation
   uint32_t env_hold_level = 0;
   double dc = 0;                  // running mean removed from the output
+
+  bool operator==(const Ym2149&) const = default;
 };
 
 // Register write: the value is masked; R13 restarts the envelope. The caller

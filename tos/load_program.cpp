@@ -78,10 +78,7 @@ bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
 
   m.trap = DispatchIllegal;
 
-  // Init resets the core and its bindings; the machine binds it afterwards.
-  m68k::Init();
-  st::SetCurrentMachine(&m);
-  m68k::PulseReset();
+  st::ResetCpu(m);
 
   // The program's entry is called like a subroutine: return address, then
   // the basepage pointer at 4(sp).

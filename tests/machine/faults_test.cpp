@@ -3,7 +3,6 @@
 // Timer B at one line, a silent look-ahead copy run in between.
 #include <gtest/gtest.h>
 
-#include "m68k/m68k.h"
 #include "machine_fixture.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
@@ -72,20 +71,15 @@ TEST_F(Faults, LookAheadCopyRunsOnItsOwnRam) {
   const size_t samples = m->audio.size();
   const std::vector<uint32_t> image = m->frame;
 
-  std::vector<uint8_t> context(m68k::ContextSize());
-  m68k::GetContext(context.data());
   st::Machine copy = *m;
   copy.look_ahead = true;
   std::fill(copy.frame.begin(), copy.frame.end(), 0u);
-  st::SetCurrentMachine(&copy);
   RunFrames(copy, 2);
   EXPECT_GT(Long(copy, kBox), count);
   EXPECT_EQ(Long(*m, kBox), count);  // the original's RAM was not touched
   EXPECT_EQ(copy.frame[0], 0u);      // no image in a silent copy
   EXPECT_EQ(copy.audio.size(), samples);
   EXPECT_EQ(copy.audio_clock, copy.clock);
-  m68k::SetContext(context.data());
-  st::SetCurrentMachine(m.get());
 
   ASSERT_TRUE(st::RunFrame(*m));
   EXPECT_GT(Long(*m, kBox), count);
