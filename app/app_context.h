@@ -12,6 +12,7 @@
 #include "settings/options.h"
 #include "disk/disk_image.h"
 #include "present/crt.h"
+#include "input/controls.h"
 
 struct AppContext {
   explicit AppContext(const RunOptions& run_options) : options(run_options) {}
@@ -27,4 +28,5 @@ struct AppContext {
   int32_t display_height = 200;         // 217 with aspect correction
   std::vector<float> captured_samples;  // all session audio when --wav= is given
   present::Crt crt;                     // the CRT switch and parameters for the run
+  input::RunInput input;                // open gamepads and the analog-aim switch
 };

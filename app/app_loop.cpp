@@ -7,7 +7,6 @@
 
 #include "app/app_context.h"
 #include "base/log.h"
-#include "input/controls.h"
 #include "session/image_files.h"
 #include "session/session.h"
 
@@ -66,7 +65,7 @@ void WriteCapture(const AppContext& context) {
 }
 
 void Shutdown(AppContext& context) {
-    CloseAllGamepads();
+    context.input.gamepads.CloseAll();
     if (context.audio_device != 0) {
         SDL_CloseAudioDevice(context.audio_device);
         context.audio_device = 0;
@@ -86,7 +85,7 @@ int RunApplication(AppContext& context) {
     const RunOptions& options = context.options;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!InitSdl(options)) return 1;
-    OpenAllGamepads();
+    context.input.gamepads.OpenAll();
     LogDisplays();
     context.display_height = options.aspect_correct ? 217 : 200;
 

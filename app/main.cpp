@@ -14,7 +14,6 @@
 #include "base/log.h"
 #include "settings/options.h"
 #include "disk/disk_image.h"
-#include "input/controls.h"
 #include "settings/settings.h"
 #include "skel/second_game.h"
 
@@ -53,9 +52,9 @@ bool LoadGameDisk(AppContext& context, const std::filesystem::path& program_fold
 // Reads settings.txt, applies what start-up owns, and writes the file back
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
-void LoadStartupSettings(const AppContext& context) {
+void LoadStartupSettings(AppContext& context) {
   LoadSettings((context.user_dir / "settings.txt").string());
-  SetAnalogAim(GetSetting("analog_aim", 0) != 0);
+  context.input.analog_aim = GetSetting("analog_aim", 0) != 0;
   // The second game's stick settings, with their defaults, so the first
   // file lists them.
   GetSetting("skel_stick_speed", 6);
@@ -66,7 +65,7 @@ void LoadStartupSettings(const AppContext& context) {
   GetSetting("skel_50fps", 1);
   skel::ReadSecondGameSettings();
   SaveSettings();
-  if (context.options.aim_mode >= 0) SetAnalogAim(context.options.aim_mode == 1);
+  if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
 
 }  // namespace

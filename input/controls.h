@@ -1,32 +1,181 @@
-// Keyboard and gamepads to the ST keyboard and joysticks. Not built yet:
-// events are not used, the per-frame step does nothing and no gamepad is
-// opened; the analog-aim switch is kept so start-up and the session can set
-// and report it.
+// Keyboard and gamepads to the ST keyboard and its two joysticks.
+//
+// The main game reads joystick 1 (the normal port) to move and joystick 0
+// (the port shared with the mouse) as a second stick that fires in its
+// direction. WASD + Space and the arrows + Return are the two keyboard
+// joysticks; one gamepad plays both sticks (left stick moves, right stick
+// aims and fires with Start, RB or the trigger), two gamepads play one stick
+// each. Pad buttons that stand for game keys (Back, Y, B) are tapped as ST
+// keys. Escape and B are the quit action, with a second press needed on the
+// title screen.
+//
+// The second game has its own scheme (skel/): here its keys only pass
+// through to the ST and the per-frame step does nothing.
+//
+// Lifetimes: the open gamepads and the analog-aim switch live for the whole
+// run (`RunInput`, owned by the application); everything else is the state
+// of one session (`Controls`, built afresh for every session).
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/main_adaptations.h"
 #include "skel/pad_state.h"
 
 namespace st {
 class Machine;
 }
 
-// Not yet: SDL's gamepads are not opened or closed.
-void OpenAllGamepads();
-void CloseAllGamepads();
-// The first connected gamepad as a pad record, or null (none yet).
-const PadState* FirstGamepad();
+namespace input {
 
-// Not yet: true when the event was used (never, so far). `m` may be null.
-bool HandleEvent(const SDL_Event& event, st::Machine* m);
-// Not yet: once before every machine frame.
-void ControlsFrame(st::Machine& m);
-// True after the second quit press on the title screen, or the second
-// game's quit flag.
-bool QuitRequested();
-void ResetControls();
-void SetSecondGame(bool second_game);
+// --- Pure mappings ---
 
-bool AnalogAimEnabled();
-void SetAnalogAim(bool on);
+// ST scan code of an SDL scancode (the USB usage number); 0 = no ST key.
+uint8_t StScancode(int sdl_scancode);
+
+// ST joystick bits of a stick at (x, y), each the axis value / 32767, y
+// positive downwards: nothing inside a radius of 0.35, else one of eight
+// 45-degree sectors centred on the axes.
+uint8_t StickDirection(float x, float y);
+bool StickOutsideDeadZone(float x, float y);
+
+// ST joystick state byte bits.
+inline constexpr uint8_t kJoyUp = 1;
+inline constexpr uint8_t kJoyDown = 2;
+inline constexpr uint8_t kJoyLeft = 4;
+inline constexpr uint8_t kJoyRight = 8;
+inline constexpr uint8_t kJoyFire = 0x80;
+
+// Up with down, or left with right, cancel each other.
+uint8_t CancelOpposites(uint8_t state);
+
+// The main game's screen, from the 32-bit word at $630C2.
+inline constexpr uint32_t kMainStateAddress = 0x630C2;
+inline constexpr uint32_t kMainTitle = 0x0001561C;
+inline constexpr uint32_t kMainInPlay = 0x00011FDA;
+inline constexpr uint32_t kMainPaused = 0x00011E32;
+enum class MainState { kOther, kTitle, kInPlay, kPaused };
+MainState ReadMainState(const st::Machine& m);
+
+// ST scan codes the controls tap.
+inline constexpr uint8_t kStKeyP = 0x19;  // pause
+inline constexpr uint8_t kStKeyO = 0x18;  // resume
+inline constexpr uint8_t kStKeyT = 0x14;  // tentacle on
+inline constexpr uint8_t kStKeyG = 0x22;  // tentacle off
+inline constexpr uint8_t kStKeyX = 0x2D;  // quit to the title, in play
+
+// --- Gamepads (the whole run) ---
+
+// The open SDL game controllers in order of connection: the first is
+// "pad 1". SDL's device-added event carries a device index while the
+// removed event carries an instance id, so pads are matched by instance id.
+class Gamepads {
+public:
+    Gamepads() = default;
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
+    // Closes what is still open, as long as SDL's game controller system
+    // is up (SDL_Quit frees the controllers itself).
+    ~Gamepads();
+
+    // Every game controller SDL knows now (at start-up).
+    void OpenAll();
+    // Opens the device at `device_index` unless a pad with its instance id
+    // is open already; a device SDL cannot open is ignored.
+    void Add(int device_index);
+    // Closes the pad with this instance id; an unknown id changes nothing.
+    void Remove(SDL_JoystickID instance_id);
+    void CloseAll();
+    // Added and removed events; true for those two.
+    bool HandleDeviceEvent(const SDL_Event& event);
+
+    size_t Count() const { return pads_.size(); }
+    // Pad i's sticks, triggers and buttons now (axes / 32767).
+    PadState Read(size_t i) const;
+
+private:
+    std::vector<SDL_GameController*> pads_;
+};
+
+// What the controls keep for the whole run.
+struct RunInput {
+    Gamepads gamepads;
+    // Analog shot directions instead of eight; settings.txt keeps it.
+    bool analog_aim = false;
+};
+
+// Milliseconds, SDL_GetTicks64 unless a test gives its own clock.
+using Clock = std::function<uint64_t()>;
+uint64_t SdlTicks();
+
+// --- One session ---
+
+class Controls {
+public:
+    // `main_adaptations`: the main game runs with its adaptations (the
+    // game-state tests and the pad buttons that stand for game keys act only
+    // then). `second_game`: the second game runs; most of this steps aside.
+    Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms = SdlTicks);
+
+    // An SDL event the session did not take; true when it was used. Without
+    // a machine only gamepad arrival and removal act.
+    bool HandleEvent(const SDL_Event& event, st::Machine* m);
+    // Once before every machine frame: timed key releases, the quit
+    // countdown, and the two joystick states from keyboard and pads.
+    void Frame(st::Machine& m);
+    // Frame with these pad records in place of the connected gamepads.
+    void Frame(st::Machine& m, const std::vector<PadState>& pads);
+    // ST key pressed now and released two frames later.
+    void TapKey(st::Machine& m, uint8_t st_scancode);
+    // Escape and B: quit from the title on a second press within 3 s;
+    // on the pause screen resume and quit to the title once play resumes.
+    void QuitAction(st::Machine& m);
+    // After the second quit press on the title screen.
+    bool QuitRequested() const { return quit_requested_; }
+
+    // The aim vector the main game's shot hooks read (x right, y down).
+    game::Aim AimVector() const { return aim_; }
+    void SetAimVector(bool active, float x, float y) { aim_ = game::Aim{active, x, y}; }
+
+    // The help text over the picture for this frame, or none.
+    std::optional<std::string> OverlayText(const st::Machine& m);
+
+    bool MainAdaptations() const { return main_adaptations_; }
+    size_t TimedKeyCount() const { return timed_keys_.size(); }
+
+private:
+    struct TimedKey {
+        uint8_t scancode;
+        int32_t frames_left;
+    };
+
+    bool HandleKey(const SDL_Event& event, st::Machine& m);
+    bool HandleButton(const SDL_Event& event, st::Machine& m);
+    MainState State(const st::Machine& m) const;
+    bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
+
+    RunInput& run_;
+    bool main_adaptations_;
+    bool second_game_;
+    Clock now_ms_;
+
+    std::array<bool, SDL_NUM_SCANCODES> key_down_{};
+    std::vector<TimedKey> timed_keys_;
+    game::Aim aim_;
+    uint64_t aim_hint_until_ = 0;
+    uint64_t quit_deadline_ = 0;
+    bool quit_requested_ = false;
+    int32_t quit_countdown_ = 0;
+    bool a_held_ = false;
+    bool a_fires_port0_ = false;
+    bool title_seen_ = false;
+};
+
+}  // namespace input

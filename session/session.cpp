@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -115,6 +116,7 @@ private:
     bool direct_;
     bool is_main_ = false;
     std::unique_ptr<st::Machine> machine_;
+    std::optional<input::Controls> controls_;
     std::unique_ptr<session::SdlQueueOutput> audio_;
     session::SdlClock clock_;
     session::SessionPacing pacing_;
@@ -166,14 +168,13 @@ bool Session::Load() {
 
 void Session::Prepare() {
     game::ResetAnalogAim();
-    ResetControls();
+    controls_.emplace(context_.input, is_main_, !is_main_);
     skel::ResetSecondGame();
     game::SetMainAdaptations(is_main_);
     if (is_main_) game::InstallMainAdaptations(*machine_, options_.keep_flashes);
-    SetSecondGame(!is_main_);
     skel::SetEntryLaneHiding(!options_.entry_lane);
     st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
-    Log("analog aim %s, cpu speed during play x%d", AnalogAimEnabled() ? "on" : "off",
+    Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
         options_.cpu_multiplier);
     if (context_.renderer) SDL_RenderSetLogicalSize(context_.renderer, 320, context_.display_height);
     if (context_.audio_device != 0) {
@@ -227,7 +228,7 @@ void Session::PollEvents() {
         default:
             break;
         }
-        HandleEvent(event, machine_.get());
+        controls_->HandleEvent(event, machine_.get());
     }
 }
 
@@ -247,7 +248,9 @@ void Session::SecondGameInput(int32_t f) {
     int dy = WholePart(mouse_motion_[1]);
     mouse_motion_[0] -= static_cast<float>(dx);
     mouse_motion_[1] -= static_cast<float>(dy);
-    skel::SecondGameFrame(*machine_, FirstGamepad(), dx, dy, buttons);
+    std::optional<PadState> pad;
+    if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
+    skel::SecondGameFrame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons);
 }
 
 void Session::AutomationInput(int32_t f) {
@@ -255,7 +258,7 @@ void Session::AutomationInput(int32_t f) {
     for (const session::InputAction& action : session::PlanInput(options_.presses, f)) {
         switch (action.kind) {
         case Kind::kAim:
-            game::SetAimVector(true, action.aim_x, action.aim_y);
+            controls_->SetAimVector(true, action.aim_x, action.aim_y);
             st::JoystickEvent(*machine_, 0, action.joystick);
             break;
         case Kind::kJoystick:
@@ -269,7 +272,7 @@ void Session::AutomationInput(int32_t f) {
             event.cbutton.button =
                 static_cast<Uint8>(SDL_GameControllerGetButtonFromString(action.name.c_str()));
             event.cbutton.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-            HandleEvent(event, machine_.get());
+            controls_->HandleEvent(event, machine_.get());
             break;
         }
         case Kind::kKey: {
@@ -280,7 +283,7 @@ void Session::AutomationInput(int32_t f) {
             // An unknown name gives scancode 0, which maps to no ST key.
             event.key.keysym.scancode = SDL_GetScancodeFromName(action.name.c_str());
             event.key.keysym.mod = KMOD_NONE;
-            HandleEvent(event, machine_.get());
+            controls_->HandleEvent(event, machine_.get());
             break;
         }
         }
@@ -319,9 +322,13 @@ void Session::FrameStep() {
     st::Machine& m = *machine_;
     const int32_t f = frame_count_;
     session::FrameRan(pacing_);
-    ControlsFrame(m);
+    controls_->Frame(m);
     if (!is_main_) SecondGameInput(f);
     AutomationInput(f);
+    // The shot hooks read the aim of this frame: the controls' or, when an
+    // automation step aimed, that one.
+    game::Aim aim = controls_->AimVector();
+    game::SetAimVector(aim.active, aim.x, aim.y);
 
     bool in_play = InPlay();
     m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
@@ -358,8 +365,9 @@ void Session::Present() {
         SDL_Rect rect{0, 0, 320, context_.display_height};
         SDL_RenderCopy(renderer, context_.texture, nullptr, &rect);
     }
-    // The pause overlay's text is drawn here once the overlay exists.
-    (void)OverlayText(*machine_);
+    // The pause overlay's text: drawn by session::DrawOverlay once the
+    // presenter's canvas replaces the SDL renderer here.
+    (void)controls_->OverlayText(*machine_);
     auto shot = options_.render_shots.find(frame_count_);
     if (shot != options_.render_shots.end()) {
         int w = 0;
@@ -377,7 +385,7 @@ void Session::Present() {
 
 void Session::Pass() {
     PollEvents();
-    if (running_ && QuitRequested()) {
+    if (running_ && (controls_->QuitRequested() || skel::SecondGameQuitRequested())) {
         result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
         running_ = false;
     }
@@ -385,7 +393,7 @@ void Session::Pass() {
     if (frame_count_ % 50 == 0 && RereadSettingsIfChanged()) {
         skel::ReadSecondGameSettings();
         present::ApplyCrtSettings(context_.crt);
-        if (options_.aim_mode == -1) SetAnalogAim(GetSetting("analog_aim", 0) != 0);
+        if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
     }
     if (context_.window && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) {
         bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;

@@ -333,12 +333,15 @@ TEST_F(SessionRun, PokesAndWatchesStayInsideRam) {
 }
 
 TEST_F(SessionRun, JoystickAndAimPressesReachTheGame) {
-    // j1right holds joystick 1 right; aim180 points joystick 0 left. The
-    // program keeps the two states from the IKBD's packets at $60030.
-    RunResult r = Run({"--frames=50", "--press=30:j1right:10", "--press=32:aim180:5", "--watch=4FF30"});
+    // j1right holds joystick 1 right in frames 30-39; aim180 points
+    // joystick 0 left in frames 32-41. The program keeps the two states from
+    // the IKBD's packets at $60030. The controls set both ports before the
+    // steps of each frame; once the steps end they alone decide (centred).
+    RunResult r = Run({"--frames=50", "--press=30:j1right:10", "--press=32:aim180:10", "--watch=4FF30"});
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.Watch(30, "4FF30"), 0) << r.log;
     EXPECT_EQ(r.Watch(40, "4FF30"), (4 << 8) | 8) << r.log;
+    EXPECT_EQ(r.Watch(50, "4FF30"), 0) << r.log;
 }
 
 TEST_F(SessionRun, SecondProgramRunsAsTheSecondGame) {
