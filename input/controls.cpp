@@ -409,7 +409,16 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
     st::JoystickEvent(m, 1, CancelOpposites(port1));
 }
 
-std::optional<std::string> Controls::OverlayText(const st::Machine& m) {
+std::optional<std::string> Controls::OverlayText(const st::Machine& m, const SecondGameTimes& second) {
+    if (second_game_) {
+        SecondOverlayInputs in;
+        in.state = st::PeekWord(m, kSecondStateAddress);
+        in.pad = run_.gamepads.Count() > 0;
+        in.now = now_ms_();
+        in.quit_deadline = second.quit_deadline;
+        in.hint_until = second.hint_until;
+        return SecondOverlayText(in);
+    }
     if (!main_adaptations_) {
         title_seen_ = false;
         return std::nullopt;

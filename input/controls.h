@@ -117,6 +117,13 @@ uint64_t SdlTicks();
 
 // --- One session ---
 
+// The second game's quit prompt and title hint deadlines (milliseconds),
+// kept by its own controls.
+struct SecondGameTimes {
+    uint64_t quit_deadline = 0;
+    uint64_t hint_until = 0;
+};
+
 class Controls {
 public:
     // `main_adaptations`: the main game runs with its adaptations (the
@@ -144,8 +151,9 @@ public:
     game::Aim AimVector() const { return aim_; }
     void SetAimVector(bool active, float x, float y) { aim_ = game::Aim{active, x, y}; }
 
-    // The help text over the picture for this frame, or none.
-    std::optional<std::string> OverlayText(const st::Machine& m);
+    // The help text over the picture for this frame, or none. The second
+    // game's quit prompt and title hint run on its own deadlines.
+    std::optional<std::string> OverlayText(const st::Machine& m, const SecondGameTimes& second = SecondGameTimes{});
 
     bool MainAdaptations() const { return main_adaptations_; }
     size_t TimedKeyCount() const { return timed_keys_.size(); }

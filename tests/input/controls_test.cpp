@@ -300,6 +300,20 @@ TEST(SecondGame, KeysPassThroughAndFramesDoNothing) {
     EXPECT_FALSE(b.controls.QuitRequested());
 }
 
+TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
+    Bench b(false, true);
+    st::PokeWord(*b.machine, input::kSecondStateAddress, 12);
+    EXPECT_EQ(b.controls.OverlayText(*b.machine), "Space: resume   Q or Esc: quit to title");
+    st::PokeWord(*b.machine, input::kSecondStateAddress, 5);
+    EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
+    EXPECT_EQ(b.controls.OverlayText(*b.machine, {b.now + 1, 0}), "Press Esc again to quit");
+    EXPECT_FALSE(b.controls.OverlayText(*b.machine, {b.now, 0}).has_value());
+    // The main game's state word means nothing here.
+    b.SetState(kMainPaused);
+    st::PokeWord(*b.machine, input::kSecondStateAddress, 1);
+    EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
+}
+
 TEST(Events, WithoutAMachineOnlyGamepadArrivalActs) {
     Bench b;
     EXPECT_FALSE(b.controls.HandleEvent(Key(SDL_SCANCODE_T, true), nullptr));
