@@ -1,6 +1,6 @@
-// The presenter over SDL's own renderer, asked for with
-// QUORVEX_RENDERER=software: named in the log, no CRT, and its pictures
-// checked pixel by pixel.
+// Both presenters, chosen with QUORVEX_RENDERER: OpenGL (with the CRT) and
+// SDL's software renderer (without). Each is named in the log, and its
+// pictures are checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include "present/crt.h"
@@ -9,11 +9,17 @@
 
 namespace {
 
-class SoftwareCanvasTest : public WindowTest {
+struct Presenter {
+  const char* renderer;  // QUORVEX_RENDERER
+  const char* name;      // what the canvas and the log call it
+  bool crt;
+};
+
+class CanvasTest : public WindowTest, public ::testing::WithParamInterface<Presenter> {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    setenv("QUORVEX_RENDERER", "software", 1);
+    setenv("QUORVEX_RENDERER", GetParam().renderer, 1);
     MakeWindow(640, 400, present::PresenterWindowFlags());
     ASSERT_NE(window, nullptr);
     canvas = present::CreateCanvas(window);
@@ -31,24 +37,27 @@ class SoftwareCanvasTest : public WindowTest {
   int w = 0, h = 0;
 };
 
-TEST_F(SoftwareCanvasTest, NamedInTheLogWithoutCrt) {
-  EXPECT_EQ(canvas->Name(), "software");
-  EXPECT_FALSE(canvas->CrtAvailable());
-  EXPECT_NE(LogText().find("renderer software\n"), std::string::npos) << LogText();
+TEST_P(CanvasTest, NamedInTheLogWithCrtOnlyOnOpenGl) {
+  EXPECT_EQ(canvas->Name(), GetParam().name);
+  EXPECT_EQ(canvas->CrtAvailable(), GetParam().crt);
+  EXPECT_NE(LogText().find("renderer " + std::string(GetParam().name) + "\n"), std::string::npos) << LogText();
   EXPECT_EQ(LogText().find("crt: no GPU renderer"), std::string::npos);
+  EXPECT_EQ(LogText().find("crt: shader"), std::string::npos);
   present::Crt crt;
-  EXPECT_FALSE(present::InitCrt(crt, canvas.get()));
-  EXPECT_FALSE(present::CrtActive(crt));
-  EXPECT_EQ(LogText().find("crt shader ready"), std::string::npos);
+  EXPECT_EQ(present::InitCrt(crt, canvas.get()), GetParam().crt);
+  EXPECT_EQ(present::CrtActive(crt), GetParam().crt);
+  EXPECT_EQ(LogText().find("crt shader ready, on\n") != std::string::npos, GetParam().crt) << LogText();
 }
 
-TEST_F(SoftwareCanvasTest, FrameScaledWithNearestPixels) {
+// CRT off at an integer scale: every output pixel is its texel exactly.
+TEST_P(CanvasTest, FrameAtAnIntegerScaleIsExact) {
   const std::vector<uint32_t> frame = TestFrame();
   canvas->SetLogicalSize(320, 200);
   canvas->Clear({0, 0, 0, 255});
   canvas->UploadFrame(frame.data());
   present::Crt crt;
   present::InitCrt(crt, canvas.get());
+  crt.on = false;
   present::DrawFrameTexture(*canvas, crt, {0, 0, 320, 200});
   Read();
   ASSERT_EQ(w, 640);
@@ -60,7 +69,7 @@ TEST_F(SoftwareCanvasTest, FrameScaledWithNearestPixels) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SoftwareCanvasTest, LetterboxedFrameLeavesBarsClear) {
+TEST_P(CanvasTest, LetterboxedFrameLeavesBarsClear) {
   // 320 x 217 into 640 x 400 is bound by the height: 320 * 400 / 217 =
   // 589.9, so a 590 x 400 picture with 25-pixel bars left and right.
   const std::vector<uint32_t> frame(320 * 200, 0xFFFFFFFFu);
@@ -82,7 +91,7 @@ TEST_F(SoftwareCanvasTest, LetterboxedFrameLeavesBarsClear) {
   }
 }
 
-TEST_F(SoftwareCanvasTest, TextDrawsTheGlyphsInLogicalUnits) {
+TEST_P(CanvasTest, TextDrawsTheGlyphsInLogicalUnits) {
   canvas->SetLogicalSize(320, 200);
   canvas->Clear({0, 0, 0, 255});
   const std::string text = "Qv?";
@@ -106,7 +115,7 @@ TEST_F(SoftwareCanvasTest, TextDrawsTheGlyphsInLogicalUnits) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SoftwareCanvasTest, RectanglesBlendNormallyAndAdditively) {
+TEST_P(CanvasTest, RectanglesBlendNormallyAndAdditively) {
   canvas->Clear({100, 0, 0, 255});
   canvas->FillRect({10, 10, 20, 20}, {0, 0, 200, 128});
   canvas->FillRect({40, 10, 20, 20}, {0, 100, 0, 255}, present::Blend::kAdditive);
@@ -123,7 +132,7 @@ TEST_F(SoftwareCanvasTest, RectanglesBlendNormallyAndAdditively) {
   EXPECT_TRUE(near(Pixel(80, 20), 100, 0, 0));
 }
 
-TEST_F(SoftwareCanvasTest, TexturedTrianglesTakeTheVertexColour) {
+TEST_P(CanvasTest, TexturedTrianglesTakeTheVertexColour) {
   const std::vector<uint32_t> texels(4 * 4, 0xFFFFFFFFu);
   const present::TextureId id = canvas->CreateTexture(4, 4, texels.data());
   ASSERT_NE(id, 0u);
@@ -139,5 +148,10 @@ TEST_F(SoftwareCanvasTest, TexturedTrianglesTakeTheVertexColour) {
   EXPECT_EQ(Pixel(120, 120), 0xFF00FF00u);
   EXPECT_EQ(Pixel(90, 120), 0xFF000000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenters, CanvasTest,
+                         ::testing::Values(Presenter{"opengl", "opengl", true},
+                                           Presenter{"software", "software", false}),
+                         [](const ::testing::TestParamInfo<Presenter>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,158 @@
+#version 330 core
+// The CRT post-process: one output pixel from the 320 x 200 frame, in
+// fourteen steps. All filtering is done here from integer texel loads; the
+// texture's sampler is never used for filtering.
+//
+// Notation as in the step comments: (u, v) the texture coordinate, V the
+// vertex colour, W x H the texture size (src.xy), Dw x Dh the picture's
+// size in output pixels (dst.xy), T(x, y) a texel with the coordinates
+// clamped to the texture, L(t) the conversion to linear light.
+
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 frag_colour;
+
+uniform sampler2D u_texture;
+
+layout(std140) uniform Params {
+    vec4 src;     // W, H, 1 / W, 1 / H
+    vec4 dst;     // Dw, Dh, 0, 0
+    vec4 beam;    // scanlines, beam_min, beam_max, blur
+    vec4 glow;    // mask, mask_bleed, halation, halation_size
+    vec4 shape;   // curvature, 0, overflow, brightness
+    vec4 colour;  // saturation, contrast, temperature, 0
+};
+
+vec3 saturate(vec3 x) { return clamp(x, 0.0, 1.0); }
+float saturate(float x) { return clamp(x, 0.0, 1.0); }
+
+vec3 T(float x, float y) {
+    ivec2 size = ivec2(int(src.x), int(src.y));
+    ivec2 p = clamp(ivec2(int(x), int(y)), ivec2(0), size - 1);
+    return texelFetch(u_texture, p, 0).rgb;
+}
+
+// The phosphor response: t^2 * (0.8 + 0.2 t), close to gamma 2.2 and cheap.
+vec3 L(vec3 t) { return t * t * (0.8 + 0.2 * t); }
+
+vec3 smooth3(vec3 t) { return t * t * (3.0 - 2.0 * t); }
+float smooth1(float t) { return t * t * (3.0 - 2.0 * t); }
+
+void main() {
+    float u = v_uv.x;
+    float v = v_uv.y;
+    vec3 V = v_colour.rgb;
+    float W = src.x;
+    float H = src.y;
+    float Dw = dst.x;
+    float Dh = dst.y;
+
+    // 1. Screen curvature: a barrel warp around the centre; outside the
+    //    warped screen the tube is black. The edge factors fade the last
+    //    couple of output pixels so the warped border is not jagged.
+    vec2 d = vec2(u - 0.5, v - 0.5);
+    float f = 1.0 + 2.0 * shape.x * (dot(d, d) - 0.25);
+    vec2 dq = f * d;
+    float qx = dq.x + 0.5;
+    float qy = dq.y + 0.5;
+    if (qx < 0.0 || qx > 1.0 || qy < 0.0 || qy > 1.0) {
+        frag_colour = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    float ex = saturate(Dw * 0.5 * (0.5 - abs(dq.x)));
+    float ey = saturate(Dh * 0.5 * (0.5 - abs(dq.y)));
+
+    // 2. Source position in texels: the row above the sample point, the
+    //    fraction of the way to the row below, the column left of it and
+    //    the width of the horizontal beam filter.
+    float sx = W * qx;
+    float sy = H * qy;
+    float r = floor(sy - 0.5);
+    float fy = sy - 0.5 - r;
+    float c = floor(sx - 0.5);
+    float sigma = 0.5 * beam.w + 0.25;
+
+    // 3. Horizontal filter: a four-tap Gaussian along rows r and r + 1.
+    vec3 A = vec3(0.0);
+    vec3 B = vec3(0.0);
+    float wsum = 0.0;
+    for (int k = -1; k <= 2; ++k) {
+        float dx = (c + float(k) + 0.5) - sx;
+        float wk = exp(-0.5 * dx * dx / (sigma * sigma));
+        A += wk * L(T(c + float(k), r));
+        B += wk * L(T(c + float(k), r + 1.0));
+        wsum += wk;
+    }
+    A /= wsum;
+    B /= wsum;
+
+    // 4. Scanline beams: brighter rows draw wider beams; dividing by the
+    //    width (times sqrt(pi / 2)) keeps each beam's total light.
+    vec3 sA = sqrt(saturate(A));
+    vec3 wA = beam.y + sA * (beam.z - beam.y);
+    vec3 gA = exp(-0.5 * fy * fy / ((0.5 * wA) * (0.5 * wA)));
+    vec3 bA = gA * A / (wA * 1.2533);
+    float dB = 1.0 - fy;
+    vec3 sB = sqrt(saturate(B));
+    vec3 wB = beam.y + sB * (beam.z - beam.y);
+    vec3 gB = exp(-0.5 * dB * dB / ((0.5 * wB) * (0.5 * wB)));
+    vec3 bB = gB * B / (wB * 1.2533);
+    vec3 F = A + smooth1(saturate(fy)) * (B - A);
+    vec3 C = F + beam.x * (bA + bB - F);
+
+    // 5. Halation: light scattered in the glass, a wide 5 x 5 Gaussian
+    //    (0.16210279 is one over the sum of its weights).
+    if (glow.z > 0.0) {
+        float g = 1.0 + 4.0 * glow.w;
+        vec3 sum = vec3(0.0);
+        for (int j = -2; j <= 2; ++j) {
+            for (int i = -2; i <= 2; ++i) {
+                float wij = exp(-float(i * i + j * j) / 2.0);
+                sum += wij * L(T(floor(sx + float(i) * g), floor(sy + float(j) * g)));
+            }
+        }
+        C = (1.0 - 0.5 * glow.z) * C + glow.z * (sum * 0.16210279);
+    }
+
+    // 6. Shadow mask: red, green and blue phosphor stripes, one output
+    //    column each, with some light bleeding into the neighbours. The
+    //    phase is the exact remainder of the column by 3 in integers:
+    //    fract(p / 3) * 3 in single precision truncates to the wrong stripe
+    //    at columns such as 5, 7 and 10.
+    if (glow.x > 0.0) {
+        int p = max(int(floor(Dw * u)), 0);
+        int m = p - 3 * (p / 3);
+        vec3 e = vec3(m == 0 ? 1.0 : 0.0, m == 1 ? 1.0 : 0.0, m == 2 ? 1.0 : 0.0);
+        vec3 e2 = e + glow.y * (1.0 - e) / 3.0;
+        C = C * (1.0 + 0.5 * glow.x * (3.0 * e2 - 1.0));
+    }
+
+    // 7. Overflow: a channel driven past full brightness spills into the
+    //    other two, so saturated highlights go towards white.
+    vec3 o = max(C - 1.0, vec3(0.0));
+    C += 0.5 * shape.z * vec3(o.g + o.b, o.r + o.b, o.r + o.g);
+
+    // 8. Colour temperature: warmer with positive values.
+    C.r *= 1.0 + 0.08 * colour.z;
+    C.b *= 1.0 - 0.12 * colour.z;
+
+    // 9. Saturation around the Rec. 709 luma.
+    float Y = 0.2126 * C.r + 0.7152 * C.g + 0.0722 * C.b;
+    C = Y + colour.x * (C - Y);
+
+    // 10. Back to display gamma.
+    C = saturate(pow(saturate(C), vec3(0.45454547)));
+
+    // 11. Contrast: towards an S-curve.
+    float kc = saturate(colour.y);
+    C = C + kc * (smooth3(C) - C);
+
+    // 12. Brightness.
+    C = C * (1.0 + shape.w);
+
+    // 13. Only on a curved screen: fade the warped edges.
+    if (shape.x > 0.0) C = C * ex * ey;
+
+    // 14. Output, tinted by the vertex colour.
+    frag_colour = vec4(saturate(C) * V, 1.0);
+}
