@@ -92,6 +92,8 @@ public:
     // and before Present.
     virtual bool ReadPixels(std::vector<uint32_t>& argb, int& w, int& h) = 0;
     virtual void Present() = 0;
+    // Waits until everything drawn so far is done (for timing the stages).
+    virtual void Finish() {}
 };
 
 }  // namespace present

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "present/font.h"
 #include "present/letterbox.h"
 
@@ -329,6 +329,10 @@ public:
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
+    void Finish() override {
+        Begin();
+        glFinish();
+    }
 
 private:
     LogicalMap Map() const {

@@ -126,6 +126,7 @@ public:
     }
 
     void Present() override { SDL_RenderPresent(renderer_); }
+    void Finish() override { SDL_RenderFlush(renderer_); }
 
 private:
     LogicalMap Map() const {
