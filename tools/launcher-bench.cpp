@@ -4,7 +4,7 @@
 // canvas that draws nothing. Each run ends with one read-back of the whole
 // output so the GPU's queued work is finished and counted.
 //
-//   launcher-bench [FRAMES]      (default 300)
+//   launcher-bench [FRAMES]      (default 120)
 //
 // Windows need an X display: without one the benchmark runs itself again
 // under xvfb-run, with Mesa's llvmpipe.
@@ -119,7 +119,7 @@ void BenchPresenter(const char* name, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    int frames = argc > 1 ? std::atoi(argv[1]) : 120;
     if (frames < 3) frames = 3;
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("QV_BENCH_UNDER_XVFB")) {
