@@ -1,8 +1,8 @@
 // Launcher frame cost: Update plus Render, without presenting, at 1280 x 800
 // and 1920 x 1080 through both presenters (OpenGL and SDL's software
 // renderer), and the launcher's own work (state and scene arithmetic) on a
-// canvas that draws nothing. Each run ends with one read-back of the whole
-// output so the GPU's queued work is finished and counted.
+// canvas that draws nothing. Each run ends by waiting for the presenter to
+// finish what it was given, so the GPU's queued work is counted.
 //
 //   launcher-bench [FRAMES]      (default 120)
 //
@@ -66,9 +66,7 @@ double TimeFrames(present::Canvas& canvas, int frames) {
         title.Update(nullptr, 1.0 / 60);
         title.Render();
     }
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    canvas.ReadPixels(pixels, w, h);
+    canvas.Finish();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         if (i == frames / 3 || i == 2 * frames / 3) title.HandleEvent(help);
@@ -76,7 +74,7 @@ double TimeFrames(present::Canvas& canvas, int frames) {
         title.Render();
         now_ms += 16;
     }
-    canvas.ReadPixels(pixels, w, h);
+    canvas.Finish();
     std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / frames;
 }
@@ -133,7 +131,7 @@ int main(int argc, char** argv) {
         std::printf("no display and no xvfb-run: only the launcher's own cost is measured\n");
     }
 
-    std::printf("launcher frame: Update + Render, no present (one read-back at the end)\n");
+    std::printf("launcher frame: Update + Render, no present\n");
     for (const Size& size : kSizes) {
         NullCanvas canvas;
         canvas.w = size.w;
