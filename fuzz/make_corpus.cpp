@@ -1,0 +1,181 @@
+// make_corpus: writes the seed inputs of the fuzz targets that are not plain
+// copies of files the build makes, one folder per target under OUTDIR:
+//
+//   make_corpus OUTDIR PACKED.PRG PROGRAM.PRG...
+//
+//   disk/      a directory whose chains loop on one huge cluster
+//   packed/    the compressed stream of PACKED.PRG (a packprg output)
+//   settings/  settings texts, typical and odd
+//   machine/   each PROGRAM's text and data, relocated, behind a header of vector and
+//              event choices, and three small programs that once exhausted
+//              the host through GEMDOS (a file grown by 1 MB writes, handles
+//              opened in a loop, a file refilled after a truncation)
+//
+// The disk images and program files of the other seeds are made by mkdisk
+// and the test programs' build steps.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "disk/depacker.h"
+#include "disk/tos_program.h"
+#include "tos/rom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "make_corpus: %s\n", message.c_str());
+  std::exit(1);
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("can't read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const Bytes& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) Fail("can't write " + path.string());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  WriteFile(path, Bytes(text.begin(), text.end()));
+}
+
+uint32_t BigEndian32(const Bytes& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// 68000 code given as big-endian words, then a NUL-terminated name.
+Bytes Code(std::initializer_list<uint16_t> words, const char* name) {
+  Bytes out;
+  for (uint16_t w : words) {
+    out.push_back(uint8_t(w >> 8));
+    out.push_back(uint8_t(w));
+  }
+  out.insert(out.end(), name, name + std::strlen(name) + 1);
+  return out;
+}
+
+// A machine input: 16 header bytes (all vectors left on their ROM stubs, no
+// events unless given) and the code.
+Bytes MachineInput(const Bytes& code, uint8_t vector_choice = 0, uint8_t events = 0) {
+  Bytes out(16, 0);
+  for (int i = 0; i < 6; ++i) out[size_t(i)] = vector_choice;
+  for (int i = 8; i < 16; ++i) out[size_t(i)] = uint8_t(events + i);
+  out.insert(out.end(), code.begin(), code.end());
+  return out;
+}
+
+// 132 KB: one reserved sector, one FAT sector, 16 root entries, then one
+// cluster of 255 sectors whose FAT entry points to itself; every entry
+// claims 4 GB and starts there.
+Bytes LoopingDisk() {
+  Bytes image(264 * 512, 0);
+  image[11] = 0x00;
+  image[12] = 0x02;
+  image[13] = 255;
+  image[14] = 1;
+  image[16] = 1;
+  image[17] = 16;
+  image[22] = 1;
+  uint8_t* fat = image.data() + 512;
+  fat[3] = 0x02;  // cluster 2 (even): low 12 bits of the word at 3
+  fat[4] = 0x00;
+  for (int i = 0; i < 16; ++i) {
+    uint8_t* e = image.data() + 1024 + i * 32;
+    std::memcpy(e, "LOOP       ", 11);
+    e[4] = uint8_t('A' + i);
+    e[26] = 2;
+    std::memset(e + 28, 0xFF, 4);
+  }
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: make_corpus OUTDIR PACKED.PRG PROGRAM.PRG...\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  for (const char* target : {"disk", "packed", "settings", "machine"}) fs::create_directories(out / target);
+
+  WriteFile(out / "disk" / "looping-chains.st", LoopingDisk());
+
+  const Bytes packed = ReadFile(argv[2]);
+  if (packed.size() < 28 || BigEndian32(packed, 2) < depacker::kStreamOffset ||
+      packed.size() < 28 + BigEndian32(packed, 2))
+    Fail(std::string("not a packed program: ") + argv[2]);
+  const size_t stream_start = 28 + depacker::kStreamOffset;
+  const size_t stream_end = 28 + BigEndian32(packed, 2);
+  WriteFile(out / "packed" / "fixture-stream",
+            Bytes(packed.begin() + long(stream_start), packed.begin() + long(stream_end)));
+  // A back-reference before any output, and a literal run cut by the end.
+  WriteFile(out / "packed" / "reference-first", Bytes{0x80, 0x00, 0x00});
+  WriteFile(out / "packed" / "literals-cut", Bytes{0x7F, 0x01, 0x02});
+
+  const std::string header = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+  WriteText(out / "settings" / "typical.txt",
+            header + "analog_aim=0\ncrt=1\ncrt_blur=0.25\ncrt_defaults=3\nskel_50fps=1\n"
+                     "skel_stick_curve=2\nskel_stick_deadzone=0.15\nskel_stick_speed=6\n");
+  WriteText(out / "settings" / "odd-lines.txt",
+            "crt_blur = 0.25\n crt_blur=7\n#crt=0\ncrt\n=5\nanalog_aim=banana\nx=1e999\ny=-nan\n"
+            "skel_stick_speed=0.123456789\nz=\r\nw\t=2");
+  WriteText(out / "settings" / "long-line.txt", std::string(300, 'a') + "=1\n" + std::string(254, 'b') + "=2\n");
+
+  // Fcreate("BIG.DAT"), then Fwrite 1 MB from address 0 through it forever.
+  WriteFile(out / "machine" / "fwrite-loop",
+            MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x0026, 0x3F3C, 0x003C, 0x4E41, 0x508F,
+                               0x3E00, 0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07,
+                               0x3F3C, 0x0040, 0x4E41, 0x4FEF, 0x000C, 0x60E6},
+                              "BIG.DAT")));
+  // Fcreate("LEAK.DAT") forever, never closing.
+  WriteFile(out / "machine" / "fcreate-loop",
+            MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x000C, 0x3F3C, 0x003C, 0x4E41, 0x508F,
+                               0x60EE},
+                              "LEAK.DAT")));
+  // Fcreate("T.DAT") as handle d7 and three 1 MB writes; then forever: a
+  // second Fcreate empties the file (and is closed), and a write through d7,
+  // still at the old end, fills it out again.
+  WriteFile(out / "machine" / "truncate-refill",
+            MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x005E, 0x3F3C, 0x003C, 0x4E41, 0x508F,
+                               0x3E00, 0x7A02,
+                               0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C,
+                               0x0040, 0x4E41, 0x4FEF, 0x000C, 0x51CD, 0xFFE6,
+                               0x3F3C, 0x0000, 0x487A, 0x002E, 0x3F3C, 0x003C, 0x4E41, 0x508F,
+                               0x3F00, 0x3F3C, 0x003E, 0x4E41, 0x588F,
+                               0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C,
+                               0x0040, 0x4E41, 0x4FEF, 0x000C, 0x60CC},
+                              "T.DAT")));
+
+  for (int i = 3; i < argc; ++i) {
+    LoadedProgram program;
+    std::string error;
+    if (!ParseTosProgram(ReadFile(argv[i]), program, error)) Fail(error + ": " + argv[i]);
+    // Relocated here already: the machine target places its code without
+    // a relocation table, at the text start.
+    Bytes code = program.image;
+    for (uint32_t offset : program.relocations) {
+      if (uint64_t{offset} + 4 > code.size()) Fail(std::string("bad relocation: ") + argv[i]);
+      const uint32_t value = BigEndian32(code, offset) + tos::kTextStart;
+      for (int k = 0; k < 4; ++k) code[offset + size_t(k)] = uint8_t(value >> (24 - 8 * k));
+    }
+    const std::string name = fs::path(argv[i]).stem().string();
+    // Once with every exception reported, once with all of them skipped or
+    // taken at the start of the code, with key, stick and mouse events.
+    WriteFile(out / "machine" / (name + "-stubs"), MachineInput(code));
+    WriteFile(out / "machine" / (name + "-handled"), MachineInput(code, 0x9D, 0x80));
+  }
+  return 0;
+}

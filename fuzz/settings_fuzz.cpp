@@ -1,0 +1,66 @@
+// Settings text as a player or another program might leave it: loaded, one
+// value read with a default, one changed and one erased, saved, then the
+// store forgotten and the saved file read back and saved again. What the
+// store wrote must read back to the same file, unless a line of it is longer
+// than the reader's 255 characters (such a line is read as several).
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_target.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::string Folder() {
+  // Many runs a second: memory-backed when the system has it.
+  std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::filesystem::path dir = base / ("quorvex-settings-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool HasLongLine(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() + 1 > 255) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = Folder() + "/settings.txt";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  ClearSettings();
+  LoadSettings(path);
+  const double aim = GetSetting("analog_aim", 0);
+  SetSetting("crt_blur", aim + 0.25);
+  EraseSetting("skel_50fps");
+  SaveSettings();
+  const std::string first = ReadText(path);
+  FUZZ_CHECK(first.rfind("# Quorvex PC settings", 0) == 0, "saved file without its header");
+  FUZZ_CHECK(!RereadSettingsIfChanged(), "its own save counted as an outside change");
+
+  ClearSettings();
+  LoadSettings(path);
+  SaveSettings();
+  const std::string second = ReadText(path);
+  FUZZ_CHECK(first == second || HasLongLine(first), "saved settings read back differently");
+  ClearSettings();
+  return 0;
+}
