@@ -6,6 +6,11 @@ set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
 libsamplerate0-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
 libgl1-mesa-dri dosfstools mtools"
+# The fuzzing build (fuzz/run.sh): clang with libFuzzer and the sanitizer
+# run-times.
+if [ "$1" = "--fuzz" ]; then
+    packages="$packages clang libclang-rt-14-dev"
+fi
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

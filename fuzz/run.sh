@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs the fuzz targets one after another, each for the given number of
+# seconds, in a clang build with libFuzzer and the sanitizers (build-fuzz/),
+# at the lowest priority and one fuzzer process at a time.
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]     (default 60 seconds, every target)
+#
+# Targets: disk program packed settings machine. New corpus entries go to
+# build-fuzz/fuzz/work/TARGET (the seeds under build-fuzz/fuzz/corpus stay as
+# the build made them), anything that fails to build-fuzz/fuzz/crashes/TARGET,
+# the output to build-fuzz/fuzz/logs/TARGET.log; a summary line per target
+# (runs, coverage, failures) is printed at the end.
+set -e
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets=${*:-"disk program packed settings machine"}
+"$here/tools/install-deps.sh" --fuzz
+
+build="$here/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORVEX_FUZZ=ON >/dev/null
+nice -n 19 cmake --build "$build" -j 2 --target fuzz_corpus \
+    $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+
+summary=""
+status=0
+for t in $targets; do
+    work="$build/fuzz/work/$t"
+    crashes="$build/fuzz/crashes/$t"
+    log="$build/fuzz/logs/$t.log"
+    mkdir -p "$work" "$crashes" "$(dirname "$log")"
+    echo "fuzzing $t for $seconds s"
+    # stderr of the target (the system's own log lines) is closed; libFuzzer
+    # keeps its own reports.
+    if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       nice -n 19 "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/corpus/$t" \
+           -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -close_fd_mask=2 \
+           -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1; then
+        result=ok
+    else
+        result=FAILED
+        status=1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1)
+    found=$(find "$crashes" -type f | wc -l)
+    line="$t: $result, ${runs:-?} runs, ${cov:-no coverage line}, $found failing inputs"
+    echo "$line"
+    summary="$summary$line
+"
+done
+printf '\n%s' "$summary"
+exit $status
