@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/load_program.h"
 #include "fuzz/fuzz_target.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -27,6 +26,7 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "tos/gemdos.h"
+#include "tos/load_program.h"
 #include "tos/rom.h"
 
 namespace {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files["INPUT.DAT"] = std::vector<uint8_t>(100, 0x41);
   auto m = std::make_unique<st::Machine>();
   std::string error;
-  FUZZ_CHECK(LoadProgram(*m, program, files, "", error), "placing the code: %s", error.c_str());
+  FUZZ_CHECK(tos::LoadProgram(*m, program, files, "", error), "placing the code: %s", error.c_str());
 
   const uint32_t entry_offset = (uint32_t(data[6]) << 8 | data[7]) % code_size & ~1u;
   for (size_t i = 0; i < sizeof kVectors; ++i) {
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   st::SetInstructionObserver(nullptr);
   for (const auto& [name, contents] : m->files) {
-    FUZZ_CHECK(contents.size() <= std::max<uint64_t>(st::kMaxGemdosFileSize, 100),
+    FUZZ_CHECK(contents.size() <= std::max<uint64_t>(tos::kMaxGemdosFileSize, 100),
                "file %s grew to %zu bytes", name.c_str(), contents.size());
   }
   st::SetCurrentMachine(nullptr);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "disk/depacker.h"
-#include "disk/load_program.h"
 #include "fuzz/fuzz_target.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
+#include "tos/load_program.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(program.image.size() == depacker::kImageSize, "unpacked image of %zu bytes",
              program.image.size());
   auto m = std::make_unique<st::Machine>();
-  const bool placed = LoadProgram(*m, program, {}, "", error);
+  const bool placed = tos::LoadProgram(*m, program, {}, "", error);
   FUZZ_CHECK(placed || error == "bad relocation", "unpacked program refused: %s", error.c_str());
   st::SetCurrentMachine(nullptr);
   return 0;

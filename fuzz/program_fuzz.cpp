@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "disk/depacker.h"
-#include "disk/load_program.h"
 #include "disk/tos_program.h"
 #include "fuzz/fuzz_target.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
+#include "tos/load_program.h"
 #include "tos/rom.h"
 
 namespace {
@@ -19,7 +19,7 @@ void Place(const LoadedProgram& program) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
   const bool fits = tos::kTextStart + program.image.size() + program.bss_size <= tos::kScreenBase;
-  const bool placed = LoadProgram(*m, program, {}, "", error);
+  const bool placed = tos::LoadProgram(*m, program, {}, "", error);
   FUZZ_CHECK(placed || !error.empty(), "a refused program without a message");
   FUZZ_CHECK(placed || error != "program too large" || !fits, "a program that fits refused as too large");
   st::SetCurrentMachine(nullptr);

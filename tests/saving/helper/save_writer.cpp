@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
 #include "settings/settings.h"
 #include "tos/saved_files.h"
 
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
     ++version;
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(version * 31 + i);
     for (int k = 0; k < 4; ++k) data[static_cast<size_t>(k)] = static_cast<uint8_t>(version >> (24 - 8 * k));
-    st::SaveFile(folder, "HISCORE.DAT", data);
+    tos::SaveFile(folder, "HISCORE.DAT", data);
     for (int slot = 0; slot < 20; ++slot) {
       char name[16];
       std::snprintf(name, sizeof name, "slot_%02d", slot);
