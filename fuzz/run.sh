@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the fuzz targets one after another, each for the given number of
 # seconds, in a clang build with libFuzzer and the sanitizers (build-fuzz/),
-# at the lowest priority and one fuzzer process at a time.
+# at the lowest priority and one fuzzer process at a time. libFuzzer's
+# timeout counts wall time, so it is generous: on a machine shared with busy
+# builds a lowest-priority run can wait seconds for the processor.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]     (default 60 seconds, every target)
 #
@@ -36,7 +38,7 @@ for t in $targets; do
     if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        nice -n 19 "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/corpus/$t" \
-           -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -close_fd_mask=2 \
+           -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -close_fd_mask=2 \
            -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1; then
         result=ok
     else
@@ -45,7 +47,8 @@ for t in $targets; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1)
-    found=$(find "$crashes" -type f | wc -l)
+    # slow-unit-* files only note inputs that took long; they are not failures.
+    found=$(find "$crashes" -type f ! -name 'slow-unit-*' | wc -l)
     line="$t: $result, ${runs:-?} runs, ${cov:-no coverage line}, $found failing inputs"
     echo "$line"
     summary="$summary$line
