@@ -1,8 +1,16 @@
 // The main game's adaptations: the "no screen flashes" patch and the two
-// analog-shot hooks. Not built yet: installing them does nothing, so the game
-// runs as it is on the disk. The aim vector and the flag that says the main
-// game's adaptations are active are kept here because the hooks read them.
+// hooks that give the player's shots the exact direction of the aim vector
+// (the right stick) instead of the game's eight. Their state lives in one
+// MainGame object per session; the hooks capture a pointer to it, so the
+// hooks of a copied machine reach the same object.
+//
+// The aim vector is the controls' (input/); the session copies it and the
+// analog-aim switch into the MainGame object before each frame.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace st {
 class Machine;
@@ -10,23 +18,84 @@ class Machine;
 
 namespace game {
 
-// Not yet: will install the patch (unless keep_flashes) and the two hooks.
-void InstallMainAdaptations(st::Machine& m, bool keep_flashes);
-// Shot tracks inactive and the aim vector inactive at (0, 0).
-void ResetAnalogAim();
-
-// Whether the main game's adaptations are active in this session (the
-// controls, the overlay and the hooks consult it).
-void SetMainAdaptations(bool active);
-bool MainAdaptations();
-
-// The aim vector the shot hooks read: x right, y down, each -1 .. 1.
+// The aim vector: x right, y down, each -1 .. 1; inactive inside the right
+// stick's dead zone.
 struct Aim {
     bool active = false;
     float x = 0;
     float y = 0;
 };
-void SetAimVector(bool active, float x, float y);
-Aim AimVector();
+
+// Facts of the main game's program.
+inline constexpr const char* kMainProgram = "QVRX1MEG.PRG";
+inline constexpr uint32_t kMainStateAddress = 0x630C2;  // 32-bit state value
+inline constexpr uint32_t kMainTitle = 0x0001561C;
+inline constexpr uint32_t kMainInPlay = 0x00011FDA;
+inline constexpr uint32_t kMainPaused = 0x00011E32;
+inline constexpr uint32_t kTwinStickAddress = 0x18717;  // byte, non-zero: twin-stick
+
+// Game memory the shot hooks use.
+inline constexpr uint32_t kPlayerX = 0x05D0A4;
+inline constexpr uint32_t kPlayerY = 0x05D0A6;
+inline constexpr uint32_t kShotTable = 0x0650D4;  // 64 slots of 16 bytes
+inline constexpr int kShotSlots = 64;
+inline constexpr uint32_t kTwinStickBytes = 0x018716;  // and $018717
+inline constexpr uint32_t kOwnRulesBytes = 0x011734;   // and $011735
+
+// Hook and patch sites.
+inline constexpr uint32_t kShotCreatedAddress = 0x0111A8;
+inline constexpr uint32_t kShotsMoveAddress = 0x011298;
+inline constexpr uint32_t kFlashOffset = 0x53DA;  // $0154DA
+
+// One shot slot flying along an analog direction.
+struct ShotTrack {
+    bool active = false;
+    double x = 0;  // exact position
+    double y = 0;
+    double vx = 0;  // step per frame
+    double vy = 0;
+    int16_t last_x = 0;  // the whole position the slot must hold next frame
+    int16_t last_y = 0;
+};
+
+// The game's eight directions, sector 0 .. 7 counter-clockwise from right
+// (y down).
+struct Step {
+    int16_t dx = 0;
+    int16_t dy = 0;
+};
+Step SectorStep(int sector);
+// lround(atan2(vy, vx) / 45 degrees) in the low three bits.
+int Sector(double vx, double vy);
+// The game's sprite for a shot moving (dx, dy).
+uint16_t ShotSprite(int dx, int dy);
+
+class MainGame {
+public:
+    // The patch (unless keep_flashes), then the two hooks.
+    void Install(st::Machine& m, bool keep_flashes);
+    // Before each frame: the analog-aim switch and the aim vector.
+    void SetAim(bool analog_on, const Aim& aim) {
+        analog_on_ = analog_on;
+        aim_ = aim;
+    }
+
+    // The hook handlers.
+    void ShotCreated(st::Machine& m);
+    void ShotsMove(st::Machine& m);
+
+    const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
+
+    // The state value at $630C2.
+    static uint32_t State(const st::Machine& m);
+    static bool InPlay(const st::Machine& m) { return State(m) == kMainInPlay; }
+    static bool OnTitle(const st::Machine& m) { return State(m) == kMainTitle; }
+    static bool TwinStick(const st::Machine& m);
+
+private:
+    std::array<ShotTrack, kShotSlots> tracks_{};
+    Aim aim_;
+    bool analog_on_ = false;
+};
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/main_adaptations.h"
 #include "input/controls.h"
 #include "input/overlay.h"
+#include "input/second_game_events.h"
 #include "present/crt.h"
 #include "session/automation.h"
 #include "session/host.h"
@@ -36,15 +37,6 @@
 #include "st/ym2149.h"
 
 namespace {
-
-uint32_t RamLong(const st::Machine& m, uint32_t a) {
-    return (static_cast<uint32_t>(m.ram[a]) << 24) | (m.ram[a + 1] << 16) | (m.ram[a + 2] << 8) |
-           m.ram[a + 3];
-}
-
-uint16_t RamWord(const st::Machine& m, uint32_t a) {
-    return static_cast<uint16_t>((m.ram[a] << 8) | m.ram[a + 1]);
-}
 
 std::string UpperCase(std::string text) {
     for (char& c : text) {
@@ -106,6 +98,7 @@ private:
     void DetectTitle();
     void Present();
     void End();
+    void DeliverEvent(const SDL_Event& event);
     void LogLine(const std::string& line) {
         if (!line.empty()) Log("%s", line.c_str());
     }
@@ -115,6 +108,10 @@ private:
     std::string program_;
     bool direct_;
     bool is_main_ = false;
+    // The games' adaptation state, made afresh for each session; the hooks
+    // in the machine point at it, so it outlives the machine.
+    std::unique_ptr<game::MainGame> main_game_;
+    std::unique_ptr<skel::SecondGame> second_game_;
     std::unique_ptr<st::Machine> machine_;
     std::optional<input::Controls> controls_;
     std::unique_ptr<session::SdlQueueOutput> audio_;
@@ -131,7 +128,7 @@ private:
 };
 
 bool Session::Load() {
-    is_main_ = program_.size() == 12 && program_ == "QVRX1MEG.PRG";
+    is_main_ = program_ == game::kMainProgram;
     LoadedProgram loaded;
     std::string error;
     bool parsed = false;
@@ -167,12 +164,15 @@ bool Session::Load() {
 }
 
 void Session::Prepare() {
-    game::ResetAnalogAim();
     controls_.emplace(context_.input, is_main_, !is_main_);
-    skel::ResetSecondGame();
-    game::SetMainAdaptations(is_main_);
-    if (is_main_) game::InstallMainAdaptations(*machine_, options_.keep_flashes);
-    skel::SetEntryLaneHiding(!options_.entry_lane);
+    if (is_main_) {
+        main_game_ = std::make_unique<game::MainGame>();
+        main_game_->Install(*machine_, options_.keep_flashes);
+    } else {
+        second_game_ = std::make_unique<skel::SecondGame>();
+        second_game_->SetSettings(skel::StickSettingsFromStore());
+        second_game_->SetEntryLaneHiding(!options_.entry_lane);
+    }
     st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
     Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
         options_.cpu_multiplier);
@@ -228,8 +228,15 @@ void Session::PollEvents() {
         default:
             break;
         }
-        controls_->HandleEvent(event, machine_.get());
+        DeliverEvent(event);
     }
+}
+
+// The second game's scheme sees events first; what it leaves goes to the
+// controls.
+void Session::DeliverEvent(const SDL_Event& event) {
+    if (second_game_ && HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64())) return;
+    controls_->HandleEvent(event, machine_.get());
 }
 
 void Session::SecondGameInput(int32_t f) {
@@ -243,14 +250,14 @@ void Session::SecondGameInput(int32_t f) {
     buttons |= plan.mouse_buttons_held;
     mouse_motion_[0] += plan.mouse_dx;
     mouse_motion_[1] += plan.mouse_dy;
-    if (plan.pad_used) skel::SetVirtualPad(plan.pad);
+    if (plan.pad_used) second_game_->SetVirtualPad(plan.pad);
     int dx = WholePart(mouse_motion_[0]);
     int dy = WholePart(mouse_motion_[1]);
     mouse_motion_[0] -= static_cast<float>(dx);
     mouse_motion_[1] -= static_cast<float>(dy);
     std::optional<PadState> pad;
     if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
-    skel::SecondGameFrame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons);
+    second_game_->Frame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons, SDL_GetTicks64());
 }
 
 void Session::AutomationInput(int32_t f) {
@@ -272,7 +279,7 @@ void Session::AutomationInput(int32_t f) {
             event.cbutton.button =
                 static_cast<Uint8>(SDL_GameControllerGetButtonFromString(action.name.c_str()));
             event.cbutton.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-            controls_->HandleEvent(event, machine_.get());
+            DeliverEvent(event);
             break;
         }
         case Kind::kKey: {
@@ -283,7 +290,7 @@ void Session::AutomationInput(int32_t f) {
             // An unknown name gives scancode 0, which maps to no ST key.
             event.key.keysym.scancode = SDL_GetScancodeFromName(action.name.c_str());
             event.key.keysym.mod = KMOD_NONE;
-            controls_->HandleEvent(event, machine_.get());
+            DeliverEvent(event);
             break;
         }
         }
@@ -303,17 +310,17 @@ void Session::AutomationInput(int32_t f) {
 }
 
 bool Session::InPlay() const {
-    if (is_main_) return game::MainAdaptations() && RamLong(*machine_, kMainStateAddress) == kMainInPlay;
-    return RamWord(*machine_, kSecondStateAddress) == 1;
+    if (is_main_) return controls_->MainAdaptations() && game::MainGame::InPlay(*machine_);
+    return skel::SecondGame::InPlay(*machine_);
 }
 
 void Session::DetectTitle() {
-    bool title = RamLong(*machine_, kMainStateAddress) == kMainTitle;
+    bool title = game::MainGame::OnTitle(*machine_);
     if (title && !on_title_) {
         Log("frame %d: title screen", frame_count_);
     } else if (!title && on_title_) {
         Log("frame %d: left the title (%s)", frame_count_,
-            machine_->ram[kTwinStickAddress] != 0 ? "twin-stick" : "one stick");
+            game::MainGame::TwinStick(*machine_) ? "twin-stick" : "one stick");
     }
     on_title_ = title;
 }
@@ -327,8 +334,7 @@ void Session::FrameStep() {
     AutomationInput(f);
     // The shot hooks read the aim of this frame: the controls' or, when an
     // automation step aimed, that one.
-    game::Aim aim = controls_->AimVector();
-    game::SetAimVector(aim.active, aim.x, aim.y);
+    if (main_game_) main_game_->SetAim(context_.input.analog_aim, controls_->AimVector());
 
     bool in_play = InPlay();
     m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
@@ -367,7 +373,9 @@ void Session::Present() {
     }
     // The pause overlay's text: drawn by session::DrawOverlay once the
     // presenter's canvas replaces the SDL renderer here.
-    (void)controls_->OverlayText(*machine_);
+    input::SecondGameTimes second;
+    if (second_game_) second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
+    (void)controls_->OverlayText(*machine_, second);
     auto shot = options_.render_shots.find(frame_count_);
     if (shot != options_.render_shots.end()) {
         int w = 0;
@@ -385,13 +393,14 @@ void Session::Present() {
 
 void Session::Pass() {
     PollEvents();
-    if (running_ && (controls_->QuitRequested() || skel::SecondGameQuitRequested())) {
+    if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
         result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
         running_ = false;
     }
     if (!running_) return;
     if (frame_count_ % 50 == 0 && RereadSettingsIfChanged()) {
-        skel::ReadSecondGameSettings();
+        const skel::StickSettings stick = skel::ReadSecondGameSettings();
+        if (second_game_) second_game_->SetSettings(stick);
         present::ApplyCrtSettings(context_.crt);
         if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
     }

@@ -19,10 +19,3 @@ inline constexpr int kSessionLoadFailed = 2;
 // `direct`: the session runs by itself (windowless, a program named on the
 // command line, no renderer), not from the launcher.
 int RunSession(AppContext& context, const std::string& program, bool direct);
-
-// Game state words the session reads from RAM.
-inline constexpr uint32_t kMainStateAddress = 0x630C2;   // 32-bit, main game
-inline constexpr uint32_t kMainTitle = 0x0001561C;
-inline constexpr uint32_t kMainInPlay = 0x00011FDA;
-inline constexpr uint32_t kTwinStickAddress = 0x18717;   // byte, non-zero: twin-stick
-inline constexpr uint32_t kSecondStateAddress = 0x4B632; // 16-bit, second game; 1 in play
