@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "game/patch.h"
 #include "m68k/m68k.h"
 #include "settings/settings.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "disk/load_program.h"
+#include "base/log.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "m68k/m68k.h"
 #include "skel/second_game.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (file.empty() || !ParseTosProgram(file, program, error)) Fail(path + ": " + (error.empty() ? "unreadable" : error));
     auto m = std::make_unique<st::Machine>();
-    if (!LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
+    if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
     st::SetSampleRate(m->ym, st::kAudioSampleRate);
 
     skel::SecondGame game;

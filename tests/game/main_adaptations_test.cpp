@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "game/main_adaptations.h"
 #include "game/patch.h"
 #include "m68k/m68k.h"

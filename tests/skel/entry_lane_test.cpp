@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "disk/load_program.h"
+#include "base/log.h"
+#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "m68k/m68k.h"
 #include "skel/second_game.h"
@@ -48,7 +48,7 @@ protected:
         LoadedProgram program;
         std::string error;
         ASSERT_TRUE(ParseTosProgram(ReadFile(QV_STANDIN_SECOND), program, error)) << error;
-        ASSERT_TRUE(LoadProgram(*m, program, {}, "", error)) << error;
+        ASSERT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
         st::SetSampleRate(m->ym, st::kAudioSampleRate);
     }
     void TearDown() override { st::SetCurrentMachine(nullptr); }
