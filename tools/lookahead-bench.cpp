@@ -4,6 +4,7 @@
 // Prints the median and spread of one look-ahead (machine copy included)
 // over many, and the cost of the whole second-game frame step (scheme step
 // plus machine frame) averaged over 15 frames that include one look-ahead.
+// Also the machine copy alone.
 //   lookahead-bench [VELKSPAR.PRG] [REPEATS]
 #include <algorithm>
 #include <chrono>
@@ -96,6 +97,14 @@ int main(int argc, char** argv) {
     }
     if (game.LookAheads() != before + repeats) Fail("the lane was empty: no look-ahead ran");
     Report("one 90-frame look-ahead (copy included)", look);
+    std::vector<double> copies;
+    for (int i = 0; i < repeats; ++i) {
+        const auto t = Clock::now();
+        const st::Machine copy = *m;
+        copies.push_back(Ms(t));
+        if (copy.ram[0] != m->ram[0]) Fail("copy differs");
+    }
+    Report("of which the machine copy", copies);
 
     // 15 frame steps with one look-ahead among them, from the same start
     // each time: the machine, the scheme and the CPU context restored.
