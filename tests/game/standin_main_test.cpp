@@ -57,7 +57,7 @@ TEST_F(MainStandIn, FlashesKept) {
 // it was, and the game plays on with its own eight directions.
 TEST_F(MainStandIn, OtherVersionRunsUnchanged) {
     Result r = Start(QV_STANDIN_OTHER_DISK,
-                     With(kPlayTwinStick, {"--frames=80", "--aim=analog", "--press=30:aim30:1"}), 79);
+                     With(kPlayTwinStick, {"--frames=80", "--aim=analog", "--press=30:aim30:3"}), 79);
     ASSERT_EQ(r.exit_code, 0) << r.log;
     EXPECT_TRUE(r.Has("patch no screen flashes: unexpected code at $53DA, not applied")) << r.log;
     EXPECT_TRUE(r.Has("hook analog aim: shot created: unexpected code at $10A8, not installed")) << r.log;
@@ -83,10 +83,10 @@ TEST_F(MainStandIn, ShotFollowsTheAim) {
     };
     const double tan30 = std::tan(30 * M_PI / 180);
     const Case cases[] = {
-        {"--aim=analog", "--press=30:aim0:1", 3, 0, 29},
-        {"--aim=analog", "--press=30:aim30:1", 3, 3 * tan30, 32},
-        {"--aim=analog", "--press=30:aim90:1", 0, 3, 30},
-        {"--aim=8", "--press=30:aim30:1", 3, 3, 32},
+        {"--aim=analog", "--press=30:aim0:3", 3, 0, 29},
+        {"--aim=analog", "--press=30:aim30:3", 3, 3 * tan30, 32},
+        {"--aim=analog", "--press=30:aim90:3", 0, 3, 30},
+        {"--aim=8", "--press=30:aim30:3", 3, 3, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.aim_mode) + " " + c.press);
@@ -108,7 +108,7 @@ TEST_F(MainStandIn, ShotFollowsTheAim) {
 // directions of its sector.
 TEST_F(MainStandIn, OwnShotRulesFallBack) {
     Result r = Start(QV_STANDIN_DISK,
-                     With(kPlayTwinStick, {"--frames=60", "--aim=analog", "--press=30:aim30:1", "--poke=40:1634:100"}),
+                     With(kPlayTwinStick, {"--frames=60", "--aim=analog", "--press=30:aim30:3", "--poke=40:1634:100"}),
                      59);
     ASSERT_EQ(r.exit_code, 0) << r.log;
     const int first = FirstShotFrame();
