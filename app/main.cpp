@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_context.h"
 #include "app/app_loop.h"
 #include "base/crash_report.h"
 #include "app/folders.h"
@@ -15,6 +14,7 @@
 #include "settings/options.h"
 #include "disk/disk_image.h"
 #include "settings/settings.h"
+#include "session/context.h"
 #include "skel/second_game.h"
 
 namespace {
@@ -29,7 +29,7 @@ void Refuse(const RunOptions& options, const std::string& text, bool logged) {
 
 // Finds and reads the game disk into the context; false when start-up must
 // stop (the refusal has been shown).
-bool LoadGameDisk(AppContext& context, const std::filesystem::path& program_folder) {
+bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
   const RunOptions& options = context.options;
   context.disk_path = options.disk_path.empty() ? FindGameDisk(program_folder) : options.disk_path;
   if (context.disk_path.empty()) {
@@ -52,7 +52,7 @@ bool LoadGameDisk(AppContext& context, const std::filesystem::path& program_fold
 // Reads settings.txt, applies what start-up owns, and writes the file back
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
-void LoadStartupSettings(AppContext& context) {
+void LoadStartupSettings(session::AppContext& context) {
   LoadSettings((context.user_dir / "settings.txt").string());
   context.input.analog_aim = GetSetting("analog_aim", 0) != 0;
   // The second game's stick settings, with their defaults, so the first
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fputs(options.show_help ? UsageText() : (VersionText() + "\n").c_str(), stdout);
     return 0;
   }
-  AppContext context(options);
+  session::AppContext context(options);
 
   const std::filesystem::path program_folder = ProgramFolder();
   context.user_dir = ResolveUserFolder(options, program_folder);

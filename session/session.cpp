@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/app_context.h"
 #include "base/log.h"
 #include "disk/depacker.h"
 #include "tos/load_program.h"
@@ -22,12 +21,16 @@
 #include "input/controls.h"
 #include "input/overlay.h"
 #include "input/second_game_events.h"
+#include "present/canvas.h"
 #include "present/crt.h"
 #include "session/automation.h"
+#include "session/context.h"
 #include "session/host.h"
 #include "session/image_files.h"
+#include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/press_plan.h"
+#include "session/session_keys.h"
 #include "settings/settings.h"
 #include "skel/second_game.h"
 #include "st/acia_ikbd.h"
@@ -81,7 +84,7 @@ int WholePart(float value) {
 
 class Session {
 public:
-    Session(AppContext& context, const std::string& program, bool direct)
+    Session(session::AppContext& context, const std::string& program, bool direct)
         : context_(context), options_(context.options), program_(program), direct_(direct) {}
 
     int Run();
@@ -103,7 +106,7 @@ private:
         if (!line.empty()) Log("%s", line.c_str());
     }
 
-    AppContext& context_;
+    session::AppContext& context_;
     const RunOptions& options_;
     std::string program_;
     bool direct_;
@@ -119,6 +122,7 @@ private:
     session::SessionPacing pacing_;
     std::vector<uint32_t> watches_;
     int32_t frame_count_ = 0;
+    int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
     float mouse_motion_[2] = {0, 0};
     uint64_t last_mouse_motion_ms_ = 0;
     bool on_title_ = false;
@@ -176,7 +180,7 @@ void Session::Prepare() {
     st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
     Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
         options_.cpu_multiplier);
-    if (context_.renderer) SDL_RenderSetLogicalSize(context_.renderer, 320, context_.display_height);
+    if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
     if (context_.audio_device != 0) {
         SDL_ClearQueuedAudio(context_.audio_device);
         audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
@@ -185,6 +189,7 @@ void Session::Prepare() {
     if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
     watches_ = session::UsableWatches(options_.watches);
     frame_count_ = 0;
+    settings_block_ = -1;
     mouse_motion_[0] = mouse_motion_[1] = 0;
     result_ = kSessionQuit;
     running_ = true;
@@ -209,17 +214,17 @@ void Session::PollEvents() {
                 SDL_ShowCursor(SDL_ENABLE);
             break;
         case SDL_KEYDOWN: {
-            if (event.key.repeat) break;
-            SDL_Scancode code = event.key.keysym.scancode;
-            bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && alt)) {
+            session::FrontKey key =
+                session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0);
+            if (key == session::FrontKey::kToggleFullscreen) {
                 if (context_.window) {
-                    bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-                    SDL_SetWindowFullscreen(context_.window, full ? 0 : SDL_WINDOW_FULLSCREEN);
+                    SDL_SetWindowFullscreen(context_.window,
+                                            session::ToggledFullscreenFlags(SDL_GetWindowFlags(context_.window),
+                                                                            context_.fullscreen_flag));
                 }
                 continue;
             }
-            if (code == SDL_SCANCODE_F9) {
+            if (key == session::FrontKey::kToggleCrt) {
                 present::ToggleCrt(context_.crt);
                 continue;
             }
@@ -362,32 +367,29 @@ void Session::FrameStep() {
 }
 
 void Session::Present() {
-    SDL_Renderer* renderer = context_.renderer;
-    if (context_.texture)
-        SDL_UpdateTexture(context_.texture, nullptr, machine_->frame.data(), 320 * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (context_.texture) {
-        SDL_Rect rect{0, 0, 320, context_.display_height};
-        SDL_RenderCopy(renderer, context_.texture, nullptr, &rect);
-    }
-    // The pause overlay's text: drawn by session::DrawOverlay once the
-    // presenter's canvas replaces the SDL renderer here.
+    present::Canvas& canvas = *context_.canvas;
+    canvas.UploadFrame(machine_->frame.data());
+    canvas.Clear(present::Color{0, 0, 0, 255});
+    present::DrawFrameTexture(canvas, context_.crt,
+                              present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
+    // The pause overlay's text, over the picture and under the render shot.
     input::SecondGameTimes second;
     if (second_game_) second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
-    (void)controls_->OverlayText(*machine_, second);
+    if (std::optional<std::string> text = controls_->OverlayText(*machine_, second))
+        session::DrawOverlay(canvas, *text, context_.display_height);
     auto shot = options_.render_shots.find(frame_count_);
     if (shot != options_.render_shots.end()) {
+        // The whole target at the window's size: letterbox bars, CRT and
+        // overlay included, as the player sees it.
+        std::vector<uint32_t> pixels;
         int w = 0;
         int h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
-            std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0 &&
-                session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
-                Log("screenshot %s", shot->second.c_str());
-        }
+        if (canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
+            pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
+            session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
+            Log("screenshot %s", shot->second.c_str());
     }
-    SDL_RenderPresent(renderer);
+    canvas.Present();
     LogLine(session::CountPresent(pacing_.timing, clock_.NowNs()));
 }
 
@@ -398,7 +400,12 @@ void Session::Pass() {
         running_ = false;
     }
     if (!running_) return;
-    if (frame_count_ % 50 == 0 && RereadSettingsIfChanged()) {
+    // The settings file is looked at once in every 50 frames. A pass may run
+    // up to three frames and step over a multiple of 50, so what counts is
+    // entering a new block of 50 frames, not landing on its first frame.
+    bool new_block = frame_count_ / 50 != settings_block_;
+    settings_block_ = frame_count_ / 50;
+    if (new_block && RereadSettingsIfChanged()) {
         const skel::StickSettings stick = skel::ReadSecondGameSettings();
         if (second_game_) second_game_->SetSettings(stick);
         present::ApplyCrtSettings(context_.crt);
@@ -419,7 +426,7 @@ void Session::Pass() {
     for (int i = 0; i < frames && running_; ++i) FrameStep();
     session::HandOffAudio(machine_->audio, options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                           audio_.get());
-    if (context_.renderer) Present();
+    if (context_.canvas) Present();
 }
 
 void Session::End() {
@@ -441,7 +448,7 @@ int Session::Run() {
 
 }  // namespace
 
-int RunSession(AppContext& context, const std::string& program, bool direct) {
+int RunSession(session::AppContext& context, const std::string& program, bool direct) {
     Session session(context, program, direct);
     return session.Run();
 }

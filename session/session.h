@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+namespace session {
 struct AppContext;
+}
 
 // Results of RunSession.
 inline constexpr int kSessionQuit = 0;          // end the program
@@ -17,5 +19,5 @@ inline constexpr int kSessionBackToLauncher = 1;
 inline constexpr int kSessionLoadFailed = 2;
 
 // `direct`: the session runs by itself (windowless, a program named on the
-// command line, no renderer), not from the launcher.
-int RunSession(AppContext& context, const std::string& program, bool direct);
+// command line, no picture), not from the launcher.
+int RunSession(session::AppContext& context, const std::string& program, bool direct);

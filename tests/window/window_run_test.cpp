@@ -1,0 +1,277 @@
+// Windowed runs of the real program on the session test disk, in the test
+// command's X server: what the window shows (read back through render
+// shots), the CRT switch on F9, the software presenter, the display report,
+// the WAV capture and a clean end (under the sanitizers a leak would show in
+// the exit code).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/run_process.h"
+#include "tests/session/main_program_picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A BMP file as top-down 0xRRGGBB pixels; empty when it is not a 24-bit BMP.
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+};
+
+Image ReadBmp(const std::string& path) {
+    std::string bytes = ReadTextFile(path);
+    Image image;
+    auto u8 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])); };
+    auto le32 = [&](size_t at) { return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16 | u8(at + 3) << 24; };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || (u8(28) | u8(29) << 8) != 24) return image;
+    int w = static_cast<int>(le32(18));
+    int h = static_cast<int>(le32(22));
+    bool bottom_up = h > 0;
+    h = std::abs(h);
+    size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    size_t offset = le32(10);
+    if (w <= 0 || offset + stride * h > bytes.size()) return image;
+    image.w = w;
+    image.h = h;
+    image.rgb.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        size_t row = offset + stride * static_cast<size_t>(bottom_up ? h - 1 - y : y);
+        for (int x = 0; x < w; ++x) {
+            size_t at = row + static_cast<size_t>(x) * 3;
+            image.rgb[static_cast<size_t>(y) * w + x] = u8(at + 2) << 16 | u8(at + 1) << 8 | u8(at);
+        }
+    }
+    return image;
+}
+
+// Pixels of a 1280 x 800 shot that differ from the test picture scaled four
+// times (320 x 200 at square pixels fills the window exactly): 0 for a
+// picture drawn plainly.
+int PlainPictureMismatches(const Image& image) {
+    if (image.w != 1280 || image.h != 800) return -1;
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1280; ++x) wrong += image.At(x, y) != ExpectedPixel(x / 4, y / 4);
+    }
+    return wrong;
+}
+
+struct Finished {
+    ProcessResult process;
+    std::string log;
+    bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
+    // A whole line beginning with `start` and ending with `end`.
+    bool HasLineLike(const std::string& start, const std::string& end) const {
+        for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+            size_t line_end = log.find('\n', at);
+            if ((at != 0 && log[at - 1] != '\n') || line_end == std::string::npos) continue;
+            if (line_end - at >= start.size() + end.size() && log.compare(line_end - end.size(), end.size(), end) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+class WindowRun : public ::testing::Test {
+protected:
+    // Sound through SDL's dummy device, so a machine without one still runs
+    // the audio path; the user folder is the test's own.
+    ProcessSetup Setup(const std::string& renderer = "") const {
+        ProcessSetup setup;
+        setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
+        if (renderer.empty()) {
+            setup.unset_environment = {"QUORVEX_RENDERER"};
+        } else {
+            setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
+        }
+        return setup;
+    }
+    std::vector<std::string> Command(const std::vector<std::string>& args) const {
+        std::vector<std::string> command = {QV_QUORVEX, "--window", "--aspect=square",
+                                            std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user()};
+        for (const std::string& arg : args) command.push_back(arg);
+        return command;
+    }
+    Finished RunToEnd(const std::vector<std::string>& args, const std::string& renderer = "") const {
+        Finished run;
+        run.process = RunProcess(Command(args), Setup(renderer));
+        run.log = ReadTextFile(user() + "/quorvex.log");
+        return run;
+    }
+    std::string user() const { return folder / "user"; }
+    std::string Settings() const { return ReadTextFile(user() + "/settings.txt"); }
+    void WriteSettings(const std::string& text) const {
+        fs::create_directories(user());
+        WriteTextFile(user() + "/settings.txt", text);
+    }
+
+    TempFolder folder;
+};
+
+// A run in the background, for the tests that act on the window while it
+// plays: its output goes to a file, its end is awaited explicitly.
+class Background {
+public:
+    Background(const std::vector<std::string>& args, const ProcessSetup& setup, const std::string& output) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, STDOUT_FILENO);
+                dup2(fd, STDERR_FILENO);
+            }
+            for (const std::string& name : setup.unset_environment) unsetenv(name.c_str());
+            for (const auto& [name, value] : setup.set_environment) setenv(name.c_str(), value.c_str(), 1);
+            alarm(120);
+            std::vector<char*> argv;
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Background() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit code, or -1 when the program did not exit normally.
+    int Wait() {
+        int status = 0;
+        waited_ = true;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool waited_ = false;
+};
+
+// Polls until `done` holds; false after about a minute (a hung or failed
+// run), so the test fails instead of waiting for ever.
+bool Await(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string Shell(const std::string& command) {
+    ProcessResult result = RunProcess({"/bin/sh", "-c", command});
+    return result.exited && result.exit_code == 0 ? result.output : std::string();
+}
+
+// Key presses into the program's window through the X server's test
+// extension, as a player's keyboard would send them.
+bool PressKey(const std::string& key) {
+    std::string id = Shell("xdotool search --sync --name '^Quorvex$' | head -n 1");
+    if (id.empty()) return false;
+    id.erase(id.find_last_not_of("\n") + 1);
+    ProcessResult pressed = RunProcess({"/bin/sh", "-c", "xdotool windowfocus --sync " + id + " key " + key});
+    return pressed.exited && pressed.exit_code == 0;
+}
+
+TEST_F(WindowRun, EachPresenterShowsThePictureInAWindow) {
+    struct Case {
+        const char* renderer;  // QUORVEX_RENDERER, empty for unset
+        const char* name;      // on the "renderer" line
+    };
+    const Case cases[] = {
+        {"", "opengl"},
+        {"software", "software"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(user());
+        // CRT off: the plain picture at four times its size, pixel for pixel.
+        WriteSettings("crt=0\ncrt_defaults=3\n");
+        std::string shot = folder / "shot.bmp";
+        std::string wav = folder / "sound.wav";
+        Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot, "--wav=" + wav}, c.renderer);
+        ASSERT_TRUE(run.process.exited) << run.process.output;
+        EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
+        EXPECT_TRUE(run.Has(std::string("renderer ") + c.name)) << run.log;
+        EXPECT_TRUE(run.Has("screenshot " + shot)) << run.log;
+        EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
+        EXPECT_EQ(run.log.find("no audio"), std::string::npos) << run.log;
+
+        // The display report of the virtual X server: one mode at 0 Hz,
+        // so no full-screen mode at a multiple of 50 Hz and clock pacing.
+        EXPECT_TRUE(run.HasLineLike("display: desktop 1920x1080 @ ", ".000 Hz")) << run.log;
+        EXPECT_TRUE(run.HasLineLike("display refresh rates at 1920x1080: ", " ")) << run.log;
+        EXPECT_TRUE(run.Has("no display mode at a multiple of 50.00 Hz: fullscreen at the desktop rate")) << run.log;
+        EXPECT_TRUE(run.HasLineLike("pacing: by the clock (display ", " Hz, game 50.053 Hz)")) << run.log;
+
+        Image image = ReadBmp(shot);
+        EXPECT_EQ(image.w, 1280);
+        EXPECT_EQ(image.h, 800);
+        EXPECT_EQ(PlainPictureMismatches(image), 0);
+
+        // The capture holds every frame's samples (48000 / 50.05 a frame).
+        std::string wrote = "\nwrote " + wav + " (";
+        size_t at = run.log.find(wrote);
+        ASSERT_NE(at, std::string::npos) << run.log;
+        size_t samples = std::stoul(run.log.substr(at + wrote.size()));
+        EXPECT_TRUE(run.Has(wrote.substr(1) + std::to_string(samples) + " samples)")) << run.log;
+        EXPECT_NEAR(static_cast<double>(samples), 30 * 48000 / 50.0527, 3.0);
+        EXPECT_EQ(ReadTextFile(wav).size(), 44 + 2 * samples);
+    }
+}
+
+TEST_F(WindowRun, F9SwitchesTheCrtAndTheFileRemembers) {
+    struct Case {
+        int presses;
+        bool crt_after;
+    };
+    const Case cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        fs::remove_all(user());
+        std::string shot = folder / "end.bmp";
+        fs::remove(shot);
+        Background run(Command({"--frames=250", "--rshot=250:" + shot}), Setup(), folder / "out.txt");
+        std::string log_path = user() + "/quorvex.log";
+        // The session presents once its pacing has started.
+        ASSERT_TRUE(Await([&] { return ReadTextFile(log_path).find("\npacing: ") != std::string::npos; }));
+        for (int i = 0; i < c.presses; ++i) {
+            const char* line = i % 2 == 0 ? "\ncrt off\n" : "\ncrt on\n";
+            size_t seen = 0;
+            for (size_t at = ReadTextFile(log_path).find(line); at != std::string::npos;
+                 at = ReadTextFile(log_path).find(line, at + 1))
+                ++seen;
+            ASSERT_TRUE(PressKey("F9"));
+            ASSERT_TRUE(Await([&] {
+                std::string log = ReadTextFile(log_path);
+                size_t count = 0;
+                for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+                return count > seen;
+            })) << ReadTextFile(log_path);
+        }
+        EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+        std::string settings = Settings();
+        EXPECT_NE(settings.find(c.crt_after ? "\ncrt=1\n" : "\ncrt=0\n"), std::string::npos) << settings;
+        if (!c.crt_after) {
+            EXPECT_EQ(PlainPictureMismatches(ReadBmp(shot)), 0);
+        }
+    }
+}
+
+}  // namespace
