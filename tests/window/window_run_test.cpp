@@ -153,22 +153,32 @@ public:
     }
     // The exit code, or -1 when the program did not exit normally.
     int Wait() {
-        int status = 0;
+        if (!waited_) {
+            waited_ = true;
+            if (pid_ <= 0 || waitpid(pid_, &status_, 0) != pid_) return -1;
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    bool Running() {
+        if (waited_ || pid_ <= 0) return false;
+        if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
         waited_ = true;
-        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
     }
 
 private:
     pid_t pid_ = -1;
     bool waited_ = false;
+    int status_ = 0;
 };
 
-// Polls until `done` holds; false after about a minute (a hung or failed
-// run), so the test fails instead of waiting for ever.
-bool Await(const std::function<bool()>& done) {
+// Polls until `done` holds; false once the program has ended without it,
+// or after some thousands of polls (a hung run), so the test fails instead
+// of waiting for ever.
+bool Await(Background& run, const std::function<bool()>& done) {
     for (int i = 0; i < 6000; ++i) {
         if (done()) return true;
+        if (!run.Running()) return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -182,11 +192,17 @@ std::string Shell(const std::string& command) {
 // Key presses into the program's window through the X server's test
 // extension, as a player's keyboard would send them.
 bool PressKey(const std::string& key) {
-    std::string id = Shell("xdotool search --sync --name '^Quorvex$' | head -n 1");
+    std::string id = Shell("xdotool search --name '^Quorvex$' | head -n 1");
     if (id.empty()) return false;
     id.erase(id.find_last_not_of("\n") + 1);
     ProcessResult pressed = RunProcess({"/bin/sh", "-c", "xdotool windowfocus --sync " + id + " key " + key});
     return pressed.exited && pressed.exit_code == 0;
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
 }
 
 TEST_F(WindowRun, EachPresenterShowsThePictureInAWindow) {
@@ -236,40 +252,66 @@ TEST_F(WindowRun, EachPresenterShowsThePictureInAWindow) {
     }
 }
 
-TEST_F(WindowRun, F9SwitchesTheCrtAndTheFileRemembers) {
+TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
     struct Case {
-        int presses;
-        bool crt_after;
+        std::vector<const char*> keys;
+        int crt;     // the crt setting afterwards
+        int width;   // of the last render shot: the window's, or the desktop's in full screen
+        int height;
     };
-    const Case cases[] = {{1, false}, {2, true}};
+    const Case cases[] = {
+        {{"F9"}, 0, 1280, 800},
+        {{"F9", "F9"}, 1, 1280, 800},
+        {{"F11"}, 1, 1920, 1080},
+        {{"F11", "F11"}, 1, 1280, 800},
+        {{"alt+Return"}, 1, 1920, 1080},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.presses);
+        std::string keys;
+        for (const char* key : c.keys) keys += std::string(key) + " ";
+        SCOPED_TRACE(keys);
         fs::remove_all(user());
         std::string shot = folder / "end.bmp";
         fs::remove(shot);
         Background run(Command({"--frames=250", "--rshot=250:" + shot}), Setup(), folder / "out.txt");
         std::string log_path = user() + "/quorvex.log";
         // The session presents once its pacing has started.
-        ASSERT_TRUE(Await([&] { return ReadTextFile(log_path).find("\npacing: ") != std::string::npos; }));
-        for (int i = 0; i < c.presses; ++i) {
-            const char* line = i % 2 == 0 ? "\ncrt off\n" : "\ncrt on\n";
-            size_t seen = 0;
-            for (size_t at = ReadTextFile(log_path).find(line); at != std::string::npos;
-                 at = ReadTextFile(log_path).find(line, at + 1))
-                ++seen;
-            ASSERT_TRUE(PressKey("F9"));
-            ASSERT_TRUE(Await([&] {
-                std::string log = ReadTextFile(log_path);
-                size_t count = 0;
-                for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-                return count > seen;
-            })) << ReadTextFile(log_path);
+        ASSERT_TRUE(Await(run, [&] { return ReadTextFile(log_path).find("\npacing: ") != std::string::npos; }));
+        int crt = 1;
+        size_t switches[2] = {0, 0};  // "crt off" and "crt on" lines awaited so far
+        for (const char* key : c.keys) {
+            ASSERT_TRUE(PressKey(key));
+            // A CRT switch is awaited in the log. A full-screen switch shows
+            // only in the last render shot, long after the presses, which
+            // reach the program in the order sent.
+            if (std::string(key) == "F9") {
+                crt = 1 - crt;
+                std::string line = crt ? "\ncrt on\n" : "\ncrt off\n";
+                size_t expected = ++switches[crt];
+                ASSERT_TRUE(Await(run, [&] { return Count(ReadTextFile(log_path), line) >= expected; }))
+                    << ReadTextFile(log_path);
+            }
         }
         EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
         std::string settings = Settings();
-        EXPECT_NE(settings.find(c.crt_after ? "\ncrt=1\n" : "\ncrt=0\n"), std::string::npos) << settings;
-        if (!c.crt_after) {
-            EXPECT_EQ(PlainPictureMismatches(ReadBmp(shot)), 0);
+        EXPECT_NE(settings.find("\ncrt=" + std::to_string(c.crt) + "\n"), std::string::npos) << settings;
+        Image image = ReadBmp(shot);
+        EXPECT_EQ(image.w, c.width);
+        EXPECT_EQ(image.h, c.height);
+        if (c.crt == 0) {
+            EXPECT_EQ(PlainPictureMismatches(image), 0);
+        }
+        if (image.w == 1920) {
+            // 320 x 200 letterboxed into 1920 x 1080: 1728 x 1080 in the
+            // middle, black bars of 96 columns either side.
+            int lit_in_bars = 0;
+            int dark_in_picture = 0;
+            for (int y = 0; y < image.h; ++y) {
+                for (int x = 0; x < 96; ++x) lit_in_bars += image.At(x, y) != 0 || image.At(1919 - x, y) != 0;
+                dark_in_picture += image.At(97, y) == 0 && ExpectedPixel(0, y * 200 / 1080) != 0;
+            }
+            EXPECT_EQ(lit_in_bars, 0);
+            EXPECT_EQ(dark_in_picture, 0);
         }
     }
 }
