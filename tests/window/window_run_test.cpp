@@ -1,6 +1,7 @@
 // Windowed runs of the real program on the session test disk, in the test
 // command's X server: what the window shows (read back through render
-// shots), the CRT switch on F9, the software presenter, the display report,
+// shots), the CRT look and its switch by F9 and by editing settings.txt
+// mid-run, full screen by key, the software presenter, the display report,
 // the WAV capture and a clean end (under the sanitizers a leak would show in
 // the exit code).
 #include <gtest/gtest.h>
@@ -69,6 +70,38 @@ int PlainPictureMismatches(const Image& image) {
         for (int x = 0; x < 1280; ++x) wrong += image.At(x, y) != ExpectedPixel(x / 4, y / 4);
     }
     return wrong;
+}
+
+// The CRT's scanlines at four output rows per picture line: the beams'
+// centres fall between rows 4k+1 and 4k+2, so those rows carry more light
+// than rows 4k and 4k+3 next to the gaps between lines (about 2 % with the
+// default settings; a plain picture repeats each line four times, 0 %).
+bool ShowsScanlines(const Image& image) {
+    if (image.w != 1280 || image.h != 800) return false;
+    double centre = 0;
+    double edge = 0;
+    for (int y = 0; y < 800; ++y) {
+        double sum = 0;
+        for (int x = 0; x < 1280; ++x) {
+            uint32_t p = image.At(x, y);
+            sum += (p >> 16 & 255) + (p >> 8 & 255) + (p & 255);
+        }
+        (y % 4 == 1 || y % 4 == 2 ? centre : edge) += sum;
+    }
+    return centre > edge * 1.005;
+}
+
+// The highest frame number of the watch lines ("frame N: 4FF00=...") so far.
+int LastWatchedFrame(const std::string& log) {
+    int last = -1;
+    const std::string start = "\nframe ";
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        size_t colon = log.find(": 4FF00=", at);
+        size_t end = log.find('\n', at + 1);
+        if (colon == std::string::npos || colon > end) continue;
+        last = std::max(last, std::atoi(log.c_str() + at + start.size()));
+    }
+    return last;
 }
 
 struct Finished {
@@ -313,6 +346,64 @@ TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
             EXPECT_EQ(dark_in_picture, 0);
         }
     }
+}
+
+TEST_F(WindowRun, TheCrtIsOnInAFreshUserFolder) {
+    std::string shot = folder / "crt.bmp";
+    Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot});
+    ASSERT_TRUE(run.process.exited) << run.process.output;
+    EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
+    EXPECT_TRUE(run.Has("renderer opengl")) << run.log;
+    EXPECT_TRUE(run.Has("crt shader ready, on")) << run.log;
+    Image image = ReadBmp(shot);
+    EXPECT_GT(PlainPictureMismatches(image), 0);
+    EXPECT_TRUE(ShowsScanlines(image));
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("\ncrt=1\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\ncrt_defaults=3\n"), std::string::npos) << settings;
+}
+
+TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
+    std::vector<std::string> args = {"--frames=400", "--watch=4FF00"};
+    for (int f = 60; f <= 400; f += 20)
+        args.push_back("--rshot=" + std::to_string(f) + ":" + (folder / ("s" + std::to_string(f) + ".bmp")));
+    Background run(Command(args), Setup(), folder / "out.txt");
+    std::string log_path = user() + "/quorvex.log";
+    ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 100; }));
+    // The run's frame at the edit is at least `before` and below `after`
+    // + 10 (watch lines come every 10 frames).
+    int before = LastWatchedFrame(ReadTextFile(log_path));
+    std::string settings = Settings();
+    size_t at = settings.find("\ncrt=1\n");
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, 7, "\ncrt=0\n");
+    // Replaced whole, as an editor saves, so the run never reads half a file.
+    WriteTextFile(user() + "/settings.new", settings);
+    fs::rename(user() + "/settings.new", user() + "/settings.txt");
+    int after = LastWatchedFrame(ReadTextFile(log_path));
+    EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+    EXPECT_NE(ReadTextFile(log_path).find("\nsettings reread\n"), std::string::npos);
+
+    // Reread within 50 frames of the edit and applied in the same pass,
+    // which may run up to three frames.
+    int off_from = after + 10 + 50 + 3;
+    int crt_shots = 0;
+    int plain_shots = 0;
+    for (int f = 60; f <= 400; f += 20) {
+        std::string path = folder / ("s" + std::to_string(f) + ".bmp");
+        if (!fs::exists(path)) continue;  // a pass running several frames can step over a shot
+        SCOPED_TRACE(f);
+        Image image = ReadBmp(path);
+        if (f <= before) {
+            EXPECT_TRUE(ShowsScanlines(image));
+            ++crt_shots;
+        } else if (f >= off_from) {
+            EXPECT_EQ(PlainPictureMismatches(image), 0);
+            ++plain_shots;
+        }
+    }
+    EXPECT_GT(crt_shots, 0);
+    EXPECT_GT(plain_shots, 0) << "edited between frames " << before << " and " << after + 10;
 }
 
 }  // namespace
