@@ -2,8 +2,8 @@
 // command's X server: what the window shows (read back through render
 // shots), the CRT look and its switch by F9 and by editing settings.txt
 // mid-run, full screen by key, the software presenter, the display report,
-// the WAV capture and a clean end (under the sanitizers a leak would show in
-// the exit code).
+// the WAV capture and a clean end (exit code 0; the sanitizer build also
+// checks memory errors through shutdown).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
