@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/display_modes.h"
+#include "app/launcher_loop.h"
 #include "base/log.h"
 #include "input/controls.h"
 #include "present/canvas.h"
@@ -175,13 +176,14 @@ void WriteCapture(const session::AppContext& context) {
         Log("wrote %s (%zu samples)", path.c_str(), context.captured_samples.size());
 }
 
-// The sessions of the run. Windowless runs, runs naming a program and runs
-// without a picture play one session directly; every other run is meant to
-// alternate the launcher with sessions. The launcher is not built yet, so
-// those runs start the main game directly too.
+// The sessions of the run: windowless runs, runs naming a program and runs
+// without a picture play one session directly; every other run alternates
+// the launcher with sessions.
 int RunSessions(session::AppContext& context) {
     const RunOptions& options = context.options;
-    return RunSession(context, options.program, true);
+    if (options.headless || options.program_given || !context.canvas)
+        return RunSession(context, options.program, true);
+    return app::RunLauncherLoop(context);
 }
 
 }  // namespace

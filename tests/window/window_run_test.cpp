@@ -135,7 +135,8 @@ protected:
         return setup;
     }
     std::vector<std::string> Command(const std::vector<std::string>& args) const {
-        std::vector<std::string> command = {QV_QUORVEX, "--window", "--aspect=square",
+        // Naming the program starts the game directly, without the launcher.
+        std::vector<std::string> command = {QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
                                             std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user()};
         for (const std::string& arg : args) command.push_back(arg);
         return command;
