@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/log.h"
-#include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
@@ -15,12 +14,6 @@
 namespace st {
 
 namespace {
-
-// A new event must be seen by the frame loop before the slice runs on; only
-// the machine the core is running can have a slice to end.
-void EndSlice(Machine& m) {
-  if (CurrentMachine() == &m) m68k::EndTimeslice();
-}
 
 void QueueRelativeMousePackets(Machine& m) {
   while (m.acia_queue.size() < kMouseQueueLimit) {

@@ -1,6 +1,5 @@
 #include "st/bus.h"
 
-#include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
@@ -157,7 +156,7 @@ uint32_t DisasmRead32(const Machine& m, uint32_t address) {
 
 uint64_t Now(const Machine& m) {
   int32_t speed = m.cpu_speed > 0 ? m.cpu_speed : 1;
-  int64_t run = (CurrentMachine() == &m) ? m68k::CyclesRun() : 0;
+  int64_t run = CyclesRunInSlice(m);
   int64_t cycles = run + m.cycle_remainder;
   if (cycles < 0) cycles = 0;
   return m.clock + static_cast<uint64_t>(cycles) / static_cast<uint64_t>(speed);

@@ -104,6 +104,16 @@ void SetCurrentMachine(Machine* m) {
   Bind();
 }
 
+void EndSlice(const Machine& m) {
+  if (g_current == &m) m68k::EndTimeslice();
+}
+
+void SetIrqLevel(const Machine& m, int level) {
+  if (g_current == &m) m68k::SetIrqLevel(level);
+}
+
+int CyclesRunInSlice(const Machine& m) { return g_current == &m ? m68k::CyclesRun() : 0; }
+
 void ResetCpu(Machine& m) {
   SetCurrentMachine(&m);
   // Init clears the core's bindings along with its state.

@@ -42,6 +42,14 @@ class CpuContext {
 void SetCurrentMachine(Machine* m);
 Machine* CurrentMachine();
 
+// The core's inputs, which belong to the current machine: for any other
+// machine these do nothing (its interrupt level is set again when it runs).
+// EndSlice ends the running CPU slice so the frame loop sees a new event.
+void EndSlice(const Machine& m);
+void SetIrqLevel(const Machine& m, int level);
+// Cycles run so far in the present CPU slice of `m` (0 outside one).
+int CyclesRunInSlice(const Machine& m);
+
 // Binds `m`, resets the core (registers cleared, supervisor mode, mask 7) and
 // takes the reset stack pointer and PC from `m`'s RAM.
 void ResetCpu(Machine& m);

@@ -20,20 +20,6 @@ void ConvertDisplayLine(Machine& m, int line) {
               m.frame.data() + static_cast<size_t>(line) * kScreenWidth);
 }
 
-// Timer B in event-count mode counts display-enable edges: one per line.
-void CountTimerBEvent(Machine& m) {
-  if ((m.mfp[kTbcr] & 0x0F) != 8) return;
-  MfpTimer& t = m.timers[kTimerB];
-  t.count -= 1;
-  if (t.count <= 0) {
-    if (m.mfp[kIera] & 0x01) {
-      m.mfp[kIpra] |= 0x01;
-      UpdateIrq(m);
-    }
-    t.count = m.mfp[kTbdr] == 0 ? 256 : m.mfp[kTbdr];
-  }
-}
-
 }  // namespace
 
 uint64_t CyclesPerLine(const Machine& m) { return Is50Hz(m) ? kCyclesPerLine50 : kCyclesPerLine60; }
@@ -56,8 +42,7 @@ void UpdateIrq(Machine& m) {
   } else if (m.vbl_pending) {
     level = 4;
   }
-  // The interrupt input belongs to the core, which works on one machine.
-  if (CurrentMachine() == &m) m68k::SetIrqLevel(level);
+  SetIrqLevel(m, level);
 }
 
 int InterruptAcknowledge(Machine& m, int level) {
@@ -74,7 +59,7 @@ int InterruptAcknowledge(Machine& m, int level) {
 
 void StopMachine(Machine& m) {
   m.stopped = true;
-  if (CurrentMachine() == &m) m68k::EndTimeslice();
+  EndSlice(m);
 }
 
 bool RunFrame(Machine& m) {
@@ -110,7 +95,7 @@ bool RunFrame(Machine& m) {
       while (m.line < kScreenHeight && m.clock >= DisplayLineEnd(m, m.line)) {
         if (!m.look_ahead) ConvertDisplayLine(m, m.line);
         m.line += 1;
-        CountTimerBEvent(m);
+        CountEvent(m, kTimerB);
       }
       if (m.stopped) break;
     }

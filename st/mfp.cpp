@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
@@ -88,6 +87,20 @@ void RaiseChannel(Machine& m, int channel) {
   }
 }
 
+double TimerPeriod(int mode, int data) {
+  return double(MfpPrescaler(mode)) * data * kCyclesPerMfpClock;
+}
+
+void CountEvent(Machine& m, int timer) {
+  if (TimerMode(m, timer) != 8) return;
+  MfpTimer& t = m.timers[timer];
+  t.count -= 1;
+  if (t.count <= 0) {
+    RaiseChannel(m, kTimerChannel[timer]);
+    t.count = DataValue(m, timer);
+  }
+}
+
 void StartTimer(Machine& m, int timer) {
   MfpTimer& t = m.timers[timer];
   int mode = TimerMode(m, timer);
@@ -98,28 +111,23 @@ void StartTimer(Machine& m, int timer) {
     return;
   }
   if (t.next != 0) return;  // the same delay mode keeps running
-  int prescaler = MfpPrescaler(mode);
-  t.period = double(prescaler) * data * kCyclesPerMfpClock;
+  t.period = TimerPeriod(mode, data);
   if (m.trace) {
     Log("timer %c: mode %d data %d -> %.0f Hz", 'A' + timer, mode, data,
-        double(kMfpClock) / (double(prescaler) * data));
+        double(kMfpClock) / (double(MfpPrescaler(mode)) * data));
   }
   t.phase = 0;
   t.next = Now(m) + static_cast<uint64_t>(t.period);
   // The frame loop planned the running CPU slice without this timer: end
   // the slice so the first expiry is not merged with later ones.
-  if (CurrentMachine() == &m) m68k::EndTimeslice();
+  EndSlice(m);
 }
 
 void ProcessTimers(Machine& m) {
   for (int i = 0; i < 4; ++i) {
     MfpTimer& t = m.timers[i];
     while (t.next != 0 && t.next <= m.clock) {
-      int channel = kTimerChannel[i];
-      if (m.mfp[EnableRegister(channel)] & ChannelBit(channel)) {
-        m.mfp[PendingRegister(channel)] |= ChannelBit(channel);
-        UpdateIrq(m);
-      }
+      RaiseChannel(m, kTimerChannel[i]);
       double x = t.period + t.phase;
       double step = std::floor(x);
       t.phase = x - step;
@@ -192,7 +200,7 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
       int mode = TimerMode(m, timer);
       MfpTimer& t = m.timers[timer];
       if (mode == 0) t.count = data;
-      if (t.next != 0) t.period = double(data) * MfpPrescaler(mode) * kCyclesPerMfpClock;
+      if (t.next != 0) t.period = TimerPeriod(mode, data);
       break;
     }
     default:

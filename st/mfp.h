@@ -47,6 +47,14 @@ void RaiseChannel(Machine& m, int channel);
 // (Re)starts a timer after a control write.
 void StartTimer(Machine& m, int timer);
 
+// An event on the input of Timer A or B: in event-count mode (8) the timer
+// counts down and, at zero, raises its channel and reloads from its data
+// register (0 = 256). Timer B's input is the display-enable signal, one
+// event per display line.
+void CountEvent(Machine& m, int timer);
+// Machine cycles per expiry of a delay mode with `data` (1-256).
+double TimerPeriod(int mode, int data);
+
 // Prescaler of a delay mode (1-7); 0 for the other modes.
 int MfpPrescaler(int mode);
 int TimerMode(const Machine& m, int timer);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/crash_report.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/folders.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 

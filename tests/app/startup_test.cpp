@@ -8,7 +8,7 @@
 
 #include "app/folders.h"
 #include "settings/options.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "m68k/m68k.h"
 #include "machine_fixture.h"
+#include "programs/mailbox.h"
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
 
@@ -16,7 +17,7 @@ using machine_test::Boot;
 using machine_test::Long;
 using machine_test::RunFrames;
 
-constexpr uint32_t kBox = 0x1000;
+constexpr uint32_t kBox = MAILBOX;
 
 class Copies : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_fixture.h"
+#include "programs/mailbox.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
 
@@ -14,7 +15,7 @@ using machine_test::LogCapture;
 using machine_test::Long;
 using machine_test::RunFrames;
 
-constexpr uint32_t kBox = 0x1000;
+constexpr uint32_t kBox = MAILBOX;
 
 class Faults : public ::testing::Test {
  protected:

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,15 +18,12 @@
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
+#include "tests/support/files.h"
+#include "tests/support/log_capture.h"
 
 namespace machine_test {
 
 inline std::unique_ptr<st::Machine> NewMachine() { return std::make_unique<st::Machine>(); }
-
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 inline std::string ProgramPath(const std::string& name) {
   return std::string(QV_MACHINE_PROGRAMS) + "/" + name;
@@ -54,42 +49,7 @@ inline int RunFrames(st::Machine& m, int frames) {
   return run;
 }
 
-// Sends the log to a temporary file for the lifetime of the object, so the
-// lines a run writes can be checked.
-class LogCapture {
- public:
-  LogCapture() {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("qv_machine_log_" + std::to_string(::getpid()) + ".txt"))
-                .string();
-    OpenLog(path_);
-  }
-  ~LogCapture() {
-    OpenLog("");
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  std::vector<std::string> Lines() const {
-    std::ifstream in(path_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  bool Has(const std::string& line) const {
-    for (const std::string& l : Lines()) {
-      if (l.find(line) != std::string::npos) return true;
-    }
-    return false;
-  }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : Lines()) n += l.find(text) != std::string::npos;
-    return n;
-  }
-
- private:
-  std::string path_;
-};
+using LogCapture = ::LogCapture;
 
 inline uint32_t Long(const st::Machine& m, uint32_t a) { return st::PeekLong(m, a); }
 inline uint16_t Word(const st::Machine& m, uint32_t a) { return st::PeekWord(m, a); }

@@ -7,6 +7,7 @@
 
 #include "m68k/m68k.h"
 #include "machine_fixture.h"
+#include "programs/mailbox.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
 
@@ -18,7 +19,7 @@ using machine_test::Long;
 using machine_test::RunFrames;
 using machine_test::Word;
 
-constexpr uint32_t kBox = 0x1000;
+constexpr uint32_t kBox = MAILBOX;
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
 class Program : public ::testing::Test {
@@ -50,8 +51,8 @@ TEST_F(Program, TosCallsFromBothModesSuperAndSupexec) {
 
   // 1. Unimplemented call from user mode: -32, back in user mode on the same
   //    stack; the arguments were read from the user stack.
-  EXPECT_EQ(Long(*m, 0x1000), 0xFFFFFFE0u);
-  EXPECT_EQ(Word(*m, 0x1004) & 0x2000, 0);
+  EXPECT_EQ(Long(*m, kBox), 0xFFFFFFE0u);
+  EXPECT_EQ(Word(*m, kBox + 4) & 0x2000, 0);
   EXPECT_EQ(Long(*m, 0x1006), Long(*m, 0x100A));
   EXPECT_TRUE(log.Has("args: 2222 3333 4444 5555"));
   EXPECT_TRUE(log.Has("unimplemented GEMDOS call 126 from $"));

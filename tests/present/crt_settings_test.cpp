@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "present/crt.h"
 #include "settings/settings.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

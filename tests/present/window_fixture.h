@@ -11,7 +11,7 @@
 #include "base/log.h"
 #include "present/presenter.h"
 #include "settings/settings.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "base/file_write.h"
 #include "settings/settings.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/files.h"
 #include "tos_fixture.h"
 
 namespace {
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 constexpr int32_t kNotFound = -33;
 constexpr int32_t kNoHandles = -35;
 constexpr int32_t kBadHandle = -37;
-
-std::vector<uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);

@@ -25,22 +25,19 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "programs/mailbox.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kBox = 0x1000;
-constexpr uint32_t kCmd = 0x1100;
-constexpr uint32_t kDone = 0x1102;
-constexpr uint32_t kCount = 0x1104;
-constexpr uint32_t kLog = 0x1200;
+constexpr uint32_t kBox = BOX_ADDRESS;
+constexpr uint32_t kCmd = CMD_ADDRESS;
+constexpr uint32_t kDone = DONE_ADDRESS;
+constexpr uint32_t kCount = COUNT_ADDRESS;
+constexpr uint32_t kLog = LOG_ADDRESS;
 constexpr uint32_t kReady = 0x600DF00D;
-
-std::vector<uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t Box(const st::Machine& m, int i) { return st::PeekLong(m, kBox + 4 * i); }
 

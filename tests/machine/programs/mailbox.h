@@ -1,8 +1,13 @@
-| Shared by the machine test programs: results go to a mailbox in free low
-| RAM that the tests read back.
+/* Shared by the machine test programs and the tests that run them: results
+   go to a mailbox in free low RAM that the tests read back. The assembly
+   sources and the C++ tests both include this file, so only the
+   preprocessor's comments and plain numbers appear here. */
+#ifndef MACHINE_MAILBOX_H
+#define MACHINE_MAILBOX_H
+
 #define MAILBOX 0x1000
 
-| MFP registers (odd addresses) and the vectors with vector base $40.
+/* MFP registers (odd addresses) and the vectors with vector base $40. */
 #define MFP_IERA  0xfffffa07
 #define MFP_IPRA  0xfffffa0b
 #define MFP_ISRA  0xfffffa0f
@@ -15,3 +20,5 @@
 #define VEC_TIMER_B 0x120
 #define VEC_TIMER_A 0x134
 #define PALETTE   0xffff8240
+
+#endif

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 struct ProcessResult {
   bool exited = false;  // ended by exit (then exit_code), else by a signal
   int exit_code = -1;
@@ -70,30 +72,3 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
   return result;
 }
 
-inline std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// A fresh, empty folder for one test, removed by its destructor.
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path = name.data();
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path.empty()) std::filesystem::remove_all(path, error);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
