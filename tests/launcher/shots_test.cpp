@@ -16,7 +16,7 @@
 
 #include "launcher/launcher.h"
 #include "launcher/scene.h"
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 
 namespace launcher {
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/session/main_program_picture.h"
 
 namespace fs = std::filesystem;
