@@ -1,0 +1,4 @@
+#pragma once
+
+#include <cstdint>
+#include <SDL.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "st/machine.h"
+#include "tos/rom.h"
