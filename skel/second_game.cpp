@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "base/log.h"
 #include "game/patch.h"
@@ -411,14 +410,13 @@ void SecondGame::LookAhead(st::Machine& m) {
     if (!any) return;
 
     ++look_aheads_;
-    std::vector<uint8_t> context(m68k::ContextSize());
-    m68k::GetContext(context.data());
     {
+        // The copy carries the CPU registers and the hook table; RunFrame
+        // binds it to the core, so the real machine stays as it was.
         st::Machine copy = m;
         copy.trace = false;
         copy.look_ahead = true;
         copy.cpu_speed = 1;
-        st::SetCurrentMachine(&copy);
         int remaining = static_cast<int>(std::count(flagged.begin(), flagged.end(), true));
         for (int i = 1; i <= kLookAheadFrames && remaining > 0; ++i) {
             if (!st::RunFrame(copy)) break;
@@ -432,9 +430,9 @@ void SecondGame::LookAhead(st::Machine& m) {
                         static_cast<long long>(lane_frame_), k, i);
             }
         }
+        // The real machine is the core's again before the copy goes.
         st::SetCurrentMachine(&m);
     }
-    m68k::SetContext(context.data());
 }
 
 }  // namespace skel
