@@ -1,5 +1,9 @@
 // The second game's scheme and entry lane through the real executable on the
 // second stand-in (tests/game/programs/README.md).
+// GCC 12 with the sanitizers reports std::regex's own internals as maybe
+// uninitialised (a false positive inside libstdc++'s automaton).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <regex>
 #include <string>
 
