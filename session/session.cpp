@@ -55,7 +55,9 @@ bool EndsWith(const std::string& text, const char* suffix) {
 
 // Lays the files of the user folder over the disk's: what the game saved in
 // an earlier session. The log and text files that live there (quorvex.log,
-// settings.txt) are never offered to the game.
+// settings.txt) are never offered to the game, nor the leftovers of a save
+// that was cut short (the game files' "NAME.saving~" and the settings'
+// "settings.txt.tmp-XXXXXX"): the intact previous copy is what counts.
 void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
@@ -65,6 +67,7 @@ void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
         const std::filesystem::directory_entry& entry = *it;
         std::string name = UpperCase(entry.path().filename().string());
         if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
+        if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
         std::error_code type_error;
         if (!entry.is_regular_file(type_error)) continue;
         std::ifstream in(entry.path(), std::ios::binary);

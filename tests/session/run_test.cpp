@@ -296,6 +296,9 @@ TEST_F(SessionRun, ASavedFileIsReadBackByTheNextRun) {
     WriteBytes(user_ / "old.log", {1, 2});
     WriteBytes(user_ / ".txt", {1, 2});
     fs::create_directories(user_ / "subfolder");
+    // What a save killed mid-write leaves beside the intact copies.
+    WriteBytes(user_ / "SAVE.DAT.saving~", {9});
+    WriteBytes(user_ / "settings.txt.tmp-Ab12Cd", {9});
     RunResult second = Run({"--frames=30", "--watch=4FF20"});
     ASSERT_EQ(second.exit_code, 0);
     EXPECT_TRUE(second.Has("using saved SAVE.DAT")) << second.log;
@@ -305,6 +308,8 @@ TEST_F(SessionRun, ASavedFileIsReadBackByTheNextRun) {
     EXPECT_EQ(second.log.find("using saved QUORVEX.LOG"), std::string::npos);
     EXPECT_EQ(second.log.find("using saved SETTINGS.TXT"), std::string::npos);
     EXPECT_EQ(second.log.find("using saved SUBFOLDER"), std::string::npos);
+    EXPECT_EQ(second.log.find("using saved SAVE.DAT.SAVING~"), std::string::npos) << second.log;
+    EXPECT_EQ(second.log.find("using saved SETTINGS.TXT.TMP-"), std::string::npos) << second.log;
     EXPECT_EQ(second.Watch(30, "4FF20"), 1) << second.log;
     EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 2}));
 }
