@@ -366,7 +366,12 @@ TEST_F(WindowRun, TheCrtIsOnInAFreshUserFolder) {
 
 TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
     std::vector<std::string> args = {"--frames=400", "--watch=4FF00"};
+    // Shots on three frames in a row: a pass runs at most three frames, so
+    // one of each three is taken however slow the presenter is.
+    std::vector<int> shot_frames;
     for (int f = 60; f <= 400; f += 20)
+        for (int k = 0; k < 3; ++k) shot_frames.push_back(f + k);
+    for (int f : shot_frames)
         args.push_back("--rshot=" + std::to_string(f) + ":" + (folder / ("s" + std::to_string(f) + ".bmp")));
     Background run(Command(args), Setup(), folder / "out.txt");
     std::string log_path = user() + "/quorvex.log";
@@ -390,7 +395,7 @@ TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
     int off_from = after + 10 + 50 + 3;
     int crt_shots = 0;
     int plain_shots = 0;
-    for (int f = 60; f <= 400; f += 20) {
+    for (int f : shot_frames) {
         std::string path = folder / ("s" + std::to_string(f) + ".bmp");
         if (!fs::exists(path)) continue;  // a pass running several frames can step over a shot
         SCOPED_TRACE(f);
