@@ -13,21 +13,22 @@ namespace app {
 // One display mode; `refresh` 0 means the driver does not know the rate (a
 // virtual X server reports its only mode that way).
 struct DisplayMode {
-    int w = 0;
-    int h = 0;
-    double refresh = 0;
+  int w = 0;
+  int h = 0;
+  double refresh = 0;
 };
 
 struct FullscreenChoice {
-    bool found = false;
-    size_t index = 0;             // into the mode list
-    int refreshes_per_frame = 0;  // n: display refreshes per 50 Hz game frame
+  bool found = false;
+  size_t index = 0;             // into the mode list
+  int refreshes_per_frame = 0;  // n: display refreshes per 50 Hz game frame
 };
 
 // The best full-screen mode: the desktop's size, a rate r no higher than the
 // desktop's + 0.5 Hz with n = round(r / 50) >= 1 and |r / n - 50| <= 0.25;
 // the highest such r, the first listed on a tie.
-FullscreenChoice ChooseFullscreenMode(const DisplayMode& desktop, const std::vector<DisplayMode>& modes);
+FullscreenChoice ChooseFullscreenMode(const DisplayMode& desktop,
+                                      const std::vector<DisplayMode>& modes);
 
 // The rates of the listed modes at the desktop's size, in list order, each
 // as "%f" cut to six characters and followed by a blank ("59.940 50.000 ").

@@ -8,7 +8,8 @@
 namespace fs = std::filesystem;
 
 const char kDiskNotFoundText[] =
-    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to the program.";
+    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
+    "the program.";
 
 fs::path ProgramFolder() {
   fs::path folder;

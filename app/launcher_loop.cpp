@@ -20,26 +20,27 @@ namespace app {
 namespace {
 
 uint64_t NowNs() {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t ticks = SDL_GetPerformanceCounter();
-    return ticks / frequency * 1000000000u + ticks % frequency * 1000000000u / frequency;
+  static const uint64_t frequency = SDL_GetPerformanceFrequency();
+  uint64_t ticks = SDL_GetPerformanceCounter();
+  return ticks / frequency * 1000000000u + ticks % frequency * 1000000000u / frequency;
 }
 
 // A launcher shot: the frame as drawn, before it is presented.
 void SaveLauncherShot(present::Canvas& canvas, const std::string& path) {
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    if (!canvas.ReadPixels(pixels, w, h)) return;
-    if (session::SaveFile(path, session::EncodeBmp(pixels.data(), w, h))) Log("screenshot %s", path.c_str());
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!canvas.ReadPixels(pixels, w, h)) return;
+  if (session::SaveFile(path, session::EncodeBmp(pixels.data(), w, h)))
+    Log("screenshot %s", path.c_str());
 }
 
 // A scripted press as the gamepad event a real press gives, every other
 // field zero.
 SDL_Event ScriptedButton(const std::string& name) {
-    SDL_Event event{};
-    event.type = SDL_CONTROLLERBUTTONDOWN;
-    event.cbutton.button = static_cast<uint8_t>(SDL_GameControllerGetButtonFromString(name.c_str()));
-    return event;
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERBUTTONDOWN;
+  event.cbutton.button = static_cast<uint8_t>(SDL_GameControllerGetButtonFromString(name.c_str()));
+  return event;
 }
 
 enum class VisitEnd { kQuit, kStartGame };
@@ -47,74 +48,75 @@ enum class VisitEnd { kQuit, kStartGame };
 }  // namespace
 
 int RunLauncherLoop(session::AppContext& context) {
-    const RunOptions& options = context.options;
-    present::Canvas& canvas = *context.canvas;
-    const bool scripted =
-        options.launcher_frames != 0 || !options.launcher_shots.empty() || !options.launcher_presses.empty();
-    // Scripted runs keep the quit window on their own steady time too.
-    uint64_t scripted_ms = 0;
-    launcher::CrtSwitch crt{[&context] { return present::CrtAvailable(context.crt); },
-                            [&context] { return present::CrtActive(context.crt); },
-                            [&context] { present::ToggleCrt(context.crt); }};
-    launcher::Launcher title(canvas, std::move(crt),
-                             [&] { return scripted ? scripted_ms : input::SdlTicks(); });
-    title.Reset(0);
+  const RunOptions& options = context.options;
+  present::Canvas& canvas = *context.canvas;
+  const bool scripted = options.launcher_frames != 0 || !options.launcher_shots.empty() ||
+                        !options.launcher_presses.empty();
+  // Scripted runs keep the quit window on their own steady time too.
+  uint64_t scripted_ms = 0;
+  launcher::CrtSwitch crt{[&context] { return present::CrtAvailable(context.crt); },
+                          [&context] { return present::CrtActive(context.crt); },
+                          [&context] { present::ToggleCrt(context.crt); }};
+  launcher::Launcher title(canvas, std::move(crt),
+                           [&] { return scripted ? scripted_ms : input::SdlTicks(); });
+  title.Reset(0);
 
-    for (;;) {
-        // A session leaves its letterboxed picture size behind.
-        canvas.SetLogicalSize(0, 0);
-        uint64_t t0 = NowNs();
-        VisitEnd end = VisitEnd::kQuit;
-        for (int32_t n = 0;; ++n) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) return kSessionQuit;
-                if (event.type == SDL_KEYDOWN &&
-                    session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0) ==
-                        session::FrontKey::kToggleFullscreen) {
-                    if (context.window) {
-                        SDL_SetWindowFullscreen(context.window,
-                                                session::ToggledFullscreenFlags(SDL_GetWindowFlags(context.window),
-                                                                                context.fullscreen_flag));
-                    }
-                    continue;
-                }
-                // Without a machine the controls only follow pads coming and
-                // going.
-                context.input.gamepads.HandleDeviceEvent(event);
-                if (title.HandleEvent(event) == launcher::kLauncherQuit) return kSessionQuit;
-            }
-            for (const LauncherPress& press : options.launcher_presses) {
-                if (press.frame != n) continue;
-                if (title.HandleEvent(ScriptedButton(press.button)) == launcher::kLauncherQuit) return kSessionQuit;
-            }
-            uint64_t t1 = NowNs();
-            double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
-            if (scripted) scripted_ms += static_cast<uint64_t>(seconds * 1000 + 0.5);
-            PadState pad;
-            const PadState* first = nullptr;
-            if (context.input.gamepads.Count() > 0) {
-                pad = context.input.gamepads.Read(0);
-                first = &pad;
-            }
-            if (title.Update(first, seconds) == launcher::kLauncherStartGame) {
-                end = VisitEnd::kStartGame;
-                break;
-            }
-            title.Render();
-            auto shot = options.launcher_shots.find(n);
-            if (shot != options.launcher_shots.end()) SaveLauncherShot(canvas, shot->second);
-            canvas.Present();
-            if (options.launcher_frames != 0 && n >= options.launcher_frames) break;
-            t0 = t1;
+  for (;;) {
+    // A session leaves its letterboxed picture size behind.
+    canvas.SetLogicalSize(0, 0);
+    uint64_t t0 = NowNs();
+    VisitEnd end = VisitEnd::kQuit;
+    for (int32_t n = 0;; ++n) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return kSessionQuit;
+        if (event.type == SDL_KEYDOWN &&
+            session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod,
+                                 event.key.repeat != 0) == session::FrontKey::kToggleFullscreen) {
+          if (context.window) {
+            SDL_SetWindowFullscreen(
+                context.window, session::ToggledFullscreenFlags(SDL_GetWindowFlags(context.window),
+                                                                context.fullscreen_flag));
+          }
+          continue;
         }
-        if (end == VisitEnd::kQuit) return kSessionQuit;
-
-        int card = title.SelectedCard();
-        int result = RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
-        if (result == kSessionQuit) return kSessionQuit;
-        title.Reset(card);
+        // Without a machine the controls only follow pads coming and
+        // going.
+        context.input.gamepads.HandleDeviceEvent(event);
+        if (title.HandleEvent(event) == launcher::kLauncherQuit) return kSessionQuit;
+      }
+      for (const LauncherPress& press : options.launcher_presses) {
+        if (press.frame != n) continue;
+        if (title.HandleEvent(ScriptedButton(press.button)) == launcher::kLauncherQuit)
+          return kSessionQuit;
+      }
+      uint64_t t1 = NowNs();
+      double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
+      if (scripted) scripted_ms += static_cast<uint64_t>(seconds * 1000 + 0.5);
+      PadState pad;
+      const PadState* first = nullptr;
+      if (context.input.gamepads.Count() > 0) {
+        pad = context.input.gamepads.Read(0);
+        first = &pad;
+      }
+      if (title.Update(first, seconds) == launcher::kLauncherStartGame) {
+        end = VisitEnd::kStartGame;
+        break;
+      }
+      title.Render();
+      auto shot = options.launcher_shots.find(n);
+      if (shot != options.launcher_shots.end()) SaveLauncherShot(canvas, shot->second);
+      canvas.Present();
+      if (options.launcher_frames != 0 && n >= options.launcher_frames) break;
+      t0 = t1;
     }
+    if (end == VisitEnd::kQuit) return kSessionQuit;
+
+    int card = title.SelectedCard();
+    int result = RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
+    if (result == kSessionQuit) return kSessionQuit;
+    title.Reset(card);
+  }
 }
 
 }  // namespace app

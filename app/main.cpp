@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/app_loop.h"
-#include "base/crash_report.h"
 #include "app/folders.h"
+#include "base/crash_report.h"
 #include "base/log.h"
-#include "settings/options.h"
 #include "disk/disk_image.h"
-#include "settings/settings.h"
 #include "session/context.h"
+#include "settings/options.h"
+#include "settings/settings.h"
 #include "skel/second_game.h"
 
 namespace {
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   context.user_dir = ResolveUserFolder(options, program_folder);
   CreateUserFolder(context.user_dir);
 
-  OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string() : options.log_path);
+  OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
+                                   : options.log_path);
   InstallCrashReport();
 
   if (!LoadGameDisk(context, program_folder)) return 1;

@@ -112,7 +112,8 @@ void DescribeAddress(std::uintptr_t address, char* out, std::size_t out_size) {
     const char* name = std::strrchr(info.dli_fname, '/');
     name = name ? name + 1 : info.dli_fname;
     std::uintptr_t base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-    std::snprintf(out, out_size, "%s+0x%llX", name, static_cast<unsigned long long>(address - base));
+    std::snprintf(out, out_size, "%s+0x%llX", name,
+                  static_cast<unsigned long long>(address - base));
   } else {
     std::snprintf(out, out_size, "0x%llX", static_cast<unsigned long long>(address));
   }

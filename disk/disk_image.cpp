@@ -244,8 +244,8 @@ DiskFiles ReadDiskFiles(const std::vector<uint8_t>& image) {
   return files;
 }
 
-std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries,
-                                    const DiskGeometry& g, std::string& error) {
+std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries, const DiskGeometry& g,
+                                    std::string& error) {
   if (g.tracks < 1 || g.tracks > 255 || g.sides < 1 || g.sides > 2 || g.sectors_per_track < 1 ||
       g.sectors_per_track > 63 || g.sectors_per_cluster < 1 || g.sectors_per_cluster > 255 ||
       g.root_entries < 16 || g.root_entries > 4096 || g.root_entries % 16 != 0 ||
@@ -322,7 +322,8 @@ std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries,
       for (size_t k = 0; k < clusters; ++k) {
         unsigned c = next_free + static_cast<unsigned>(k);
         fat[c] = k + 1 < clusters ? c + 1 : 0xFFF;
-        size_t start = (data_sector + (c - 2) * static_cast<size_t>(g.sectors_per_cluster)) * kSectorSize;
+        size_t start =
+            (data_sector + (c - 2) * static_cast<size_t>(g.sectors_per_cluster)) * kSectorSize;
         size_t chunk = std::min(cluster_size, e.data.size() - k * cluster_size);
         std::memcpy(image.data() + start, e.data.data() + k * cluster_size, chunk);
       }
@@ -333,7 +334,8 @@ std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries,
   }
 
   for (int copy = 0; copy < 2; ++copy) {
-    uint8_t* table = image.data() + (1 + static_cast<size_t>(copy) * g.sectors_per_fat) * kSectorSize;
+    uint8_t* table =
+        image.data() + (1 + static_cast<size_t>(copy) * g.sectors_per_fat) * kSectorSize;
     for (size_t c = 0; c < fat.size(); c += 2) {
       unsigned low = fat[c];
       unsigned high = c + 1 < fat.size() ? fat[c + 1] : 0;

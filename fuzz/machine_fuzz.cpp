@@ -38,8 +38,8 @@ uint64_t g_instructions = 0;
 void CountInstruction(uint32_t, int) { ++g_instructions; }
 
 // The vectors whose handling the header chooses, in header bit order.
-constexpr uint8_t kVectors[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32,
-                                34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47};
+constexpr uint8_t kVectors[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32, 34,
+                                35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47};
 static_assert(sizeof kVectors <= 24);
 
 }  // namespace
@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files["INPUT.DAT"] = std::vector<uint8_t>(100, 0x41);
   auto m = std::make_unique<st::Machine>();
   std::string error;
-  FUZZ_CHECK(tos::LoadProgram(*m, program, files, "", error), "placing the code: %s", error.c_str());
+  FUZZ_CHECK(tos::LoadProgram(*m, program, files, "", error), "placing the code: %s",
+             error.c_str());
 
   const uint32_t entry_offset = (uint32_t(data[6]) << 8 | data[7]) % code_size & ~1u;
   for (size_t i = 0; i < sizeof kVectors; ++i) {

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  for (const char* target : {"disk", "packed", "settings", "machine"}) fs::create_directories(out / target);
+  for (const char* target : {"disk", "packed", "settings", "machine"})
+    fs::create_directories(out / target);
 
   WriteFile(out / "disk" / "looping-chains.st", LoopingDisk());
 
@@ -125,14 +126,17 @@ int main(int argc, char** argv) {
   WriteFile(out / "packed" / "reference-first", Bytes{0x80, 0x00, 0x00});
   WriteFile(out / "packed" / "literals-cut", Bytes{0x7F, 0x01, 0x02});
 
-  const std::string header = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+  const std::string header =
+      "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
   WriteText(out / "settings" / "typical.txt",
-            header + "analog_aim=0\ncrt=1\ncrt_blur=0.25\ncrt_defaults=3\nskel_50fps=1\n"
-                     "skel_stick_curve=2\nskel_stick_deadzone=0.15\nskel_stick_speed=6\n");
+            header +
+                "analog_aim=0\ncrt=1\ncrt_blur=0.25\ncrt_defaults=3\nskel_50fps=1\n"
+                "skel_stick_curve=2\nskel_stick_deadzone=0.15\nskel_stick_speed=6\n");
   WriteText(out / "settings" / "odd-lines.txt",
             "crt_blur = 0.25\n crt_blur=7\n#crt=0\ncrt\n=5\nanalog_aim=banana\nx=1e999\ny=-nan\n"
             "skel_stick_speed=0.123456789\nz=\r\nw\t=2");
-  WriteText(out / "settings" / "long-line.txt", std::string(300, 'a') + "=1\n" + std::string(254, 'b') + "=2\n");
+  WriteText(out / "settings" / "long-line.txt",
+            std::string(300, 'a') + "=1\n" + std::string(254, 'b') + "=2\n");
 
   // Fcreate("BIG.DAT"), then Fwrite 1 MB from address 0 through it forever.
   WriteFile(out / "machine" / "fwrite-loop",
@@ -141,23 +145,21 @@ int main(int argc, char** argv) {
                                0x3F3C, 0x0040, 0x4E41, 0x4FEF, 0x000C, 0x60E6},
                               "BIG.DAT")));
   // Fcreate("LEAK.DAT") forever, never closing.
-  WriteFile(out / "machine" / "fcreate-loop",
-            MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x000C, 0x3F3C, 0x003C, 0x4E41, 0x508F,
-                               0x60EE},
-                              "LEAK.DAT")));
+  WriteFile(
+      out / "machine" / "fcreate-loop",
+      MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x000C, 0x3F3C, 0x003C, 0x4E41, 0x508F, 0x60EE},
+                        "LEAK.DAT")));
   // Fcreate("T.DAT") as handle d7 and three 1 MB writes; then forever: a
   // second Fcreate empties the file (and is closed), and a write through d7,
   // still at the old end, fills it out again.
   WriteFile(out / "machine" / "truncate-refill",
-            MachineInput(Code({0x3F3C, 0x0000, 0x487A, 0x005E, 0x3F3C, 0x003C, 0x4E41, 0x508F,
-                               0x3E00, 0x7A02,
-                               0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C,
-                               0x0040, 0x4E41, 0x4FEF, 0x000C, 0x51CD, 0xFFE6,
-                               0x3F3C, 0x0000, 0x487A, 0x002E, 0x3F3C, 0x003C, 0x4E41, 0x508F,
-                               0x3F00, 0x3F3C, 0x003E, 0x4E41, 0x588F,
-                               0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C,
-                               0x0040, 0x4E41, 0x4FEF, 0x000C, 0x60CC},
-                              "T.DAT")));
+            MachineInput(Code(
+                {0x3F3C, 0x0000, 0x487A, 0x005E, 0x3F3C, 0x003C, 0x4E41, 0x508F, 0x3E00, 0x7A02,
+                 0x2F3C, 0x0000, 0x0000, 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C, 0x0040, 0x4E41,
+                 0x4FEF, 0x000C, 0x51CD, 0xFFE6, 0x3F3C, 0x0000, 0x487A, 0x002E, 0x3F3C, 0x003C,
+                 0x4E41, 0x508F, 0x3F00, 0x3F3C, 0x003E, 0x4E41, 0x588F, 0x2F3C, 0x0000, 0x0000,
+                 0x2F3C, 0x0010, 0x0000, 0x3F07, 0x3F3C, 0x0040, 0x4E41, 0x4FEF, 0x000C, 0x60CC},
+                "T.DAT")));
 
   for (int i = 3; i < argc; ++i) {
     LoadedProgram program;

@@ -21,7 +21,8 @@ void Place(const LoadedProgram& program) {
   const bool fits = tos::kTextStart + program.image.size() + program.bss_size <= tos::kScreenBase;
   const bool placed = tos::LoadProgram(*m, program, {}, "", error);
   FUZZ_CHECK(placed || !error.empty(), "a refused program without a message");
-  FUZZ_CHECK(placed || error != "program too large" || !fits, "a program that fits refused as too large");
+  FUZZ_CHECK(placed || error != "program too large" || !fits,
+             "a program that fits refused as too large");
   st::SetCurrentMachine(nullptr);
 }
 

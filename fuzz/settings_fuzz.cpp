@@ -19,7 +19,8 @@ namespace {
 
 std::string Folder() {
   // Many runs a second: memory-backed when the system has it.
-  std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::filesystem::path base =
+      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   std::filesystem::path dir = base / ("quorvex-settings-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir.string();

@@ -18,7 +18,9 @@ constexpr uint32_t kAfterShotCreated = kShotCreatedAddress + 8;  // MOVE.W abs.l
 constexpr uint32_t kAfterShotsMove = kShotsMoveAddress + 6;      // LEA abs.l,A0
 constexpr uint32_t kShotTableEnd = kShotTable + 16 * kShotSlots;
 
-bool OwnRules(const st::Machine& m) { return m.ram[kOwnRulesBytes] != 0 || m.ram[kOwnRulesBytes + 1] != 0; }
+bool OwnRules(const st::Machine& m) {
+  return m.ram[kOwnRulesBytes] != 0 || m.ram[kOwnRulesBytes + 1] != 0;
+}
 
 uint32_t SlotAddress(int i) { return kShotTable + 16u * static_cast<uint32_t>(i); }
 
@@ -27,13 +29,13 @@ uint32_t SlotAddress(int i) { return kShotTable + 16u * static_cast<uint32_t>(i)
 Step SectorStep(int sector) { return kSteps[sector & 7]; }
 
 int Sector(double vx, double vy) {
-    return static_cast<int>(std::lround(std::atan2(vy, vx) / 0.7853981633974475)) & 7;
+  return static_cast<int>(std::lround(std::atan2(vy, vx) / 0.7853981633974475)) & 7;
 }
 
 uint16_t ShotSprite(int dx, int dy) {
-    if (dx == 0) return 30;
-    if (dy == 0) return 29;
-    return (dx > 0) == (dy > 0) ? 32 : 31;
+  if (dx == 0) return 30;
+  if (dy == 0) return 29;
+  return (dx > 0) == (dy > 0) ? 32 : 31;
 }
 
 uint32_t MainGame::State(const st::Machine& m) { return st::PeekLong(m, kMainStateAddress); }
@@ -41,78 +43,80 @@ uint32_t MainGame::State(const st::Machine& m) { return st::PeekLong(m, kMainSta
 bool MainGame::TwinStick(const st::Machine& m) { return m.ram[kTwinStickAddress] != 0; }
 
 void MainGame::Install(st::Machine& m, bool keep_flashes) {
-    if (!keep_flashes) {
-        ApplyPatch(m, Patch{"no screen flashes", kFlashOffset, {0x33, 0xC0, 0x00, 0xFF, 0x82, 0x40},
-                            {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71}});
-    }
-    Hook(m, "analog aim: shot created", kShotCreatedAddress, 0x3179, 0x0005D0A6,
-         [this](st::Machine& machine) { ShotCreated(machine); });
-    Hook(m, "analog aim: shots move", kShotsMoveAddress, 0x41F9, 0x000650D4,
-         [this](st::Machine& machine) { ShotsMove(machine); });
+  if (!keep_flashes) {
+    ApplyPatch(m, Patch{"no screen flashes",
+                        kFlashOffset,
+                        {0x33, 0xC0, 0x00, 0xFF, 0x82, 0x40},
+                        {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71}});
+  }
+  Hook(m, "analog aim: shot created", kShotCreatedAddress, 0x3179, 0x0005D0A6,
+       [this](st::Machine& machine) { ShotCreated(machine); });
+  Hook(m, "analog aim: shots move", kShotsMoveAddress, 0x41F9, 0x000650D4,
+       [this](st::Machine& machine) { ShotsMove(machine); });
 }
 
 void MainGame::ShotCreated(st::Machine& m) {
-    const uint32_t a = m68k::GetReg(m68k::kRegA0) & 0xFFFFFF;
-    st::PokeWord(m, a + 2, st::PeekWord(m, kPlayerY));
-    m68k::SetReg(m68k::kRegPC, kAfterShotCreated);
-    if (a < kShotTable || a >= kShotTableEnd) return;
-    ShotTrack& track = tracks_[(a - kShotTable) / 16];
-    track.active = false;
-    const bool twin_stick = m.ram[kTwinStickBytes] != 0 || m.ram[kTwinStickBytes + 1] != 0;
-    if (!analog_on_ || !aim_.active || !twin_stick || OwnRules(m)) return;
+  const uint32_t a = m68k::GetReg(m68k::kRegA0) & 0xFFFFFF;
+  st::PokeWord(m, a + 2, st::PeekWord(m, kPlayerY));
+  m68k::SetReg(m68k::kRegPC, kAfterShotCreated);
+  if (a < kShotTable || a >= kShotTableEnd) return;
+  ShotTrack& track = tracks_[(a - kShotTable) / 16];
+  track.active = false;
+  const bool twin_stick = m.ram[kTwinStickBytes] != 0 || m.ram[kTwinStickBytes + 1] != 0;
+  if (!analog_on_ || !aim_.active || !twin_stick || OwnRules(m)) return;
 
-    const double len = std::hypot(aim_.x, aim_.y);
-    if (!(len > 0)) return;  // an active vector of length 0 has no direction
-    const double ux = aim_.x / len;
-    const double uy = aim_.y / len;
-    // The larger component is 3 pixels a frame, as fast as the game's own shots.
-    const double k = 3.0 / std::max(std::fabs(ux), std::fabs(uy));
-    track.active = true;
-    track.vx = ux * k;
-    track.vy = uy * k;
-    track.last_x = PeekSigned(m, kPlayerX);
-    track.last_y = PeekSigned(m, kPlayerY);
-    track.x = track.last_x;
-    track.y = track.last_y;
-    const Step step = SectorStep(Sector(track.vx, track.vy));
-    st::PokeWord(m, a + 8, ShotSprite(step.dx, step.dy));
+  const double len = std::hypot(aim_.x, aim_.y);
+  if (!(len > 0)) return;  // an active vector of length 0 has no direction
+  const double ux = aim_.x / len;
+  const double uy = aim_.y / len;
+  // The larger component is 3 pixels a frame, as fast as the game's own shots.
+  const double k = 3.0 / std::max(std::fabs(ux), std::fabs(uy));
+  track.active = true;
+  track.vx = ux * k;
+  track.vy = uy * k;
+  track.last_x = PeekSigned(m, kPlayerX);
+  track.last_y = PeekSigned(m, kPlayerY);
+  track.x = track.last_x;
+  track.y = track.last_y;
+  const Step step = SectorStep(Sector(track.vx, track.vy));
+  st::PokeWord(m, a + 8, ShotSprite(step.dx, step.dy));
 }
 
 void MainGame::ShotsMove(st::Machine& m) {
-    m68k::SetReg(m68k::kRegA0, kShotTable);
-    m68k::SetReg(m68k::kRegPC, kAfterShotsMove);
-    const bool own_rules = OwnRules(m);
-    for (int i = 0; i < kShotSlots; ++i) {
-        ShotTrack& track = tracks_[static_cast<size_t>(i)];
-        if (!track.active) continue;
-        const uint32_t slot = SlotAddress(i);
-        const int16_t x = PeekSigned(m, slot);
-        const int16_t y = PeekSigned(m, slot + 2);
-        // The game reused or removed the slot: the track is stale.
-        const bool ours = x >= 0 && x == track.last_x && y == track.last_y;
-        if (own_rules) {
-            if (ours) {
-                const Step step = SectorStep(Sector(track.vx, track.vy));
-                st::PokeWord(m, slot + 4, static_cast<uint16_t>(step.dx));
-                st::PokeWord(m, slot + 6, static_cast<uint16_t>(step.dy));
-                st::PokeWord(m, slot + 8, ShotSprite(step.dx, step.dy));
-            }
-            track.active = false;
-            continue;
-        }
-        if (!ours) {
-            track.active = false;
-            continue;
-        }
-        track.x += track.vx;
-        track.y += track.vy;
-        const long nx = std::lround(track.x);
-        const long ny = std::lround(track.y);
-        st::PokeWord(m, slot + 4, static_cast<uint16_t>(nx - x));
-        st::PokeWord(m, slot + 6, static_cast<uint16_t>(ny - y));
-        track.last_x = static_cast<int16_t>(nx);
-        track.last_y = static_cast<int16_t>(ny);
+  m68k::SetReg(m68k::kRegA0, kShotTable);
+  m68k::SetReg(m68k::kRegPC, kAfterShotsMove);
+  const bool own_rules = OwnRules(m);
+  for (int i = 0; i < kShotSlots; ++i) {
+    ShotTrack& track = tracks_[static_cast<size_t>(i)];
+    if (!track.active) continue;
+    const uint32_t slot = SlotAddress(i);
+    const int16_t x = PeekSigned(m, slot);
+    const int16_t y = PeekSigned(m, slot + 2);
+    // The game reused or removed the slot: the track is stale.
+    const bool ours = x >= 0 && x == track.last_x && y == track.last_y;
+    if (own_rules) {
+      if (ours) {
+        const Step step = SectorStep(Sector(track.vx, track.vy));
+        st::PokeWord(m, slot + 4, static_cast<uint16_t>(step.dx));
+        st::PokeWord(m, slot + 6, static_cast<uint16_t>(step.dy));
+        st::PokeWord(m, slot + 8, ShotSprite(step.dx, step.dy));
+      }
+      track.active = false;
+      continue;
     }
+    if (!ours) {
+      track.active = false;
+      continue;
+    }
+    track.x += track.vx;
+    track.y += track.vy;
+    const long nx = std::lround(track.x);
+    const long ny = std::lround(track.y);
+    st::PokeWord(m, slot + 4, static_cast<uint16_t>(nx - x));
+    st::PokeWord(m, slot + 6, static_cast<uint16_t>(ny - y));
+    track.last_x = static_cast<int16_t>(nx);
+    track.last_y = static_cast<int16_t>(ny);
+  }
 }
 
 }  // namespace game

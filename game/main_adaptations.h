@@ -21,9 +21,9 @@ namespace game {
 // The aim vector: x right, y down, each -1 .. 1; inactive inside the right
 // stick's dead zone.
 struct Aim {
-    bool active = false;
-    float x = 0;
-    float y = 0;
+  bool active = false;
+  float x = 0;
+  float y = 0;
 };
 
 // Facts of the main game's program.
@@ -49,20 +49,20 @@ inline constexpr uint32_t kFlashOffset = 0x53DA;  // $0154DA
 
 // One shot slot flying along an analog direction.
 struct ShotTrack {
-    bool active = false;
-    double x = 0;  // exact position
-    double y = 0;
-    double vx = 0;  // step per frame
-    double vy = 0;
-    int16_t last_x = 0;  // the whole position the slot must hold next frame
-    int16_t last_y = 0;
+  bool active = false;
+  double x = 0;  // exact position
+  double y = 0;
+  double vx = 0;  // step per frame
+  double vy = 0;
+  int16_t last_x = 0;  // the whole position the slot must hold next frame
+  int16_t last_y = 0;
 };
 
 // The game's eight directions, sector 0 .. 7 counter-clockwise from right
 // (y down).
 struct Step {
-    int16_t dx = 0;
-    int16_t dy = 0;
+  int16_t dx = 0;
+  int16_t dy = 0;
 };
 Step SectorStep(int sector);
 // lround(atan2(vy, vx) / 45 degrees) in the low three bits.
@@ -71,31 +71,31 @@ int Sector(double vx, double vy);
 uint16_t ShotSprite(int dx, int dy);
 
 class MainGame {
-public:
-    // The patch (unless keep_flashes), then the two hooks.
-    void Install(st::Machine& m, bool keep_flashes);
-    // Before each frame: the analog-aim switch and the aim vector.
-    void SetAim(bool analog_on, const Aim& aim) {
-        analog_on_ = analog_on;
-        aim_ = aim;
-    }
+ public:
+  // The patch (unless keep_flashes), then the two hooks.
+  void Install(st::Machine& m, bool keep_flashes);
+  // Before each frame: the analog-aim switch and the aim vector.
+  void SetAim(bool analog_on, const Aim& aim) {
+    analog_on_ = analog_on;
+    aim_ = aim;
+  }
 
-    // The hook handlers.
-    void ShotCreated(st::Machine& m);
-    void ShotsMove(st::Machine& m);
+  // The hook handlers.
+  void ShotCreated(st::Machine& m);
+  void ShotsMove(st::Machine& m);
 
-    const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
+  const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
 
-    // The state value at $630C2.
-    static uint32_t State(const st::Machine& m);
-    static bool InPlay(const st::Machine& m) { return State(m) == kMainInPlay; }
-    static bool OnTitle(const st::Machine& m) { return State(m) == kMainTitle; }
-    static bool TwinStick(const st::Machine& m);
+  // The state value at $630C2.
+  static uint32_t State(const st::Machine& m);
+  static bool InPlay(const st::Machine& m) { return State(m) == kMainInPlay; }
+  static bool OnTitle(const st::Machine& m) { return State(m) == kMainTitle; }
+  static bool TwinStick(const st::Machine& m);
 
-private:
-    std::array<ShotTrack, kShotSlots> tracks_{};
-    Aim aim_;
-    bool analog_on_ = false;
+ private:
+  std::array<ShotTrack, kShotSlots> tracks_{};
+  Aim aim_;
+  bool analog_on_ = false;
 };
 
 }  // namespace game

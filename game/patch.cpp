@@ -8,38 +8,39 @@
 namespace game {
 
 bool ApplyPatch(st::Machine& m, const Patch& patch) {
-    const uint64_t start = uint64_t(kTextStart) + patch.offset;
-    bool same = patch.expected.size() == patch.replacement.size() &&
-                start + patch.expected.size() <= st::kRamSize;
-    for (size_t i = 0; same && i < patch.expected.size(); ++i) same = m.ram[start + i] == patch.expected[i];
-    if (!same) {
-        Log("patch %s: unexpected code at $%X, not applied", patch.name.c_str(), patch.offset);
-        return false;
-    }
-    for (size_t i = 0; i < patch.replacement.size(); ++i) m.ram[start + i] = patch.replacement[i];
-    Log("patch %s applied", patch.name.c_str());
-    return true;
+  const uint64_t start = uint64_t(kTextStart) + patch.offset;
+  bool same = patch.expected.size() == patch.replacement.size() &&
+              start + patch.expected.size() <= st::kRamSize;
+  for (size_t i = 0; same && i < patch.expected.size(); ++i)
+    same = m.ram[start + i] == patch.expected[i];
+  if (!same) {
+    Log("patch %s: unexpected code at $%X, not applied", patch.name.c_str(), patch.offset);
+    return false;
+  }
+  for (size_t i = 0; i < patch.replacement.size(); ++i) m.ram[start + i] = patch.replacement[i];
+  Log("patch %s applied", patch.name.c_str());
+  return true;
 }
 
 void SetHook(st::Machine& m, uint32_t address, st::HookHandler handler) {
-    m.hooks[address] = std::move(handler);
+  m.hooks[address] = std::move(handler);
 }
 
-bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t opcode, uint32_t operand,
-          st::HookHandler handler) {
-    const bool inside = uint64_t(address) + 6 <= st::kRamSize;
-    if (!inside || st::PeekWord(m, address) != opcode || st::PeekLong(m, address + 2) != operand) {
-        Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - kTextStart);
-        return false;
-    }
-    st::PokeWord(m, address, kIllegal);
-    SetHook(m, address, std::move(handler));
-    Log("hook %s installed", name.c_str());
-    return true;
+bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t opcode,
+          uint32_t operand, st::HookHandler handler) {
+  const bool inside = uint64_t(address) + 6 <= st::kRamSize;
+  if (!inside || st::PeekWord(m, address) != opcode || st::PeekLong(m, address + 2) != operand) {
+    Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - kTextStart);
+    return false;
+  }
+  st::PokeWord(m, address, kIllegal);
+  SetHook(m, address, std::move(handler));
+  Log("hook %s installed", name.c_str());
+  return true;
 }
 
 int16_t PeekSigned(const st::Machine& m, uint32_t address) {
-    return static_cast<int16_t>(st::PeekWord(m, address));
+  return static_cast<int16_t>(st::PeekWord(m, address));
 }
 
 }  // namespace game

@@ -20,10 +20,10 @@ inline constexpr uint32_t kTextStart = 0x010100;
 inline constexpr uint16_t kIllegal = 0x4AFC;
 
 struct Patch {
-    std::string name;                  // shown in the log
-    uint32_t offset = 0;               // from the text start
-    std::vector<uint8_t> expected;     // what must be there
-    std::vector<uint8_t> replacement;  // written instead, same length
+  std::string name;                  // shown in the log
+  uint32_t offset = 0;               // from the text start
+  std::vector<uint8_t> expected;     // what must be there
+  std::vector<uint8_t> replacement;  // written instead, same length
 };
 
 // Writes the replacement when the expected bytes are there ("patch %s
@@ -37,8 +37,8 @@ void SetHook(st::Machine& m, uint32_t address, st::HookHandler handler);
 // after it are the expected ones: the opcode word becomes ILLEGAL (the operand
 // stays) and the handler is registered. Otherwise logs the "unexpected code"
 // line and returns false.
-bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t opcode, uint32_t operand,
-          st::HookHandler handler);
+bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t opcode,
+          uint32_t operand, st::HookHandler handler);
 
 // A signed 16-bit value of RAM, big-endian (0 beyond the end of RAM).
 int16_t PeekSigned(const st::Machine& m, uint32_t address);

@@ -14,59 +14,125 @@ namespace input {
 namespace {
 
 struct KeyPair {
-    uint16_t sdl;
-    uint8_t st;
+  uint16_t sdl;
+  uint8_t st;
 };
 
 // PC keys by USB usage number (SDL's scancodes) to ST scan codes. Page Up
 // and Page Down stand in for the ST's Help and Undo keys, which a PC lacks.
 constexpr KeyPair kKeyPairs[] = {
-    {4, 0x1E},  {5, 0x30},  {6, 0x2E},  {7, 0x20},  {8, 0x12},  {9, 0x21},  {10, 0x22},
-    {11, 0x23}, {12, 0x17}, {13, 0x24}, {14, 0x25}, {15, 0x26}, {16, 0x32}, {17, 0x31},
-    {18, 0x18}, {19, 0x19}, {20, 0x10}, {21, 0x13}, {22, 0x1F}, {23, 0x14}, {24, 0x16},
-    {25, 0x2F}, {26, 0x11}, {27, 0x2D}, {28, 0x15}, {29, 0x2C},
+    {4, 0x1E},
+    {5, 0x30},
+    {6, 0x2E},
+    {7, 0x20},
+    {8, 0x12},
+    {9, 0x21},
+    {10, 0x22},
+    {11, 0x23},
+    {12, 0x17},
+    {13, 0x24},
+    {14, 0x25},
+    {15, 0x26},
+    {16, 0x32},
+    {17, 0x31},
+    {18, 0x18},
+    {19, 0x19},
+    {20, 0x10},
+    {21, 0x13},
+    {22, 0x1F},
+    {23, 0x14},
+    {24, 0x16},
+    {25, 0x2F},
+    {26, 0x11},
+    {27, 0x2D},
+    {28, 0x15},
+    {29, 0x2C},
     // 1 ... 9, then 0
-    {30, 0x02}, {31, 0x03}, {32, 0x04}, {33, 0x05}, {34, 0x06}, {35, 0x07}, {36, 0x08},
-    {37, 0x09}, {38, 0x0A}, {39, 0x0B},
+    {30, 0x02},
+    {31, 0x03},
+    {32, 0x04},
+    {33, 0x05},
+    {34, 0x06},
+    {35, 0x07},
+    {36, 0x08},
+    {37, 0x09},
+    {38, 0x0A},
+    {39, 0x0B},
     {40, 0x1C},  // Return
     {41, 0x01},  // Escape
     {42, 0x0E},  // Backspace
     {43, 0x0F},  // Tab
     {44, 0x39},  // Space
-    {45, 0x0C}, {46, 0x0D}, {47, 0x1A}, {48, 0x1B}, {49, 0x2B},
-    {51, 0x27}, {52, 0x28}, {53, 0x29}, {54, 0x33}, {55, 0x34}, {56, 0x35},
+    {45, 0x0C},
+    {46, 0x0D},
+    {47, 0x1A},
+    {48, 0x1B},
+    {49, 0x2B},
+    {51, 0x27},
+    {52, 0x28},
+    {53, 0x29},
+    {54, 0x33},
+    {55, 0x34},
+    {56, 0x35},
     {57, 0x3A},  // Caps Lock
     // F1 ... F10
-    {58, 0x3B}, {59, 0x3C}, {60, 0x3D}, {61, 0x3E}, {62, 0x3F}, {63, 0x40}, {64, 0x41},
-    {65, 0x42}, {66, 0x43}, {67, 0x44},
+    {58, 0x3B},
+    {59, 0x3C},
+    {60, 0x3D},
+    {61, 0x3E},
+    {62, 0x3F},
+    {63, 0x40},
+    {64, 0x41},
+    {65, 0x42},
+    {66, 0x43},
+    {67, 0x44},
     {73, 0x52},  // Insert
     {74, 0x47},  // Home
     {75, 0x62},  // Page Up: Help
     {76, 0x53},  // Delete
     {78, 0x61},  // Page Down: Undo
-    {79, 0x4D}, {80, 0x4B}, {81, 0x50}, {82, 0x48},  // right, left, down, up
+    {79, 0x4D},
+    {80, 0x4B},
+    {81, 0x50},
+    {82, 0x48},  // right, left, down, up
     // keypad / * - + Enter
-    {84, 0x65}, {85, 0x66}, {86, 0x4A}, {87, 0x4E}, {88, 0x72},
+    {84, 0x65},
+    {85, 0x66},
+    {86, 0x4A},
+    {87, 0x4E},
+    {88, 0x72},
     // keypad 1 ... 9, 0, .
-    {89, 0x6D}, {90, 0x6E}, {91, 0x6F}, {92, 0x6A}, {93, 0x6B}, {94, 0x6C}, {95, 0x67},
-    {96, 0x68}, {97, 0x69}, {98, 0x70}, {99, 0x71},
-    {224, 0x1D}, {228, 0x1D},  // both Ctrl keys: the ST has one Control
-    {225, 0x2A}, {229, 0x36},  // Shift
-    {226, 0x38}, {230, 0x38},  // both Alt keys: the ST has one Alternate
+    {89, 0x6D},
+    {90, 0x6E},
+    {91, 0x6F},
+    {92, 0x6A},
+    {93, 0x6B},
+    {94, 0x6C},
+    {95, 0x67},
+    {96, 0x68},
+    {97, 0x69},
+    {98, 0x70},
+    {99, 0x71},
+    {224, 0x1D},
+    {228, 0x1D},  // both Ctrl keys: the ST has one Control
+    {225, 0x2A},
+    {229, 0x36},  // Shift
+    {226, 0x38},
+    {230, 0x38},  // both Alt keys: the ST has one Alternate
 };
 
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildKeyTable() {
-    std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const KeyPair& p : kKeyPairs) table[p.sdl] = p.st;
-    return table;
+  std::array<uint8_t, SDL_NUM_SCANCODES> table{};
+  for (const KeyPair& p : kKeyPairs) table[p.sdl] = p.st;
+  return table;
 }
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kKeyTable = BuildKeyTable();
 
 // The dead zone: a radius of 0.35 of full deflection.
 constexpr float kDeadZoneSquared = 0.1225f;
 // Sector n (counter-clockwise from right, 45 degrees each) to joystick bits.
-constexpr uint8_t kSectorBits[8] = {kJoyRight,          kJoyUp | kJoyRight, kJoyUp,   kJoyUp | kJoyLeft,
-                                    kJoyLeft,           kJoyDown | kJoyLeft, kJoyDown, kJoyDown | kJoyRight};
+constexpr uint8_t kSectorBits[8] = {kJoyRight, kJoyUp | kJoyRight,  kJoyUp,   kJoyUp | kJoyLeft,
+                                    kJoyLeft,  kJoyDown | kJoyLeft, kJoyDown, kJoyDown | kJoyRight};
 // The right trigger fires above 16000 of 32767; halfway between two raw
 // values so the float conversion cannot move a raw value across it.
 constexpr float kTriggerFire = 16000.5f / 32767.0f;
@@ -88,16 +154,16 @@ constexpr uint64_t kTitleAimHintMs = 4000;
 bool Held(const PadState& pad, PadButton button) { return (pad.buttons >> button) & 1u; }
 
 uint8_t Dpad(const PadState& pad) {
-    uint8_t bits = 0;
-    if (Held(pad, kPadDpadUp)) bits |= kJoyUp;
-    if (Held(pad, kPadDpadDown)) bits |= kJoyDown;
-    if (Held(pad, kPadDpadLeft)) bits |= kJoyLeft;
-    if (Held(pad, kPadDpadRight)) bits |= kJoyRight;
-    return bits;
+  uint8_t bits = 0;
+  if (Held(pad, kPadDpadUp)) bits |= kJoyUp;
+  if (Held(pad, kPadDpadDown)) bits |= kJoyDown;
+  if (Held(pad, kPadDpadLeft)) bits |= kJoyLeft;
+  if (Held(pad, kPadDpadRight)) bits |= kJoyRight;
+  return bits;
 }
 
 bool IsJoystickKey(SDL_Scancode code) {
-    switch (code) {
+  switch (code) {
     case SDL_SCANCODE_A:
     case SDL_SCANCODE_D:
     case SDL_SCANCODE_S:
@@ -107,50 +173,45 @@ bool IsJoystickKey(SDL_Scancode code) {
     case SDL_SCANCODE_UP:
     case SDL_SCANCODE_DOWN:
     case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-        return true;
-    default:
-        return false;
-    }
+    case SDL_SCANCODE_RIGHT: return true;
+    default: return false;
+  }
 }
 
 float AxisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-    return static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+  return static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
 }
 
 }  // namespace
 
 uint8_t StScancode(int sdl_scancode) {
-    if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
-    return kKeyTable[static_cast<size_t>(sdl_scancode)];
+  if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
+  return kKeyTable[static_cast<size_t>(sdl_scancode)];
 }
 
 bool StickOutsideDeadZone(float x, float y) { return x * x + y * y >= kDeadZoneSquared; }
 
 uint8_t StickDirection(float x, float y) {
-    if (!StickOutsideDeadZone(x, y)) return 0;
-    long sector = std::lround(std::atan2(-y, x) / 0.7853982f);
-    return kSectorBits[static_cast<unsigned long>(sector) & 7u];
+  if (!StickOutsideDeadZone(x, y)) return 0;
+  long sector = std::lround(std::atan2(-y, x) / 0.7853982f);
+  return kSectorBits[static_cast<unsigned long>(sector) & 7u];
 }
 
 uint8_t CancelOpposites(uint8_t state) {
-    if ((state & (kJoyUp | kJoyDown)) == (kJoyUp | kJoyDown)) state &= static_cast<uint8_t>(~(kJoyUp | kJoyDown));
-    if ((state & (kJoyLeft | kJoyRight)) == (kJoyLeft | kJoyRight))
-        state &= static_cast<uint8_t>(~(kJoyLeft | kJoyRight));
-    return state;
+  if ((state & (kJoyUp | kJoyDown)) == (kJoyUp | kJoyDown))
+    state &= static_cast<uint8_t>(~(kJoyUp | kJoyDown));
+  if ((state & (kJoyLeft | kJoyRight)) == (kJoyLeft | kJoyRight))
+    state &= static_cast<uint8_t>(~(kJoyLeft | kJoyRight));
+  return state;
 }
 
 MainState ReadMainState(const st::Machine& m) {
-    switch (st::PeekLong(m, kMainStateAddress)) {
-    case kMainTitle:
-        return MainState::kTitle;
-    case kMainInPlay:
-        return MainState::kInPlay;
-    case kMainPaused:
-        return MainState::kPaused;
-    default:
-        return MainState::kOther;
-    }
+  switch (st::PeekLong(m, kMainStateAddress)) {
+    case kMainTitle: return MainState::kTitle;
+    case kMainInPlay: return MainState::kInPlay;
+    case kMainPaused: return MainState::kPaused;
+    default: return MainState::kOther;
+  }
 }
 
 uint64_t SdlTicks() { return SDL_GetTicks64(); }
@@ -158,289 +219,290 @@ uint64_t SdlTicks() { return SDL_GetTicks64(); }
 // --- Gamepads ---
 
 Gamepads::~Gamepads() {
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) CloseAll();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) CloseAll();
 }
 
 void Gamepads::OpenAll() {
-    int count = SDL_NumJoysticks();
-    for (int i = 0; i < count; ++i) {
-        if (SDL_IsGameController(i)) Add(i);
-    }
+  int count = SDL_NumJoysticks();
+  for (int i = 0; i < count; ++i) {
+    if (SDL_IsGameController(i)) Add(i);
+  }
 }
 
 void Gamepads::Add(int device_index) {
-    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
-    if (id < 0) return;
-    for (SDL_GameController* pad : pads_) {
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
-    }
-    SDL_GameController* pad = SDL_GameControllerOpen(device_index);
-    if (!pad) return;
-    pads_.push_back(pad);
-    const char* name = SDL_GameControllerName(pad);
-    Log("gamepad %zu connected: %s", pads_.size(), name ? name : "");
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+  if (id < 0) return;
+  for (SDL_GameController* pad : pads_) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
+  }
+  SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+  if (!pad) return;
+  pads_.push_back(pad);
+  const char* name = SDL_GameControllerName(pad);
+  Log("gamepad %zu connected: %s", pads_.size(), name ? name : "");
 }
 
 void Gamepads::Remove(SDL_JoystickID instance_id) {
-    for (size_t i = 0; i < pads_.size(); ++i) {
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != instance_id) continue;
-        SDL_GameControllerClose(pads_[i]);
-        pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
-        Log("gamepad %zu disconnected", i + 1);
-        return;
-    }
+  for (size_t i = 0; i < pads_.size(); ++i) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != instance_id) continue;
+    SDL_GameControllerClose(pads_[i]);
+    pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+    Log("gamepad %zu disconnected", i + 1);
+    return;
+  }
 }
 
 void Gamepads::CloseAll() {
-    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
-    pads_.clear();
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
 }
 
 bool Gamepads::HandleDeviceEvent(const SDL_Event& event) {
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
-        Add(event.cdevice.which);
-        return true;
-    }
-    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        Remove(event.cdevice.which);
-        return true;
-    }
-    return false;
+  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    Add(event.cdevice.which);
+    return true;
+  }
+  if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+    Remove(event.cdevice.which);
+    return true;
+  }
+  return false;
 }
 
 PadState Gamepads::Read(size_t i) const {
-    PadState s;
-    if (i >= pads_.size()) return s;
-    SDL_GameController* pad = pads_[i];
-    s.left_x = AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    s.left_y = AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    s.right_x = AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTX);
-    s.right_y = AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
-    s.left_trigger = AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-    s.right_trigger = AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b) {
-        if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
-            s.buttons |= 1u << b;
-    }
-    return s;
+  PadState s;
+  if (i >= pads_.size()) return s;
+  SDL_GameController* pad = pads_[i];
+  s.left_x = AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  s.left_y = AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  s.right_x = AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+  s.right_y = AxisValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
+  s.left_trigger = AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  s.right_trigger = AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b) {
+    if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+      s.buttons |= 1u << b;
+  }
+  return s;
 }
 
 // --- Controls ---
 
 Controls::Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms)
-    : run_(run), main_adaptations_(main_adaptations), second_game_(second_game), now_ms_(std::move(now_ms)) {}
+    : run_(run),
+      main_adaptations_(main_adaptations),
+      second_game_(second_game),
+      now_ms_(std::move(now_ms)) {}
 
 MainState Controls::State(const st::Machine& m) const {
-    return main_adaptations_ ? ReadMainState(m) : MainState::kOther;
+  return main_adaptations_ ? ReadMainState(m) : MainState::kOther;
 }
 
 bool Controls::HandleEvent(const SDL_Event& event, st::Machine* m) {
-    if (run_.gamepads.HandleDeviceEvent(event)) return true;
-    if (!m) return false;
-    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
-    if (second_game_) {
-        if (key && !event.key.repeat) {
-            uint8_t code = StScancode(event.key.keysym.scancode);
-            if (code != 0) st::KeyEvent(*m, code, event.type == SDL_KEYDOWN);
-        }
-        return false;
+  if (run_.gamepads.HandleDeviceEvent(event)) return true;
+  if (!m) return false;
+  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+  if (second_game_) {
+    if (key && !event.key.repeat) {
+      uint8_t code = StScancode(event.key.keysym.scancode);
+      if (code != 0) st::KeyEvent(*m, code, event.type == SDL_KEYDOWN);
     }
-    if (key) return HandleKey(event, *m);
-    if (event.type == SDL_CONTROLLERBUTTONDOWN) return HandleButton(event, *m);
     return false;
+  }
+  if (key) return HandleKey(event, *m);
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) return HandleButton(event, *m);
+  return false;
 }
 
 bool Controls::HandleKey(const SDL_Event& event, st::Machine& m) {
-    const bool down = event.type == SDL_KEYDOWN;
-    const SDL_Scancode code = event.key.keysym.scancode;
-    if (code >= 0 && code < SDL_NUM_SCANCODES) key_down_[code] = down;
-    if (event.key.repeat) return true;
-    if (code == SDL_SCANCODE_ESCAPE) {
-        if (down) QuitAction(m);
-        return true;
-    }
-    uint8_t st_code = StScancode(code);
-    if (st_code == 0) return true;
-    // The joystick keys drive the keyboard joysticks; the ST sees them as
-    // keys only on the pause screen, where the game reads Return and Space.
-    // Their releases always go through, so no key stays down in the ST.
-    if (down && IsJoystickKey(code) && State(m) != MainState::kPaused) return true;
-    st::KeyEvent(m, st_code, down);
+  const bool down = event.type == SDL_KEYDOWN;
+  const SDL_Scancode code = event.key.keysym.scancode;
+  if (code >= 0 && code < SDL_NUM_SCANCODES) key_down_[code] = down;
+  if (event.key.repeat) return true;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    if (down) QuitAction(m);
     return true;
+  }
+  uint8_t st_code = StScancode(code);
+  if (st_code == 0) return true;
+  // The joystick keys drive the keyboard joysticks; the ST sees them as
+  // keys only on the pause screen, where the game reads Return and Space.
+  // Their releases always go through, so no key stays down in the ST.
+  if (down && IsJoystickKey(code) && State(m) != MainState::kPaused) return true;
+  st::KeyEvent(m, st_code, down);
+  return true;
 }
 
 bool Controls::HandleButton(const SDL_Event& event, st::Machine& m) {
-    switch (event.cbutton.button) {
+  switch (event.cbutton.button) {
     case SDL_CONTROLLER_BUTTON_BACK: {
-        MainState state = State(m);
-        if (state == MainState::kInPlay) TapKey(m, kStKeyP);
-        if (state == MainState::kPaused) TapKey(m, kStKeyO);
-        return true;
+      MainState state = State(m);
+      if (state == MainState::kInPlay) TapKey(m, kStKeyP);
+      if (state == MainState::kPaused) TapKey(m, kStKeyO);
+      return true;
     }
     case SDL_CONTROLLER_BUTTON_Y:
-        if (State(m) == MainState::kPaused)
-            TapKey(m, st::PeekLong(m, kTentacleAddress) == kTentacleOut ? kStKeyG : kStKeyT);
-        return true;
+      if (State(m) == MainState::kPaused)
+        TapKey(m, st::PeekLong(m, kTentacleAddress) == kTentacleOut ? kStKeyG : kStKeyT);
+      return true;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        if (State(m) != MainState::kTitle) return false;
-        run_.analog_aim = !run_.analog_aim;
-        SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
-        SaveSettings();
-        aim_hint_until_ = now_ms_() + kAimHintMs;
-        Log("analog aim %s", run_.analog_aim ? "on" : "off");
-        return true;
-    case SDL_CONTROLLER_BUTTON_B:
-        QuitAction(m);
-        return true;
-    default:
-        return false;
-    }
+      if (State(m) != MainState::kTitle) return false;
+      run_.analog_aim = !run_.analog_aim;
+      SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
+      SaveSettings();
+      aim_hint_until_ = now_ms_() + kAimHintMs;
+      Log("analog aim %s", run_.analog_aim ? "on" : "off");
+      return true;
+    case SDL_CONTROLLER_BUTTON_B: QuitAction(m); return true;
+    default: return false;
+  }
 }
 
 void Controls::TapKey(st::Machine& m, uint8_t st_scancode) {
-    st::KeyEvent(m, st_scancode, true);
-    timed_keys_.push_back(TimedKey{st_scancode, kTapFrames});
+  st::KeyEvent(m, st_scancode, true);
+  timed_keys_.push_back(TimedKey{st_scancode, kTapFrames});
 }
 
 void Controls::QuitAction(st::Machine& m) {
-    switch (State(m)) {
+  switch (State(m)) {
     case MainState::kTitle: {
-        uint64_t now = now_ms_();
-        if (now < quit_deadline_) {
-            quit_requested_ = true;
-        } else {
-            quit_deadline_ = now + kQuitWindowMs;
-        }
-        break;
+      uint64_t now = now_ms_();
+      if (now < quit_deadline_) {
+        quit_requested_ = true;
+      } else {
+        quit_deadline_ = now + kQuitWindowMs;
+      }
+      break;
     }
     case MainState::kPaused:
-        TapKey(m, kStKeyO);
-        quit_countdown_ = kQuitCountdownFrames;
-        break;
-    default:
-        break;
-    }
+      TapKey(m, kStKeyO);
+      quit_countdown_ = kQuitCountdownFrames;
+      break;
+    default: break;
+  }
 }
 
 void Controls::Frame(st::Machine& m) {
-    if (second_game_) return;
-    std::vector<PadState> pads;
-    pads.reserve(run_.gamepads.Count());
-    for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
-    Frame(m, pads);
+  if (second_game_) return;
+  std::vector<PadState> pads;
+  pads.reserve(run_.gamepads.Count());
+  for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
+  Frame(m, pads);
 }
 
 void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
-    if (second_game_) return;
+  if (second_game_) return;
 
-    for (size_t i = 0; i < timed_keys_.size();) {
-        TimedKey& key = timed_keys_[i];
-        int32_t before = key.frames_left--;
-        if (before <= 1) {
-            st::KeyEvent(m, key.scancode, false);
-            timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+  for (size_t i = 0; i < timed_keys_.size();) {
+    TimedKey& key = timed_keys_[i];
+    int32_t before = key.frames_left--;
+    if (before <= 1) {
+      st::KeyEvent(m, key.scancode, false);
+      timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
     }
+  }
 
-    if (quit_countdown_ > 0) {
-        --quit_countdown_;
-        if (State(m) == MainState::kInPlay) {
-            TapKey(m, kStKeyX);
-            quit_countdown_ = 0;
-            Log("quit to the title");
-        }
+  if (quit_countdown_ > 0) {
+    --quit_countdown_;
+    if (State(m) == MainState::kInPlay) {
+      TapKey(m, kStKeyX);
+      quit_countdown_ = 0;
+      Log("quit to the title");
     }
+  }
 
-    uint8_t port0 = 0;
-    uint8_t port1 = 0;
-    if (KeyHeld(SDL_SCANCODE_W)) port1 |= kJoyUp;
-    if (KeyHeld(SDL_SCANCODE_S)) port1 |= kJoyDown;
-    if (KeyHeld(SDL_SCANCODE_A)) port1 |= kJoyLeft;
-    if (KeyHeld(SDL_SCANCODE_D)) port1 |= kJoyRight;
-    if (KeyHeld(SDL_SCANCODE_SPACE)) port1 |= kJoyFire;
-    if (KeyHeld(SDL_SCANCODE_UP)) port0 |= kJoyUp;
-    if (KeyHeld(SDL_SCANCODE_DOWN)) port0 |= kJoyDown;
-    if (KeyHeld(SDL_SCANCODE_LEFT)) port0 |= kJoyLeft;
-    if (KeyHeld(SDL_SCANCODE_RIGHT)) port0 |= kJoyRight;
-    if (KeyHeld(SDL_SCANCODE_RETURN)) port0 |= kJoyFire;
-    bool aiming = false;
+  uint8_t port0 = 0;
+  uint8_t port1 = 0;
+  if (KeyHeld(SDL_SCANCODE_W)) port1 |= kJoyUp;
+  if (KeyHeld(SDL_SCANCODE_S)) port1 |= kJoyDown;
+  if (KeyHeld(SDL_SCANCODE_A)) port1 |= kJoyLeft;
+  if (KeyHeld(SDL_SCANCODE_D)) port1 |= kJoyRight;
+  if (KeyHeld(SDL_SCANCODE_SPACE)) port1 |= kJoyFire;
+  if (KeyHeld(SDL_SCANCODE_UP)) port0 |= kJoyUp;
+  if (KeyHeld(SDL_SCANCODE_DOWN)) port0 |= kJoyDown;
+  if (KeyHeld(SDL_SCANCODE_LEFT)) port0 |= kJoyLeft;
+  if (KeyHeld(SDL_SCANCODE_RIGHT)) port0 |= kJoyRight;
+  if (KeyHeld(SDL_SCANCODE_RETURN)) port0 |= kJoyFire;
+  bool aiming = false;
 
-    if (!pads.empty()) {
-        const PadState& pad = pads[0];
-        port1 |= StickDirection(pad.left_x, pad.left_y);
-        port1 |= Dpad(pad);
-        if (Held(pad, kPadX)) port1 |= kJoyFire;
+  if (!pads.empty()) {
+    const PadState& pad = pads[0];
+    port1 |= StickDirection(pad.left_x, pad.left_y);
+    port1 |= Dpad(pad);
+    if (Held(pad, kPadX)) port1 |= kJoyFire;
+  }
+  if (pads.size() == 1) {
+    // Twin-stick on one pad: the right stick aims joystick 0.
+    const PadState& pad = pads[0];
+    port0 |= StickDirection(pad.right_x, pad.right_y);
+    if (StickOutsideDeadZone(pad.right_x, pad.right_y)) {
+      SetAimVector(true, pad.right_x, pad.right_y);
+      aiming = true;
     }
-    if (pads.size() == 1) {
-        // Twin-stick on one pad: the right stick aims joystick 0.
-        const PadState& pad = pads[0];
-        port0 |= StickDirection(pad.right_x, pad.right_y);
-        if (StickOutsideDeadZone(pad.right_x, pad.right_y)) {
-            SetAimVector(true, pad.right_x, pad.right_y);
-            aiming = true;
-        }
-        const bool title = State(m) == MainState::kTitle;
-        // On the title RB switches analog aim (an event) and does not fire.
-        if (Held(pad, kPadStart) || (Held(pad, kPadRightShoulder) && !title) || pad.right_trigger > kTriggerFire)
-            port0 |= kJoyFire;
-        const bool a = Held(pad, kPadA);
-        if (a && !a_held_) a_fires_port0_ = title && (m.ram[kTitleChoiceAddress] & 3) != 1;
-        a_held_ = a;
-        if (a) {
-            if (a_fires_port0_) {
-                port0 |= kJoyFire;
-            } else {
-                port1 |= kJoyFire;
-            }
-        }
-    } else if (pads.size() >= 2) {
-        const PadState& pad1 = pads[0];
-        if (Held(pad1, kPadA) || Held(pad1, kPadStart)) port1 |= kJoyFire;
-        const PadState& pad2 = pads[1];
-        port0 |= StickDirection(pad2.left_x, pad2.left_y);
-        port0 |= Dpad(pad2);
-        if (Held(pad2, kPadA)) port0 |= kJoyFire;
+    const bool title = State(m) == MainState::kTitle;
+    // On the title RB switches analog aim (an event) and does not fire.
+    if (Held(pad, kPadStart) || (Held(pad, kPadRightShoulder) && !title) ||
+        pad.right_trigger > kTriggerFire)
+      port0 |= kJoyFire;
+    const bool a = Held(pad, kPadA);
+    if (a && !a_held_) a_fires_port0_ = title && (m.ram[kTitleChoiceAddress] & 3) != 1;
+    a_held_ = a;
+    if (a) {
+      if (a_fires_port0_) {
+        port0 |= kJoyFire;
+      } else {
+        port1 |= kJoyFire;
+      }
     }
+  } else if (pads.size() >= 2) {
+    const PadState& pad1 = pads[0];
+    if (Held(pad1, kPadA) || Held(pad1, kPadStart)) port1 |= kJoyFire;
+    const PadState& pad2 = pads[1];
+    port0 |= StickDirection(pad2.left_x, pad2.left_y);
+    port0 |= Dpad(pad2);
+    if (Held(pad2, kPadA)) port0 |= kJoyFire;
+  }
 
-    if (!aiming) SetAimVector(false, 0, 0);
-    st::JoystickEvent(m, 0, CancelOpposites(port0));
-    st::JoystickEvent(m, 1, CancelOpposites(port1));
+  if (!aiming) SetAimVector(false, 0, 0);
+  st::JoystickEvent(m, 0, CancelOpposites(port0));
+  st::JoystickEvent(m, 1, CancelOpposites(port1));
 }
 
-std::optional<std::string> Controls::OverlayText(const st::Machine& m, const SecondGameTimes& second) {
-    if (second_game_) {
-        SecondOverlayInputs in;
-        in.state = st::PeekWord(m, kSecondStateAddress);
-        in.pad = run_.gamepads.Count() > 0;
-        in.now = now_ms_();
-        in.quit_deadline = second.quit_deadline;
-        in.hint_until = second.hint_until;
-        return SecondOverlayText(in);
-    }
-    if (!main_adaptations_) {
-        title_seen_ = false;
-        return std::nullopt;
-    }
-    MainOverlayInputs in;
-    in.state = ReadMainState(m);
+std::optional<std::string> Controls::OverlayText(const st::Machine& m,
+                                                 const SecondGameTimes& second) {
+  if (second_game_) {
+    SecondOverlayInputs in;
+    in.state = st::PeekWord(m, kSecondStateAddress);
     in.pad = run_.gamepads.Count() > 0;
     in.now = now_ms_();
-    in.analog_aim = run_.analog_aim;
-    if (in.state == MainState::kTitle) {
-        // The analog-aim line shows for 4 seconds each time the title is
-        // shown anew.
-        if (!title_seen_) {
-            aim_hint_until_ = in.now + kTitleAimHintMs;
-            title_seen_ = true;
-        }
-    } else if (in.state != MainState::kPaused) {
-        title_seen_ = false;
+    in.quit_deadline = second.quit_deadline;
+    in.hint_until = second.hint_until;
+    return SecondOverlayText(in);
+  }
+  if (!main_adaptations_) {
+    title_seen_ = false;
+    return std::nullopt;
+  }
+  MainOverlayInputs in;
+  in.state = ReadMainState(m);
+  in.pad = run_.gamepads.Count() > 0;
+  in.now = now_ms_();
+  in.analog_aim = run_.analog_aim;
+  if (in.state == MainState::kTitle) {
+    // The analog-aim line shows for 4 seconds each time the title is
+    // shown anew.
+    if (!title_seen_) {
+      aim_hint_until_ = in.now + kTitleAimHintMs;
+      title_seen_ = true;
     }
-    in.quit_deadline = quit_deadline_;
-    in.aim_hint_until = aim_hint_until_;
-    return MainOverlayText(in);
+  } else if (in.state != MainState::kPaused) {
+    title_seen_ = false;
+  }
+  in.quit_deadline = quit_deadline_;
+  in.aim_hint_until = aim_hint_until_;
+  return MainOverlayText(in);
 }
 
 }  // namespace input

@@ -77,38 +77,38 @@ inline constexpr uint8_t kStKeyX = 0x2D;  // quit to the title, in play
 // "pad 1". SDL's device-added event carries a device index while the
 // removed event carries an instance id, so pads are matched by instance id.
 class Gamepads {
-public:
-    Gamepads() = default;
-    Gamepads(const Gamepads&) = delete;
-    Gamepads& operator=(const Gamepads&) = delete;
-    // Closes what is still open, as long as SDL's game controller system
-    // is up (SDL_Quit frees the controllers itself).
-    ~Gamepads();
+ public:
+  Gamepads() = default;
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+  // Closes what is still open, as long as SDL's game controller system
+  // is up (SDL_Quit frees the controllers itself).
+  ~Gamepads();
 
-    // Every game controller SDL knows now (at start-up).
-    void OpenAll();
-    // Opens the device at `device_index` unless a pad with its instance id
-    // is open already; a device SDL cannot open is ignored.
-    void Add(int device_index);
-    // Closes the pad with this instance id; an unknown id changes nothing.
-    void Remove(SDL_JoystickID instance_id);
-    void CloseAll();
-    // Added and removed events; true for those two.
-    bool HandleDeviceEvent(const SDL_Event& event);
+  // Every game controller SDL knows now (at start-up).
+  void OpenAll();
+  // Opens the device at `device_index` unless a pad with its instance id
+  // is open already; a device SDL cannot open is ignored.
+  void Add(int device_index);
+  // Closes the pad with this instance id; an unknown id changes nothing.
+  void Remove(SDL_JoystickID instance_id);
+  void CloseAll();
+  // Added and removed events; true for those two.
+  bool HandleDeviceEvent(const SDL_Event& event);
 
-    size_t Count() const { return pads_.size(); }
-    // Pad i's sticks, triggers and buttons now (axes / 32767).
-    PadState Read(size_t i) const;
+  size_t Count() const { return pads_.size(); }
+  // Pad i's sticks, triggers and buttons now (axes / 32767).
+  PadState Read(size_t i) const;
 
-private:
-    std::vector<SDL_GameController*> pads_;
+ private:
+  std::vector<SDL_GameController*> pads_;
 };
 
 // What the controls keep for the whole run.
 struct RunInput {
-    Gamepads gamepads;
-    // Analog shot directions instead of eight; settings.txt keeps it.
-    bool analog_aim = false;
+  Gamepads gamepads;
+  // Analog shot directions instead of eight; settings.txt keeps it.
+  bool analog_aim = false;
 };
 
 // Milliseconds, SDL_GetTicks64 unless a test gives its own clock.
@@ -120,70 +120,71 @@ uint64_t SdlTicks();
 // The second game's quit prompt and title hint deadlines (milliseconds),
 // kept by its own controls.
 struct SecondGameTimes {
-    uint64_t quit_deadline = 0;
-    uint64_t hint_until = 0;
+  uint64_t quit_deadline = 0;
+  uint64_t hint_until = 0;
 };
 
 class Controls {
-public:
-    // `main_adaptations`: the main game runs with its adaptations (the
-    // game-state tests and the pad buttons that stand for game keys act only
-    // then). `second_game`: the second game runs; most of this steps aside.
-    Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms = SdlTicks);
+ public:
+  // `main_adaptations`: the main game runs with its adaptations (the
+  // game-state tests and the pad buttons that stand for game keys act only
+  // then). `second_game`: the second game runs; most of this steps aside.
+  Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms = SdlTicks);
 
-    // An SDL event the session did not take; true when it was used. Without
-    // a machine only gamepad arrival and removal act.
-    bool HandleEvent(const SDL_Event& event, st::Machine* m);
-    // Once before every machine frame: timed key releases, the quit
-    // countdown, and the two joystick states from keyboard and pads.
-    void Frame(st::Machine& m);
-    // Frame with these pad records in place of the connected gamepads.
-    void Frame(st::Machine& m, const std::vector<PadState>& pads);
-    // ST key pressed now and released two frames later.
-    void TapKey(st::Machine& m, uint8_t st_scancode);
-    // Escape and B: quit from the title on a second press within 3 s;
-    // on the pause screen resume and quit to the title once play resumes.
-    void QuitAction(st::Machine& m);
-    // After the second quit press on the title screen.
-    bool QuitRequested() const { return quit_requested_; }
+  // An SDL event the session did not take; true when it was used. Without
+  // a machine only gamepad arrival and removal act.
+  bool HandleEvent(const SDL_Event& event, st::Machine* m);
+  // Once before every machine frame: timed key releases, the quit
+  // countdown, and the two joystick states from keyboard and pads.
+  void Frame(st::Machine& m);
+  // Frame with these pad records in place of the connected gamepads.
+  void Frame(st::Machine& m, const std::vector<PadState>& pads);
+  // ST key pressed now and released two frames later.
+  void TapKey(st::Machine& m, uint8_t st_scancode);
+  // Escape and B: quit from the title on a second press within 3 s;
+  // on the pause screen resume and quit to the title once play resumes.
+  void QuitAction(st::Machine& m);
+  // After the second quit press on the title screen.
+  bool QuitRequested() const { return quit_requested_; }
 
-    // The aim vector the main game's shot hooks read (x right, y down).
-    game::Aim AimVector() const { return aim_; }
-    void SetAimVector(bool active, float x, float y) { aim_ = game::Aim{active, x, y}; }
+  // The aim vector the main game's shot hooks read (x right, y down).
+  game::Aim AimVector() const { return aim_; }
+  void SetAimVector(bool active, float x, float y) { aim_ = game::Aim{active, x, y}; }
 
-    // The help text over the picture for this frame, or none. The second
-    // game's quit prompt and title hint run on its own deadlines.
-    std::optional<std::string> OverlayText(const st::Machine& m, const SecondGameTimes& second = SecondGameTimes{});
+  // The help text over the picture for this frame, or none. The second
+  // game's quit prompt and title hint run on its own deadlines.
+  std::optional<std::string> OverlayText(const st::Machine& m,
+                                         const SecondGameTimes& second = SecondGameTimes{});
 
-    bool MainAdaptations() const { return main_adaptations_; }
-    size_t TimedKeyCount() const { return timed_keys_.size(); }
+  bool MainAdaptations() const { return main_adaptations_; }
+  size_t TimedKeyCount() const { return timed_keys_.size(); }
 
-private:
-    struct TimedKey {
-        uint8_t scancode;
-        int32_t frames_left;
-    };
+ private:
+  struct TimedKey {
+    uint8_t scancode;
+    int32_t frames_left;
+  };
 
-    bool HandleKey(const SDL_Event& event, st::Machine& m);
-    bool HandleButton(const SDL_Event& event, st::Machine& m);
-    MainState State(const st::Machine& m) const;
-    bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
+  bool HandleKey(const SDL_Event& event, st::Machine& m);
+  bool HandleButton(const SDL_Event& event, st::Machine& m);
+  MainState State(const st::Machine& m) const;
+  bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
 
-    RunInput& run_;
-    bool main_adaptations_;
-    bool second_game_;
-    Clock now_ms_;
+  RunInput& run_;
+  bool main_adaptations_;
+  bool second_game_;
+  Clock now_ms_;
 
-    std::array<bool, SDL_NUM_SCANCODES> key_down_{};
-    std::vector<TimedKey> timed_keys_;
-    game::Aim aim_;
-    uint64_t aim_hint_until_ = 0;
-    uint64_t quit_deadline_ = 0;
-    bool quit_requested_ = false;
-    int32_t quit_countdown_ = 0;
-    bool a_held_ = false;
-    bool a_fires_port0_ = false;
-    bool title_seen_ = false;
+  std::array<bool, SDL_NUM_SCANCODES> key_down_{};
+  std::vector<TimedKey> timed_keys_;
+  game::Aim aim_;
+  uint64_t aim_hint_until_ = 0;
+  uint64_t quit_deadline_ = 0;
+  bool quit_requested_ = false;
+  int32_t quit_countdown_ = 0;
+  bool a_held_ = false;
+  bool a_fires_port0_ = false;
+  bool title_seen_ = false;
 };
 
 }  // namespace input

@@ -18,33 +18,33 @@ namespace input {
 
 // Main game: the text for a state at time `now` (milliseconds).
 struct MainOverlayInputs {
-    MainState state = MainState::kOther;
-    bool pad = false;               // at least one gamepad connected
-    uint64_t now = 0;
-    uint64_t quit_deadline = 0;     // a second quit press before this quits
-    uint64_t aim_hint_until = 0;    // the analog-aim line shows until then
-    bool analog_aim = false;
+  MainState state = MainState::kOther;
+  bool pad = false;  // at least one gamepad connected
+  uint64_t now = 0;
+  uint64_t quit_deadline = 0;   // a second quit press before this quits
+  uint64_t aim_hint_until = 0;  // the analog-aim line shows until then
+  bool analog_aim = false;
 };
 std::optional<std::string> MainOverlayText(const MainOverlayInputs& in);
 
 // Second game: the text for its state word at $4B632.
 inline constexpr uint32_t kSecondStateAddress = 0x4B632;
 struct SecondOverlayInputs {
-    uint16_t state = 0;             // 5 title, 6 level choice, 9 name entry, 10 options, 12 paused
-    bool pad = false;
-    uint64_t now = 0;
-    uint64_t quit_deadline = 0;
-    uint64_t hint_until = 0;
+  uint16_t state = 0;  // 5 title, 6 level choice, 9 name entry, 10 options, 12 paused
+  bool pad = false;
+  uint64_t now = 0;
+  uint64_t quit_deadline = 0;
+  uint64_t hint_until = 0;
 };
 std::optional<std::string> SecondOverlayText(const SecondOverlayInputs& in);
 
 // One line of the overlay in the 320-wide logical picture: its black box is
 // (x - 4, y - 1, 8 * length + 8, 10), the text's top-left corner (x, y).
 struct OverlayLine {
-    std::string text;
-    float x = 0;
-    float y = 0;
-    float width = 0;
+  std::string text;
+  float x = 0;
+  float y = 0;
+  float width = 0;
 };
 // Lines 10 pixels apart, the lowest with its top 22 pixels above the
 // bottom of a picture `display_height` high, each centred.

@@ -14,4 +14,5 @@ class Machine;
 }
 
 // True when the event was used.
-bool HandleSecondGameEvent(const SDL_Event& event, skel::SecondGame& game, st::Machine& m, uint64_t now_ms);
+bool HandleSecondGameEvent(const SDL_Event& event, skel::SecondGame& game, st::Machine& m,
+                           uint64_t now_ms);

@@ -14,8 +14,8 @@ inline constexpr int kCardPictureHeight = 392;
 
 // Pairs of bytes (grey level, count); `pair_count` pairs.
 struct RunLengthPicture {
-    const uint8_t* pairs = nullptr;
-    size_t pair_count = 0;
+  const uint8_t* pairs = nullptr;
+  size_t pair_count = 0;
 };
 
 // Card 0's (the main game's) or card 1's picture, generated at build time.

@@ -11,138 +11,127 @@ namespace launcher {
 namespace {
 
 present::Color ToColor(const Rgba& c) {
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+  auto channel = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
 // A convex polygon as a triangle fan from its first corner.
 std::vector<int> FanIndices(size_t corners) {
-    std::vector<int> indices;
-    for (size_t i = 2; i < corners; ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i - 1));
-        indices.push_back(static_cast<int>(i));
-    }
-    return indices;
+  std::vector<int> indices;
+  for (size_t i = 2; i < corners; ++i) {
+    indices.push_back(0);
+    indices.push_back(static_cast<int>(i - 1));
+    indices.push_back(static_cast<int>(i));
+  }
+  return indices;
 }
 
 float LaunchProgress(const LauncherState& state, int card) {
-    if (state.launch_timer < 0 || card != state.selected) return 0;
-    return Smooth(static_cast<float>(state.launch_timer / kLaunchSeconds));
+  if (state.launch_timer < 0 || card != state.selected) return 0;
+  return Smooth(static_cast<float>(state.launch_timer / kLaunchSeconds));
 }
 
 }  // namespace
 
 const std::array<Card, 2>& Cards() {
-    static const std::array<Card, 2> cards = {{
-        {"QUORVEX",
-         "QVRX1MEG.PRG",
-         {0.12f, 0.24f, 0.62f, 1},
-         {0.95f, 0.55f, 0.12f, 1},
-         {"QUORVEX  -  RUNA HALLOK, 1991",
-          "",
-          "Save the creatures. Blast everything else.",
-          "",
-          "LEFT STICK / D-PAD   move",
-          "RIGHT STICK          aim (twin-stick game)",
-          "A AT THE TITLE       start a twin-stick game",
-          "X AT THE TITLE       start a one-stick game",
-          "A IN PLAY            fire / lock the fire angle",
-          "RB AT THE TITLE      analog aim on / off",
-          "BACK                 pause    (Y: the tentacle)",
-          "B ON THE PAUSE SCREEN  quit to the title",
-          "B TWICE AT THE TITLE   back to the disks",
-          "",
-          "Keyboard: WASD + Space, cursors + Enter, P pause"}},
-        {"SUPER SKELVANE",
-         "VELKSPAR.PRG",
-         {0.6f, 0.1f, 0.1f, 1},
-         {0.62f, 0.25f, 0.85f, 1},
-         {"SUPER SKELVANE  -  RUNA HALLOK",
-          "",
-          "Shoot the serpents. Dodge the lasers.",
-          "",
-          "LEFT STICK           move the ship (d-pad: slowly)",
-          "RT OR A              fire",
-          "LT (HOLD)            nosecone back to the ship",
-          "RIGHT STICK FLICK    nosecone shot direction",
-          "RB                   self-destruct (costs a life)",
-          "BACK                 pause",
-          "B ON THE PAUSE SCREEN  quit to the title",
-          "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
-          "B TWICE AT THE TITLE   back to the disks",
-          "",
-          "The mouse works too: the original controls."}},
-    }};
-    return cards;
+  static const std::array<Card, 2> cards = {{
+      {"QUORVEX",
+       "QVRX1MEG.PRG",
+       {0.12f, 0.24f, 0.62f, 1},
+       {0.95f, 0.55f, 0.12f, 1},
+       {"QUORVEX  -  RUNA HALLOK, 1991", "", "Save the creatures. Blast everything else.", "",
+        "LEFT STICK / D-PAD   move", "RIGHT STICK          aim (twin-stick game)",
+        "A AT THE TITLE       start a twin-stick game",
+        "X AT THE TITLE       start a one-stick game",
+        "A IN PLAY            fire / lock the fire angle",
+        "RB AT THE TITLE      analog aim on / off",
+        "BACK                 pause    (Y: the tentacle)",
+        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks", "",
+        "Keyboard: WASD + Space, cursors + Enter, P pause"}},
+      {"SUPER SKELVANE",
+       "VELKSPAR.PRG",
+       {0.6f, 0.1f, 0.1f, 1},
+       {0.62f, 0.25f, 0.85f, 1},
+       {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.", "",
+        "LEFT STICK           move the ship (d-pad: slowly)", "RT OR A              fire",
+        "LT (HOLD)            nosecone back to the ship",
+        "RIGHT STICK FLICK    nosecone shot direction",
+        "RB                   self-destruct (costs a life)", "BACK                 pause",
+        "B ON THE PAUSE SCREEN  quit to the title",
+        "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
+        "B TWICE AT THE TITLE   back to the disks", "",
+        "The mouse works too: the original controls."}},
+  }};
+  return cards;
 }
 
 double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns) {
-    if (scripted) return frame == 0 ? 0.0 : 1.0 / 60;
-    return std::min(static_cast<double>(since_previous_ns) / 1e9, 0.1);
+  if (scripted) return frame == 0 ? 0.0 : 1.0 / 60;
+  return std::min(static_cast<double>(since_previous_ns) / 1e9, 0.1);
 }
 
 Launcher::Launcher(present::Canvas& canvas, CrtSwitch crt, std::function<uint64_t()> now_ms)
     : canvas_(canvas), crt_(std::move(crt)), now_ms_(std::move(now_ms)) {
-    for (int card = 0; card < 2; ++card) {
-        std::vector<uint32_t> pixels = DecodeCardPicture(CardPicture(card));
-        labels_[static_cast<size_t>(card)] = canvas_.CreateTexture(kCardPictureWidth, kCardPictureHeight, pixels.data());
-    }
+  for (int card = 0; card < 2; ++card) {
+    std::vector<uint32_t> pixels = DecodeCardPicture(CardPicture(card));
+    labels_[static_cast<size_t>(card)] =
+        canvas_.CreateTexture(kCardPictureWidth, kCardPictureHeight, pixels.data());
+  }
 }
 
 void Launcher::Reset(int card) {
-    state_.selected = card == 0 ? 0 : 1;
-    state_.highlight = state_.selected == 0 ? std::array<float, 2>{1, 0} : std::array<float, 2>{0, 1};
-    state_.fade_in = 0;
-    state_.launch_timer = -1;
-    state_.help_open = false;
-    state_.quit_deadline = 0;
+  state_.selected = card == 0 ? 0 : 1;
+  state_.highlight = state_.selected == 0 ? std::array<float, 2>{1, 0} : std::array<float, 2>{0, 1};
+  state_.fade_in = 0;
+  state_.launch_timer = -1;
+  state_.help_open = false;
+  state_.quit_deadline = 0;
 }
 
 void Launcher::Select(int card) {
-    if (card != state_.selected) state_.help_open = false;
-    state_.selected = card;
+  if (card != state_.selected) state_.help_open = false;
+  state_.selected = card;
 }
 
 void Launcher::Launch() {
-    state_.help_open = false;
-    state_.launch_timer = 0;
+  state_.help_open = false;
+  state_.launch_timer = 0;
 }
 
 int Launcher::Back() {
-    if (state_.help_open) {
-        state_.help_open = false;
-        return kLauncherStay;
-    }
-    uint64_t now = now_ms_();
-    if (now < state_.quit_deadline) return kLauncherQuit;
-    state_.quit_deadline = now + kQuitWindowMs;
+  if (state_.help_open) {
+    state_.help_open = false;
     return kLauncherStay;
+  }
+  uint64_t now = now_ms_();
+  if (now < state_.quit_deadline) return kLauncherQuit;
+  state_.quit_deadline = now + kQuitWindowMs;
+  return kLauncherStay;
 }
 
 void Launcher::Click(const SDL_MouseButtonEvent& button) {
-    // Mouse positions are in window coordinates, which on a high-density
-    // display are fewer than the output's pixels: halve the window's width
-    // when the window is known, the output's otherwise.
-    int w = 0, h = 0;
-    if (SDL_Window* window = SDL_GetWindowFromID(button.windowID)) SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0) canvas_.OutputSize(w, h);
-    int card = 2 * button.x >= w ? 1 : 0;
-    if (card == state_.selected && !state_.help_open)
-        Launch();
-    else
-        Select(card);
+  // Mouse positions are in window coordinates, which on a high-density
+  // display are fewer than the output's pixels: halve the window's width
+  // when the window is known, the output's otherwise.
+  int w = 0, h = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(button.windowID)) SDL_GetWindowSize(window, &w, &h);
+  if (w <= 0) canvas_.OutputSize(w, h);
+  int card = 2 * button.x >= w ? 1 : 0;
+  if (card == state_.selected && !state_.help_open) Launch();
+  else Select(card);
 }
 
 int Launcher::HandleEvent(const SDL_Event& event) {
-    if (state_.launch_timer >= 0) return kLauncherStay;
-    auto toggle_crt = [this] {
-        if (crt_.available && crt_.available() && crt_.toggle) crt_.toggle();
-    };
-    switch (event.type) {
+  if (state_.launch_timer >= 0) return kLauncherStay;
+  auto toggle_crt = [this] {
+    if (crt_.available && crt_.available() && crt_.toggle) crt_.toggle();
+  };
+  switch (event.type) {
     case SDL_KEYDOWN:
-        if (event.key.repeat) return kLauncherStay;
-        switch (event.key.keysym.scancode) {
+      if (event.key.repeat) return kLauncherStay;
+      switch (event.key.keysym.scancode) {
         case SDL_SCANCODE_A:
         case SDL_SCANCODE_LEFT: Select(0); break;
         case SDL_SCANCODE_D:
@@ -157,10 +146,10 @@ int Launcher::HandleEvent(const SDL_Event& event) {
         case SDL_SCANCODE_F9: toggle_crt(); break;
         case SDL_SCANCODE_ESCAPE: return Back();
         default: break;
-        }
-        return kLauncherStay;
+      }
+      return kLauncherStay;
     case SDL_CONTROLLERBUTTONDOWN:
-        switch (event.cbutton.button) {
+      switch (event.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
         case SDL_CONTROLLER_BUTTON_START: Launch(); break;
         case SDL_CONTROLLER_BUTTON_B:
@@ -170,108 +159,115 @@ int Launcher::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Select(0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Select(1); break;
         default: break;
-        }
-        return kLauncherStay;
+      }
+      return kLauncherStay;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) Click(event.button);
-        return kLauncherStay;
+      if (event.button.button == SDL_BUTTON_LEFT) Click(event.button);
+      return kLauncherStay;
     default: return kLauncherStay;
-    }
+  }
 }
 
 int Launcher::Update(const PadState* pad, double dt) {
-    state_.elapsed += dt;
-    state_.fade_in = std::min(1.0, state_.fade_in + 2 * dt);
-    if (pad && state_.launch_timer < 0) {
-        float a = pad->left_x;
-        if (state_.stick_latch == 0 && std::fabs(a) > kStickSwitch) {
-            Select(a >= 0 ? 1 : 0);
-            state_.stick_latch = a >= 0 ? 1 : -1;
-        } else if (std::fabs(a) < kStickRearm) {
-            state_.stick_latch = 0;
-        }
+  state_.elapsed += dt;
+  state_.fade_in = std::min(1.0, state_.fade_in + 2 * dt);
+  if (pad && state_.launch_timer < 0) {
+    float a = pad->left_x;
+    if (state_.stick_latch == 0 && std::fabs(a) > kStickSwitch) {
+      Select(a >= 0 ? 1 : 0);
+      state_.stick_latch = a >= 0 ? 1 : -1;
+    } else if (std::fabs(a) < kStickRearm) {
+      state_.stick_latch = 0;
     }
-    float k = static_cast<float>(std::min(1.0, 7 * dt));
-    for (int i = 0; i < 2; ++i) {
-        float target = i == state_.selected ? 1.0f : 0.0f;
-        float& h = state_.highlight[static_cast<size_t>(i)];
-        h += k * (target - h);
-    }
-    if (state_.launch_timer >= 0) {
-        state_.launch_timer += dt;
-        if (state_.launch_timer >= kLaunchSeconds) return kLauncherStartGame;
-    }
-    return kLauncherStay;
+  }
+  float k = static_cast<float>(std::min(1.0, 7 * dt));
+  for (int i = 0; i < 2; ++i) {
+    float target = i == state_.selected ? 1.0f : 0.0f;
+    float& h = state_.highlight[static_cast<size_t>(i)];
+    h += k * (target - h);
+  }
+  if (state_.launch_timer >= 0) {
+    state_.launch_timer += dt;
+    if (state_.launch_timer >= kLaunchSeconds) return kLauncherStartGame;
+  }
+  return kLauncherStay;
 }
 
 std::string Launcher::PromptText() const {
-    if (now_ms_() < state_.quit_deadline) return kPromptQuit;
-    if (crt_.available && crt_.available()) return (crt_.active && crt_.active()) ? kPromptCrtOn : kPromptCrtOff;
-    return kPromptPlain;
+  if (now_ms_() < state_.quit_deadline) return kPromptQuit;
+  if (crt_.available && crt_.available())
+    return (crt_.active && crt_.active()) ? kPromptCrtOn : kPromptCrtOff;
+  return kPromptPlain;
 }
 
-void Launcher::DrawText(const TextLine& line) { canvas_.Text(line.x, line.y, line.scale, line.text, line.color); }
+void Launcher::DrawText(const TextLine& line) {
+  canvas_.Text(line.x, line.y, line.scale, line.text, line.color);
+}
 
 void Launcher::DrawDisk(const SceneCamera& camera, int card) {
-    size_t index = static_cast<size_t>(card);
-    DiskPose pose = PoseFor(card, state_.elapsed, state_.highlight[index], state_.launch_timer,
-                            card == state_.selected);
-    DiskDrawing disk = BuildDisk(camera, pose, Cards()[index].body);
-    for (const DiskPolygon& face : disk.faces)
-        canvas_.Triangles(face.vertices, FanIndices(face.vertices.size()), 0, present::Blend::kNormal);
-    for (const DiskPolygon& detail : disk.details) {
-        canvas_.Triangles(detail.vertices, FanIndices(detail.vertices.size()), detail.textured ? labels_[index] : 0,
-                          present::Blend::kNormal);
-    }
+  size_t index = static_cast<size_t>(card);
+  DiskPose pose = PoseFor(card, state_.elapsed, state_.highlight[index], state_.launch_timer,
+                          card == state_.selected);
+  DiskDrawing disk = BuildDisk(camera, pose, Cards()[index].body);
+  for (const DiskPolygon& face : disk.faces)
+    canvas_.Triangles(face.vertices, FanIndices(face.vertices.size()), 0, present::Blend::kNormal);
+  for (const DiskPolygon& detail : disk.details) {
+    canvas_.Triangles(detail.vertices, FanIndices(detail.vertices.size()),
+                      detail.textured ? labels_[index] : 0, present::Blend::kNormal);
+  }
 }
 
 void Launcher::Render() {
-    int w = 0, h = 0;
-    canvas_.OutputSize(w, h);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float g_scale = static_cast<float>(TextScale(h));
-    canvas_.Clear({0, 0, 0, 255});
-    SceneCamera camera = SceneCamera::ForOutput(w, h);
+  int w = 0, h = 0;
+  canvas_.OutputSize(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float g_scale = static_cast<float>(TextScale(h));
+  canvas_.Clear({0, 0, 0, 255});
+  SceneCamera camera = SceneCamera::ForOutput(w, h);
 
-    for (int card = 0; card < 2; ++card) {
-        float x = card == 0 ? -62.0f : 62.0f;
-        float s = Smooth(state_.highlight[static_cast<size_t>(card)]);
-        float fade = 1 - LaunchProgress(state_, card);
-        float floor = (0.88f * s + 0.12f) * fade;
-        Mesh ground = GlowEllipse(camera, {x, -60, 10}, 62, 38, false, {0.3f * floor, 0.3f * floor, 0.34f * floor, 1});
-        canvas_.Triangles(ground.vertices, ground.indices, 0, present::Blend::kAdditive);
-        float o = (0.088f * s + 0.012f) * fade;
-        Mesh back = GlowEllipse(camera, {x, 7 * s + 2, 14 * s - 6}, 80, 82, true, {o, o, 1.1f * o, 1});
-        canvas_.Triangles(back.vertices, back.indices, 0, present::Blend::kAdditive);
-    }
+  for (int card = 0; card < 2; ++card) {
+    float x = card == 0 ? -62.0f : 62.0f;
+    float s = Smooth(state_.highlight[static_cast<size_t>(card)]);
+    float fade = 1 - LaunchProgress(state_, card);
+    float floor = (0.88f * s + 0.12f) * fade;
+    Mesh ground = GlowEllipse(camera, {x, -60, 10}, 62, 38, false,
+                              {0.3f * floor, 0.3f * floor, 0.34f * floor, 1});
+    canvas_.Triangles(ground.vertices, ground.indices, 0, present::Blend::kAdditive);
+    float o = (0.088f * s + 0.012f) * fade;
+    Mesh back = GlowEllipse(camera, {x, 7 * s + 2, 14 * s - 6}, 80, 82, true, {o, o, 1.1f * o, 1});
+    canvas_.Triangles(back.vertices, back.indices, 0, present::Blend::kAdditive);
+  }
 
-    DrawDisk(camera, 1 - state_.selected);
-    DrawDisk(camera, state_.selected);
+  DrawDisk(camera, 1 - state_.selected);
+  DrawDisk(camera, state_.selected);
 
-    for (int card = 0; card < 2; ++card) {
-        ScreenPoint anchor = TitleAnchor(camera, card);
-        bool chosen = card == state_.selected;
-        DrawText(CenteredText(anchor.x, anchor.y, (chosen ? 1.5f : 1.2f) * g_scale, Cards()[static_cast<size_t>(card)].title,
-                              chosen ? present::Color{255, 255, 255, 255} : present::Color{90, 90, 100, 255}));
-    }
-    DrawText(CenteredText(fw / 2, 0.06f * fh, g_scale, kPublisherLine, {120, 120, 135, 255}));
-    DrawText(CenteredText(fw / 2, 0.92f * fh, 0.9f * g_scale, PromptText(), {150, 150, 165, 255}));
+  for (int card = 0; card < 2; ++card) {
+    ScreenPoint anchor = TitleAnchor(camera, card);
+    bool chosen = card == state_.selected;
+    DrawText(CenteredText(
+        anchor.x, anchor.y, (chosen ? 1.5f : 1.2f) * g_scale,
+        Cards()[static_cast<size_t>(card)].title,
+        chosen ? present::Color{255, 255, 255, 255} : present::Color{90, 90, 100, 255}));
+  }
+  DrawText(CenteredText(fw / 2, 0.06f * fh, g_scale, kPublisherLine, {120, 120, 135, 255}));
+  DrawText(CenteredText(fw / 2, 0.92f * fh, 0.9f * g_scale, PromptText(), {150, 150, 165, 255}));
 
-    if (state_.help_open) {
-        const Card& card = Cards()[static_cast<size_t>(state_.selected)];
-        HelpLayout help = LayoutHelp(card.help, w, h);
-        canvas_.FillRect(help.box, {0, 0, 0, 225});
-        canvas_.OutlineRect(help.box, ToColor(card.accent));
-        for (const TextLine& line : help.lines) DrawText(line);
-    }
+  if (state_.help_open) {
+    const Card& card = Cards()[static_cast<size_t>(state_.selected)];
+    HelpLayout help = LayoutHelp(card.help, w, h);
+    canvas_.FillRect(help.box, {0, 0, 0, 225});
+    canvas_.OutlineRect(help.box, ToColor(card.accent));
+    for (const TextLine& line : help.lines) DrawText(line);
+  }
 
-    double veil = 1 - state_.fade_in;
-    if (state_.launch_timer >= 0)
-        veil = std::max(veil, static_cast<double>(Smooth(static_cast<float>((state_.launch_timer - 0.35) / 0.4))));
-    if (veil > 0) {
-        auto alpha = static_cast<uint8_t>(std::min(veil, 1.0) * 255);
-        canvas_.FillRect({0, 0, fw, fh}, {0, 0, 0, alpha});
-    }
+  double veil = 1 - state_.fade_in;
+  if (state_.launch_timer >= 0)
+    veil = std::max(
+        veil, static_cast<double>(Smooth(static_cast<float>((state_.launch_timer - 0.35) / 0.4))));
+  if (veil > 0) {
+    auto alpha = static_cast<uint8_t>(std::min(veil, 1.0) * 255);
+    canvas_.FillRect({0, 0, fw, fh}, {0, 0, 0, alpha});
+  }
 }
 
 }  // namespace launcher

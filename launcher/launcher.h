@@ -28,11 +28,11 @@
 namespace launcher {
 
 struct Card {
-    const char* title;
-    const char* program;  // the TOS program started for this card
-    Rgba body;            // the disk's colour
-    Rgba accent;          // the help box's outline
-    std::vector<std::string> help;  // first line the header; "" a blank line
+  const char* title;
+  const char* program;            // the TOS program started for this card
+  Rgba body;                      // the disk's colour
+  Rgba accent;                    // the help box's outline
+  std::vector<std::string> help;  // first line the header; "" a blank line
 };
 
 // Card 0: the main game, card 1: the second game.
@@ -58,67 +58,70 @@ inline constexpr float kStickRearm = 0.3f;
 double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns);
 
 struct LauncherState {
-    int selected = 0;
-    std::array<float, 2> highlight = {1, 0};  // eased toward 1 for the selected card
-    double elapsed = 0;        // seconds of updates, never reset: drives the idle motion
-    double fade_in = 0;        // 0..1 after each reset
-    double launch_timer = -1;  // seconds into the launch; negative while idle
-    bool help_open = false;
-    uint64_t quit_deadline = 0;  // clock ms until which a second B quits; 0 none
-    int stick_latch = 0;         // -1 / +1 after the stick switched, 0 re-armed
+  int selected = 0;
+  std::array<float, 2> highlight = {1, 0};  // eased toward 1 for the selected card
+  double elapsed = 0;        // seconds of updates, never reset: drives the idle motion
+  double fade_in = 0;        // 0..1 after each reset
+  double launch_timer = -1;  // seconds into the launch; negative while idle
+  bool help_open = false;
+  uint64_t quit_deadline = 0;  // clock ms until which a second B quits; 0 none
+  int stick_latch = 0;         // -1 / +1 after the stick switched, 0 re-armed
 };
 
 // What the launcher needs of the CRT post-process. `toggle` also stores the
 // setting and logs it. Empty functions mean no CRT.
 struct CrtSwitch {
-    std::function<bool()> available;
-    std::function<bool()> active;
-    std::function<void()> toggle;
+  std::function<bool()> available;
+  std::function<bool()> active;
+  std::function<void()> toggle;
 };
 
 // The texts of the prompt line.
 inline constexpr const char* kPromptQuit = "PRESS B AGAIN TO QUIT";
-inline constexpr const char* kPromptCrtOn = "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   B QUIT";
-inline constexpr const char* kPromptCrtOff = "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   B QUIT";
-inline constexpr const char* kPromptPlain = "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    B QUIT";
+inline constexpr const char* kPromptCrtOn =
+    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   B QUIT";
+inline constexpr const char* kPromptCrtOff =
+    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   B QUIT";
+inline constexpr const char* kPromptPlain =
+    "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    B QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 
 class Launcher {
-public:
-    // Makes the two label textures on `canvas`; `now_ms` is the clock of the
-    // quit window (SDL's tick counter in the program).
-    Launcher(present::Canvas& canvas, CrtSwitch crt, std::function<uint64_t()> now_ms);
+ public:
+  // Makes the two label textures on `canvas`; `now_ms` is the clock of the
+  // quit window (SDL's tick counter in the program).
+  Launcher(present::Canvas& canvas, CrtSwitch crt, std::function<uint64_t()> now_ms);
 
-    // Before each showing: `card` selected, fading in, idle, help closed, no
-    // quit armed. The idle motion's time and the stick latch carry on.
-    void Reset(int card);
-    // kLauncherQuit when the player confirmed quitting, else kLauncherStay.
-    int HandleEvent(const SDL_Event& event);
-    // `pad` may be null; dt in seconds. kLauncherStartGame once the launch
-    // animation has run its course.
-    int Update(const PadState* pad, double dt);
-    // The whole frame; the caller presents it.
-    void Render();
+  // Before each showing: `card` selected, fading in, idle, help closed, no
+  // quit armed. The idle motion's time and the stick latch carry on.
+  void Reset(int card);
+  // kLauncherQuit when the player confirmed quitting, else kLauncherStay.
+  int HandleEvent(const SDL_Event& event);
+  // `pad` may be null; dt in seconds. kLauncherStartGame once the launch
+  // animation has run its course.
+  int Update(const PadState* pad, double dt);
+  // The whole frame; the caller presents it.
+  void Render();
 
-    int SelectedCard() const { return state_.selected; }
-    const LauncherState& State() const { return state_; }
+  int SelectedCard() const { return state_.selected; }
+  const LauncherState& State() const { return state_; }
 
-    // The prompt line for the present state and time.
-    std::string PromptText() const;
+  // The prompt line for the present state and time.
+  std::string PromptText() const;
 
-private:
-    void Select(int card);
-    void Launch();
-    int Back();
-    void Click(const SDL_MouseButtonEvent& button);
-    void DrawText(const TextLine& line);
-    void DrawDisk(const SceneCamera& camera, int card);
+ private:
+  void Select(int card);
+  void Launch();
+  int Back();
+  void Click(const SDL_MouseButtonEvent& button);
+  void DrawText(const TextLine& line);
+  void DrawDisk(const SceneCamera& camera, int card);
 
-    present::Canvas& canvas_;
-    CrtSwitch crt_;
-    std::function<uint64_t()> now_ms_;
-    std::array<present::TextureId, 2> labels_ = {0, 0};
-    LauncherState state_;
+  present::Canvas& canvas_;
+  CrtSwitch crt_;
+  std::function<uint64_t()> now_ms_;
+  std::array<present::TextureId, 2> labels_ = {0, 0};
+  LauncherState state_;
 };
 
 }  // namespace launcher

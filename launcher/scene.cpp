@@ -12,29 +12,29 @@ Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z
 float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Normalised(const Vec3& v) {
-    float length = std::sqrt(Dot(v, v));
-    if (length == 0) return v;
-    return {v.x / length, v.y / length, v.z / length};
+  float length = std::sqrt(Dot(v, v));
+  if (length == 0) return v;
+  return {v.x / length, v.y / length, v.z / length};
 }
 
 // Tilt about x by the pitch, then turn about y by the yaw.
 Vec3 Rotate(const DiskPose& pose, const Vec3& v) {
-    float cp = std::cos(pose.pitch), sp = std::sin(pose.pitch);
-    float cw = std::cos(pose.yaw), sw = std::sin(pose.yaw);
-    float y1 = v.y * cp - v.z * sp;
-    float z1 = v.y * sp + v.z * cp;
-    return {v.x * cw + z1 * sw, y1, -v.x * sw + z1 * cw};
+  float cp = std::cos(pose.pitch), sp = std::sin(pose.pitch);
+  float cw = std::cos(pose.yaw), sw = std::sin(pose.yaw);
+  float y1 = v.y * cp - v.z * sp;
+  float z1 = v.y * sp + v.z * cp;
+  return {v.x * cw + z1 * sw, y1, -v.x * sw + z1 * cw};
 }
 
 present::Vertex MakeVertex(const ScreenPoint& p, const Rgba& c, float u = 0, float v = 0) {
-    return {p.x, p.y, c.r, c.g, c.b, c.a, u, v};
+  return {p.x, p.y, c.r, c.g, c.b, c.a, u, v};
 }
 
 struct Detail {
-    float x0, y0, x1, y1, z;
-    Rgba colour;
-    float specular;
-    bool textured;
+  float x0, y0, x1, y1, z;
+  Rgba colour;
+  float specular;
+  bool textured;
 };
 
 // Front details in drawing order: the paper label (the card's picture), the
@@ -49,199 +49,211 @@ constexpr Detail kDetails[] = {
 };
 
 DiskPolygon BuildDetail(const SceneCamera& camera, const DiskPose& pose, const Detail& d) {
-    const Vec3 corners[4] = {{d.x0, d.y0, d.z}, {d.x1, d.y0, d.z}, {d.x1, d.y1, d.z}, {d.x0, d.y1, d.z}};
-    // The picture's first row is its top: v = 0 at the label's upper edge.
-    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    Vec3 world[4];
-    for (int i = 0; i < 4; ++i) world[i] = PlacePoint(pose, corners[i]);
-    Vec3 centre = {(world[0].x + world[2].x) * 0.5f, (world[0].y + world[2].y) * 0.5f,
-                   (world[0].z + world[2].z) * 0.5f};
-    Rgba lit = LightSurface(camera, pose, TurnNormal(pose, {0, 0, 1}), centre, d.colour, d.specular);
-    DiskPolygon polygon;
-    polygon.textured = d.textured;
-    float depth = 0;
-    for (int i = 0; i < 4; ++i) {
-        ScreenPoint p = camera.Project(world[i]);
-        depth += p.depth;
-        polygon.vertices.push_back(MakeVertex(p, lit, uv[i][0], uv[i][1]));
-    }
-    polygon.depth = depth / 4;
-    return polygon;
+  const Vec3 corners[4] = {
+      {d.x0, d.y0, d.z}, {d.x1, d.y0, d.z}, {d.x1, d.y1, d.z}, {d.x0, d.y1, d.z}};
+  // The picture's first row is its top: v = 0 at the label's upper edge.
+  const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  Vec3 world[4];
+  for (int i = 0; i < 4; ++i) world[i] = PlacePoint(pose, corners[i]);
+  Vec3 centre = {(world[0].x + world[2].x) * 0.5f, (world[0].y + world[2].y) * 0.5f,
+                 (world[0].z + world[2].z) * 0.5f};
+  Rgba lit = LightSurface(camera, pose, TurnNormal(pose, {0, 0, 1}), centre, d.colour, d.specular);
+  DiskPolygon polygon;
+  polygon.textured = d.textured;
+  float depth = 0;
+  for (int i = 0; i < 4; ++i) {
+    ScreenPoint p = camera.Project(world[i]);
+    depth += p.depth;
+    polygon.vertices.push_back(MakeVertex(p, lit, uv[i][0], uv[i][1]));
+  }
+  polygon.depth = depth / 4;
+  return polygon;
 }
 
 }  // namespace
 
 float Smooth(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
 }
 
 SceneCamera SceneCamera::ForOutput(int w, int h) {
-    SceneCamera camera;
-    camera.focal = 1.45f * static_cast<float>(h);
-    camera.cx = 0.5f * static_cast<float>(w);
-    camera.cy = 0.47f * static_cast<float>(h);
-    return camera;
+  SceneCamera camera;
+  camera.focal = 1.45f * static_cast<float>(h);
+  camera.cx = 0.5f * static_cast<float>(w);
+  camera.cy = 0.47f * static_cast<float>(h);
+  return camera;
 }
 
 ScreenPoint SceneCamera::Project(const Vec3& p) const {
-    Vec3 d = Sub(p, position);
-    float c = std::cos(pitch), s = std::sin(pitch);
-    float y = d.y * c - d.z * s;
-    float depth = std::max(1.0f, -(d.y * s + d.z * c));
-    return {cx + focal * d.x / depth, cy - focal * y / depth, depth};
+  Vec3 d = Sub(p, position);
+  float c = std::cos(pitch), s = std::sin(pitch);
+  float y = d.y * c - d.z * s;
+  float depth = std::max(1.0f, -(d.y * s + d.z * c));
+  return {cx + focal * d.x / depth, cy - focal * y / depth, depth};
 }
 
 int TextScale(int output_h) { return std::max(1, output_h / 300); }
 
 TextLine CenteredText(float centre_x, float top, float scale, const std::string& text,
                       present::Color color) {
-    float width = static_cast<float>(text.size()) * 8 * scale;
-    return {centre_x - width / 2, top, scale, text, color};
+  float width = static_cast<float>(text.size()) * 8 * scale;
+  return {centre_x - width / 2, top, scale, text, color};
 }
 
 ScreenPoint TitleAnchor(const SceneCamera& camera, int card) {
-    float side = card == 0 ? -1.0f : 1.0f;
-    return camera.Project({62 * side, -68, 40});
+  float side = card == 0 ? -1.0f : 1.0f;
+  return camera.Project({62 * side, -68, 40});
 }
 
 HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h) {
-    size_t longest = 1;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
-    float n = static_cast<float>(std::max<size_t>(1, lines.size()));
-    float l = static_cast<float>(longest);
-    float fit = std::min(0.85f * static_cast<float>(w) / (8 * l), 0.7f * static_cast<float>(h) / (12 * n));
-    HelpLayout layout;
-    layout.zoom = std::max(1, static_cast<int>(std::floor(fit)));
-    float z = static_cast<float>(layout.zoom);
-    layout.box.w = z * (24 + 8 * l);
-    layout.box.h = z * (20 + 12 * n);
-    layout.box.x = (static_cast<float>(w) - layout.box.w) / 2;
-    layout.box.y = (static_cast<float>(h) - layout.box.h) / 2;
-    for (size_t j = 0; j < lines.size(); ++j) {
-        present::Color color = j == 0 ? present::Color{255, 255, 255, 255} : present::Color{200, 200, 210, 255};
-        layout.lines.push_back({layout.box.x + 12 * z, layout.box.y + 10 * z + 12 * static_cast<float>(j) * z, z,
-                                lines[j], color});
-    }
-    return layout;
+  size_t longest = 1;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  float n = static_cast<float>(std::max<size_t>(1, lines.size()));
+  float l = static_cast<float>(longest);
+  float fit =
+      std::min(0.85f * static_cast<float>(w) / (8 * l), 0.7f * static_cast<float>(h) / (12 * n));
+  HelpLayout layout;
+  layout.zoom = std::max(1, static_cast<int>(std::floor(fit)));
+  float z = static_cast<float>(layout.zoom);
+  layout.box.w = z * (24 + 8 * l);
+  layout.box.h = z * (20 + 12 * n);
+  layout.box.x = (static_cast<float>(w) - layout.box.w) / 2;
+  layout.box.y = (static_cast<float>(h) - layout.box.h) / 2;
+  for (size_t j = 0; j < lines.size(); ++j) {
+    present::Color color =
+        j == 0 ? present::Color{255, 255, 255, 255} : present::Color{200, 200, 210, 255};
+    layout.lines.push_back({layout.box.x + 12 * z,
+                            layout.box.y + 10 * z + 12 * static_cast<float>(j) * z, z, lines[j],
+                            color});
+  }
+  return layout;
 }
 
 Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b, bool upright,
                  const Rgba& centre_colour) {
-    Mesh mesh;
-    mesh.vertices.reserve(kGlowSegments + 2);
-    mesh.vertices.push_back(MakeVertex(camera.Project(centre), centre_colour));
-    const Rgba rim{0, 0, 0, 1};
-    for (int i = 0; i <= kGlowSegments; ++i) {
-        float phi = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kGlowSegments;
-        Vec3 p = centre;
-        p.x += a * std::cos(phi);
-        if (upright)
-            p.y += b * std::sin(phi);
-        else
-            p.z += b * std::sin(phi);
-        mesh.vertices.push_back(MakeVertex(camera.Project(p), rim));
-    }
-    for (int j = 1; j <= kGlowSegments; ++j) {
-        mesh.indices.push_back(0);
-        mesh.indices.push_back(j);
-        mesh.indices.push_back(j + 1);
-    }
-    return mesh;
+  Mesh mesh;
+  mesh.vertices.reserve(kGlowSegments + 2);
+  mesh.vertices.push_back(MakeVertex(camera.Project(centre), centre_colour));
+  const Rgba rim{0, 0, 0, 1};
+  for (int i = 0; i <= kGlowSegments; ++i) {
+    float phi = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kGlowSegments;
+    Vec3 p = centre;
+    p.x += a * std::cos(phi);
+    if (upright) p.y += b * std::sin(phi);
+    else p.z += b * std::sin(phi);
+    mesh.vertices.push_back(MakeVertex(camera.Project(p), rim));
+  }
+  for (int j = 1; j <= kGlowSegments; ++j) {
+    mesh.indices.push_back(0);
+    mesh.indices.push_back(j);
+    mesh.indices.push_back(j + 1);
+  }
+  return mesh;
 }
 
 DiskPose PoseFor(int card, double elapsed, float highlight, double launch_timer, bool launched) {
-    float side = card == 0 ? -1.0f : 1.0f;
-    float k = static_cast<float>(card);
-    float t = static_cast<float>(elapsed);
-    float s = Smooth(highlight);
-    float g = (launched && launch_timer >= 0) ? Smooth(static_cast<float>(launch_timer / 0.75)) : 0.0f;
-    DiskPose pose;
-    pose.position.x = 62 * side * (1 - g);
-    pose.position.y = 2 + 7 * s + 1.5f * std::sin(1.3f * t + 2.1f * k) - 25 * g;
-    pose.position.z = 14 * s + 250 * g * g;
-    pose.yaw = 0.42f * side * (1 - s) + 0.6f * side * g + 0.07f * std::sin(0.8f * t + 1.7f * k);
-    pose.pitch = -0.1f * (1 - s) - 0.5f * g + 0.03f * std::sin(0.6f * t + k);
-    pose.brightness = 0.18f + 0.95f * s;
-    pose.light = {pose.position.x, 230, 140};
-    return pose;
+  float side = card == 0 ? -1.0f : 1.0f;
+  float k = static_cast<float>(card);
+  float t = static_cast<float>(elapsed);
+  float s = Smooth(highlight);
+  float g =
+      (launched && launch_timer >= 0) ? Smooth(static_cast<float>(launch_timer / 0.75)) : 0.0f;
+  DiskPose pose;
+  pose.position.x = 62 * side * (1 - g);
+  pose.position.y = 2 + 7 * s + 1.5f * std::sin(1.3f * t + 2.1f * k) - 25 * g;
+  pose.position.z = 14 * s + 250 * g * g;
+  pose.yaw = 0.42f * side * (1 - s) + 0.6f * side * g + 0.07f * std::sin(0.8f * t + 1.7f * k);
+  pose.pitch = -0.1f * (1 - s) - 0.5f * g + 0.03f * std::sin(0.6f * t + k);
+  pose.brightness = 0.18f + 0.95f * s;
+  pose.light = {pose.position.x, 230, 140};
+  return pose;
 }
 
-Vec3 PlacePoint(const DiskPose& pose, const Vec3& local) { return Add(Rotate(pose, local), pose.position); }
+Vec3 PlacePoint(const DiskPose& pose, const Vec3& local) {
+  return Add(Rotate(pose, local), pose.position);
+}
 
 Vec3 TurnNormal(const DiskPose& pose, const Vec3& local) { return Normalised(Rotate(pose, local)); }
 
 Rgba LightSurface(const SceneCamera& camera, const DiskPose& pose, const Vec3& normal,
                   const Vec3& centre, const Rgba& colour, float specular_weight) {
-    Vec3 l = Normalised(Sub(pose.light, centre));
-    Vec3 v = Normalised(Sub(camera.position, centre));
-    Vec3 half = Normalised(Add(l, v));
-    float specular = specular_weight > 0 ? specular_weight * std::pow(std::max(0.0f, Dot(normal, half)), 24.0f) : 0;
-    float intensity = std::max(0.0f, (0.95f * std::max(0.0f, Dot(normal, l)) + specular) * pose.brightness + 0.07f);
-    return {std::min(1.0f, intensity * colour.r), std::min(1.0f, intensity * colour.g),
-            std::min(1.0f, intensity * colour.b), colour.a};
+  Vec3 l = Normalised(Sub(pose.light, centre));
+  Vec3 v = Normalised(Sub(camera.position, centre));
+  Vec3 half = Normalised(Add(l, v));
+  float specular = specular_weight > 0
+                       ? specular_weight * std::pow(std::max(0.0f, Dot(normal, half)), 24.0f)
+                       : 0;
+  float intensity =
+      std::max(0.0f, (0.95f * std::max(0.0f, Dot(normal, l)) + specular) * pose.brightness + 0.07f);
+  return {std::min(1.0f, intensity * colour.r), std::min(1.0f, intensity * colour.g),
+          std::min(1.0f, intensity * colour.b), colour.a};
 }
 
 float SignedArea(const std::vector<present::Vertex>& points) {
-    float sum = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const present::Vertex& a = points[i];
-        const present::Vertex& b = points[(i + 1) % points.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
+  float sum = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const present::Vertex& a = points[i];
+    const present::Vertex& b = points[(i + 1) % points.size()];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum / 2;
 }
 
-bool AddFace(const SceneCamera& camera, const DiskPose& pose, const std::vector<Vec3>& local_corners,
-             const Vec3& local_normal, const Rgba& colour, float specular_weight,
-             std::vector<DiskPolygon>& faces) {
-    if (local_corners.empty()) return false;
-    DiskPolygon face;
-    Vec3 centre;
-    float depth = 0;
-    std::vector<ScreenPoint> points;
-    for (const Vec3& corner : local_corners) {
-        Vec3 world = PlacePoint(pose, corner);
-        centre = Add(centre, world);
-        ScreenPoint p = camera.Project(world);
-        depth += p.depth;
-        points.push_back(p);
-        face.vertices.push_back(MakeVertex(p, colour));
-    }
-    if (SignedArea(face.vertices) >= 0) return false;
-    float n = static_cast<float>(local_corners.size());
-    face.depth = depth / n;
-    centre = {centre.x / n, centre.y / n, centre.z / n};
-    Rgba lit = LightSurface(camera, pose, TurnNormal(pose, local_normal), centre, colour, specular_weight);
-    face.vertices.clear();
-    for (const ScreenPoint& p : points) face.vertices.push_back(MakeVertex(p, lit));
-    faces.push_back(std::move(face));
-    return true;
+bool AddFace(const SceneCamera& camera, const DiskPose& pose,
+             const std::vector<Vec3>& local_corners, const Vec3& local_normal, const Rgba& colour,
+             float specular_weight, std::vector<DiskPolygon>& faces) {
+  if (local_corners.empty()) return false;
+  DiskPolygon face;
+  Vec3 centre;
+  float depth = 0;
+  std::vector<ScreenPoint> points;
+  for (const Vec3& corner : local_corners) {
+    Vec3 world = PlacePoint(pose, corner);
+    centre = Add(centre, world);
+    ScreenPoint p = camera.Project(world);
+    depth += p.depth;
+    points.push_back(p);
+    face.vertices.push_back(MakeVertex(p, colour));
+  }
+  if (SignedArea(face.vertices) >= 0) return false;
+  float n = static_cast<float>(local_corners.size());
+  face.depth = depth / n;
+  centre = {centre.x / n, centre.y / n, centre.z / n};
+  Rgba lit =
+      LightSurface(camera, pose, TurnNormal(pose, local_normal), centre, colour, specular_weight);
+  face.vertices.clear();
+  for (const ScreenPoint& p : points) face.vertices.push_back(MakeVertex(p, lit));
+  faces.push_back(std::move(face));
+  return true;
 }
 
 DiskDrawing BuildDisk(const SceneCamera& camera, const DiskPose& pose, const Rgba& body) {
-    DiskDrawing drawing;
-    const float h = kDiskHalfThickness;
-    const Rgba rim{std::min(1.0f, 0.8f * body.r), std::min(1.0f, 0.8f * body.g), std::min(1.0f, 0.8f * body.b), 1};
-    for (size_t i = 0; i < kDiskOutline.size(); ++i) {
-        const auto& a = kDiskOutline[i];
-        const auto& b = kDiskOutline[(i + 1) % kDiskOutline.size()];
-        std::vector<Vec3> corners = {{a[0], a[1], h}, {a[0], a[1], -h}, {b[0], b[1], -h}, {b[0], b[1], h}};
-        AddFace(camera, pose, corners, {b[1] - a[1], -(b[0] - a[0]), 0}, rim, 0.2f, drawing.faces);
-    }
-    const Rgba slab{body.r, body.g, body.b, 1};
-    std::vector<Vec3> back, front;
-    for (size_t i = kDiskOutline.size(); i-- > 0;) back.push_back({kDiskOutline[i][0], kDiskOutline[i][1], -h});
-    for (const auto& v : kDiskOutline) front.push_back({v[0], v[1], h});
-    AddFace(camera, pose, back, {0, 0, -1}, slab, 0.25f, drawing.faces);
-    drawing.front_visible = AddFace(camera, pose, front, {0, 0, 1}, slab, 0.25f, drawing.faces);
+  DiskDrawing drawing;
+  const float h = kDiskHalfThickness;
+  const Rgba rim{std::min(1.0f, 0.8f * body.r), std::min(1.0f, 0.8f * body.g),
+                 std::min(1.0f, 0.8f * body.b), 1};
+  for (size_t i = 0; i < kDiskOutline.size(); ++i) {
+    const auto& a = kDiskOutline[i];
+    const auto& b = kDiskOutline[(i + 1) % kDiskOutline.size()];
+    std::vector<Vec3> corners = {
+        {a[0], a[1], h}, {a[0], a[1], -h}, {b[0], b[1], -h}, {b[0], b[1], h}};
+    AddFace(camera, pose, corners, {b[1] - a[1], -(b[0] - a[0]), 0}, rim, 0.2f, drawing.faces);
+  }
+  const Rgba slab{body.r, body.g, body.b, 1};
+  std::vector<Vec3> back, front;
+  for (size_t i = kDiskOutline.size(); i-- > 0;)
+    back.push_back({kDiskOutline[i][0], kDiskOutline[i][1], -h});
+  for (const auto& v : kDiskOutline) front.push_back({v[0], v[1], h});
+  AddFace(camera, pose, back, {0, 0, -1}, slab, 0.25f, drawing.faces);
+  drawing.front_visible = AddFace(camera, pose, front, {0, 0, 1}, slab, 0.25f, drawing.faces);
 
-    std::stable_sort(drawing.faces.begin(), drawing.faces.end(),
-                     [](const DiskPolygon& a, const DiskPolygon& b) { return a.depth > b.depth; });
-    if (drawing.front_visible) {
-        for (const Detail& d : kDetails) drawing.details.push_back(BuildDetail(camera, pose, d));
-    }
-    return drawing;
+  std::stable_sort(drawing.faces.begin(), drawing.faces.end(),
+                   [](const DiskPolygon& a, const DiskPolygon& b) { return a.depth > b.depth; });
+  if (drawing.front_visible) {
+    for (const Detail& d : kDetails) drawing.details.push_back(BuildDetail(camera, pose, d));
+  }
+  return drawing;
 }
 
 }  // namespace launcher

@@ -18,11 +18,11 @@
 namespace launcher {
 
 struct Vec3 {
-    float x = 0, y = 0, z = 0;
+  float x = 0, y = 0, z = 0;
 };
 
 struct Rgba {
-    float r = 0, g = 0, b = 0, a = 1;
+  float r = 0, g = 0, b = 0, a = 1;
 };
 
 // t clamped to 0..1, then t^2 (3 - 2t).
@@ -31,20 +31,20 @@ float Smooth(float t);
 // A projected point; depth is the distance along the view axis, never below 1
 // so that corners at or behind the camera plane still give finite points.
 struct ScreenPoint {
-    float x = 0, y = 0, depth = 1;
+  float x = 0, y = 0, depth = 1;
 };
 
 // The camera looks down the -z axis from above the disks, pitched down a
 // little, with a focal length proportional to the output height so the scene
 // keeps its framing at any window size.
 struct SceneCamera {
-    Vec3 position{0, 38, 330};
-    float pitch = 0.11f;
-    float focal = 0;
-    float cx = 0, cy = 0;
+  Vec3 position{0, 38, 330};
+  float pitch = 0.11f;
+  float focal = 0;
+  float cx = 0, cy = 0;
 
-    static SceneCamera ForOutput(int w, int h);
-    ScreenPoint Project(const Vec3& p) const;
+  static SceneCamera ForOutput(int w, int h);
+  ScreenPoint Project(const Vec3& p) const;
 };
 
 // ---- 2-D layout -------------------------------------------------------
@@ -53,9 +53,9 @@ struct SceneCamera {
 int TextScale(int output_h);
 
 struct TextLine {
-    float x = 0, y = 0, scale = 1;  // top-left in output pixels
-    std::string text;
-    present::Color color;
+  float x = 0, y = 0, scale = 1;  // top-left in output pixels
+  std::string text;
+  present::Color color;
 };
 
 // A line centred horizontally on `centre_x`, its top at `top`.
@@ -66,9 +66,9 @@ TextLine CenteredText(float centre_x, float top, float scale, const std::string&
 ScreenPoint TitleAnchor(const SceneCamera& camera, int card);
 
 struct HelpLayout {
-    int zoom = 1;  // Z, the page's text scale
-    present::Rect box;
-    std::vector<TextLine> lines;
+  int zoom = 1;  // Z, the page's text scale
+  present::Rect box;
+  std::vector<TextLine> lines;
 };
 
 // The help box for a page: the largest whole text scale that keeps the page
@@ -78,8 +78,8 @@ HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h);
 // ---- glows ------------------------------------------------------------
 
 struct Mesh {
-    std::vector<present::Vertex> vertices;
-    std::vector<int> indices;
+  std::vector<present::Vertex> vertices;
+  std::vector<int> indices;
 };
 
 inline constexpr int kGlowSegments = 40;
@@ -94,11 +94,11 @@ Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b
 // ---- disks ------------------------------------------------------------
 
 struct DiskPose {
-    Vec3 position;
-    float yaw = 0;    // about the y axis
-    float pitch = 0;  // about the x axis
-    float brightness = 0;
-    Vec3 light;
+  Vec3 position;
+  float yaw = 0;    // about the y axis
+  float pitch = 0;  // about the x axis
+  float brightness = 0;
+  Vec3 light;
 };
 
 // `highlight` is the card's eased highlight, `launch_timer` the launcher's
@@ -120,24 +120,24 @@ Rgba LightSurface(const SceneCamera& camera, const DiskPose& pose, const Vec3& n
 // One convex polygon ready to draw: screen positions, the lit colour in
 // every vertex, texture coordinates where the label goes.
 struct DiskPolygon {
-    std::vector<present::Vertex> vertices;
-    float depth = 0;
-    bool textured = false;
+  std::vector<present::Vertex> vertices;
+  float depth = 0;
+  bool textured = false;
 };
 
 struct DiskDrawing {
-    std::vector<DiskPolygon> faces;    // slab faces facing the camera, farthest first
-    std::vector<DiskPolygon> details;  // label, shutter, window, ridge, hole; empty when
-                                       // the front face is turned away
-    bool front_visible = false;
+  std::vector<DiskPolygon> faces;    // slab faces facing the camera, farthest first
+  std::vector<DiskPolygon> details;  // label, shutter, window, ridge, hole; empty when
+                                     // the front face is turned away
+  bool front_visible = false;
 };
 
 // Projects and lights one slab face and appends it when it faces the camera
 // (negative signed area); false, with nothing appended, when it faces away
 // or is edge-on.
-bool AddFace(const SceneCamera& camera, const DiskPose& pose, const std::vector<Vec3>& local_corners,
-             const Vec3& local_normal, const Rgba& colour, float specular_weight,
-             std::vector<DiskPolygon>& faces);
+bool AddFace(const SceneCamera& camera, const DiskPose& pose,
+             const std::vector<Vec3>& local_corners, const Vec3& local_normal, const Rgba& colour,
+             float specular_weight, std::vector<DiskPolygon>& faces);
 
 DiskDrawing BuildDisk(const SceneCamera& camera, const DiskPose& pose, const Rgba& body);
 

@@ -19,7 +19,7 @@ namespace {
 bool g_table_built = false;
 bool g_bound[65536];
 bool g_trace_cancelled = false;  // set by group-1 exceptions
-bool g_in_group0 = false;         // building an address-error frame
+bool g_in_group0 = false;        // building an address-error frame
 
 uint8_t NoRead8(uint32_t) { return 0xFF; }
 uint16_t NoRead16(uint32_t) { return 0xFFFF; }
@@ -204,8 +204,7 @@ void Bind(const char* pattern, Handler h) {
     for (;;) {
         uint32_t op = value | sub;
         if (g_bound[op]) {
-            std::fprintf(stderr, "m68k: opcode %04X bound twice (pattern \"%s\")\n", op,
-                         pattern);
+            std::fprintf(stderr, "m68k: opcode %04X bound twice (pattern \"%s\")\n", op, pattern);
             std::abort();
         }
         g_bound[op] = true;

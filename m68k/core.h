@@ -49,7 +49,18 @@ extern Bus bus;
 // ---- Effective addresses --------------------------------------------------
 
 enum Mode : int {
-    kDn, kAn, kInd, kPostInc, kPreDec, kDisp, kIndex, kAbsW, kAbsL, kPcDisp, kPcIndex, kImm,
+    kDn,
+    kAn,
+    kInd,
+    kPostInc,
+    kPreDec,
+    kDisp,
+    kIndex,
+    kAbsW,
+    kAbsL,
+    kPcDisp,
+    kPcIndex,
+    kImm,
     kModeCount
 };
 
@@ -64,11 +75,17 @@ constexpr int ModeOf(uint32_t field) {
 constexpr int EaTime(int m, int s) {
     const int l = s == 4 ? 4 : 0;
     switch (m) {
-        case kDn: case kAn: return 0;
-        case kInd: case kPostInc: case kImm: return 4 + l;
+        case kDn:
+        case kAn: return 0;
+        case kInd:
+        case kPostInc:
+        case kImm: return 4 + l;
         case kPreDec: return 6 + l;
-        case kDisp: case kAbsW: case kPcDisp: return 8 + l;
-        case kIndex: case kPcIndex: return 10 + l;
+        case kDisp:
+        case kAbsW:
+        case kPcDisp: return 8 + l;
+        case kIndex:
+        case kPcIndex: return 10 + l;
         case kAbsL: return 12 + l;
     }
     return 0;
@@ -227,9 +244,13 @@ inline constexpr BitCounts kBitCounts{};
 // ---- Sizes and flags ------------------------------------------------------
 
 template <int S>
-constexpr uint32_t kMask = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+constexpr uint32_t kMask = S == 1   ? 0xFFu
+                           : S == 2 ? 0xFFFFu
+                                    : 0xFFFFFFFFu;
 template <int S>
-constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
+constexpr uint32_t kMsb = S == 1   ? 0x80u
+                          : S == 2 ? 0x8000u
+                                   : 0x80000000u;
 
 template <int S>
 [[gnu::always_inline]] inline int32_t Signed(uint32_t v) {
@@ -417,7 +438,6 @@ auto ForCondition(uint32_t cc, F f) {
     }
 }
 
-
 [[gnu::always_inline]] inline uint32_t Indexed(uint32_t base) {
     uint32_t ext = Fetch16();
     uint32_t idx = cpu.r[(ext >> 12) & 15];
@@ -430,8 +450,7 @@ auto ForCondition(uint32_t cc, F f) {
 template <int M, int S>
 [[gnu::always_inline]] inline uint32_t EaAddress(uint32_t reg) {
     constexpr uint32_t step = (S == 1) ? 1 : S;
-    if constexpr (M != kDn && M != kAn && M != kImm)
-    {
+    if constexpr (M != kDn && M != kAn && M != kImm) {
         cpu.ae_code = M + 16 * S;
     }
     if constexpr (M == kInd) {
@@ -543,7 +562,9 @@ void Bind(const char* pattern, Handler h);
 // per mode in `modes`, with the handler `pick(mode)`.
 using Picker = Handler (*)(int mode);
 void BindEa(const std::string& pattern, unsigned modes, Picker pick);
-[[gnu::always_inline]] inline void Bind(const std::string& pattern, Handler h) { Bind(pattern.c_str(), h); }
+[[gnu::always_inline]] inline void Bind(const std::string& pattern, Handler h) {
+    Bind(pattern.c_str(), h);
+}
 // Replaces the run of `letter` in a pattern by the bits of value.
 std::string Fill(std::string pattern, char letter, uint32_t value);
 

@@ -15,11 +15,11 @@ namespace {
 enum : unsigned {
     kDn = 1u << 0,
     kAn = 1u << 1,
-    kInd = 1u << 2,       // (An)
-    kPostInc = 1u << 3,   // (An)+
-    kPreDec = 1u << 4,    // -(An)
-    kDisp = 1u << 5,      // (d16,An)
-    kIndex = 1u << 6,     // (d8,An,Xn)
+    kInd = 1u << 2,      // (An)
+    kPostInc = 1u << 3,  // (An)+
+    kPreDec = 1u << 4,   // -(An)
+    kDisp = 1u << 5,     // (d16,An)
+    kIndex = 1u << 6,    // (d8,An,Xn)
     kAbsW = 1u << 7,
     kAbsL = 1u << 8,
     kPcDisp = 1u << 9,    // (d16,PC)
@@ -134,8 +134,8 @@ std::string Decoder::Index(uint16_t extension, const std::string& base) {
     char kind = (extension & 0x8000) ? 'a' : 'd';
     char size = (extension & 0x0800) ? 'l' : 'w';
     int32_t displacement = static_cast<int8_t>(extension & 0xFF);
-    return Format("(%s,%s,%c%d.%c)", SignedHex(displacement).c_str(), base.c_str(), kind,
-                  reg, size);
+    return Format("(%s,%s,%c%d.%c)", SignedHex(displacement).c_str(), base.c_str(), kind, reg,
+                  size);
 }
 
 bool Decoder::Ea(int mode, int reg, Size size, unsigned allowed, std::string& out) {
@@ -169,8 +169,7 @@ bool Decoder::Ea(int mode, int reg, Size size, unsigned allowed, std::string& ou
             uint32_t target = base + static_cast<int8_t>(extension & 0xFF);
             int index = (extension >> 12) & 7;
             out = Format("($%X,pc,%c%d.%c)", static_cast<unsigned>(target & 0xFFFFFF),
-                         (extension & 0x8000) ? 'a' : 'd', index,
-                         (extension & 0x0800) ? 'l' : 'w');
+                         (extension & 0x8000) ? 'a' : 'd', index, (extension & 0x0800) ? 'l' : 'w');
             return true;
         }
         default: out = Immediate(size); return true;
@@ -238,11 +237,10 @@ bool Decoder::Line0(uint16_t op) {
     if (op & 0x0100) {
         int reg = (op >> 9) & 7;
         if (((op >> 3) & 7) == 1) {
-            static constexpr const char* kMovep[4] = {"movep.w", "movep.l", "movep.w",
-                                                      "movep.l"};
+            static constexpr const char* kMovep[4] = {"movep.w", "movep.l", "movep.w", "movep.l"};
             int opmode = (op >> 6) & 3;
-            std::string memory = Format("(%s,a%d)",
-                                        SignedHex(static_cast<int16_t>(Fetch())).c_str(), op & 7);
+            std::string memory =
+                Format("(%s,a%d)", SignedHex(static_cast<int16_t>(Fetch())).c_str(), op & 7);
             if (opmode < 2) {
                 Emit(kMovep[opmode], memory + Format(", d%d", reg));
             } else {
@@ -266,7 +264,7 @@ bool Decoder::Line0(uint16_t op) {
         Emit(kBitOps[type], Format("#%d, ", bit) + ea);
         return true;
     }
-    static constexpr const char* kImmediateOps[8] = {"ori",  "andi", "subi", "addi",
+    static constexpr const char* kImmediateOps[8] = {"ori",   "andi", "subi", "addi",
                                                      nullptr, "eori", "cmpi", nullptr};
     const char* name = kImmediateOps[kind];
     int size_field = (op >> 6) & 3;
@@ -458,8 +456,9 @@ bool Decoder::Line5(uint16_t op) {
 
 bool Decoder::Branch(uint16_t op) {
     int condition = (op >> 8) & 0xF;
-    std::string name = condition == 0 ? "bra" : condition == 1 ? "bsr"
-                                                               : std::string("b") + kConditions[condition];
+    std::string name = condition == 0   ? "bra"
+                       : condition == 1 ? "bsr"
+                                        : std::string("b") + kConditions[condition];
     uint32_t base = pc_;
     int32_t displacement = static_cast<int8_t>(op & 0xFF);
     if (displacement == 0) {
@@ -490,8 +489,8 @@ bool Decoder::Line8(uint16_t op) {
     }
     if (((op >> 3) & 6) == 0) {
         if (opmode != 4) return false;
-        Emit("sbcd", (op & 8) ? Format("-(a%d), -(a%d)", op & 7, reg)
-                              : Format("d%d, d%d", op & 7, reg));
+        Emit("sbcd",
+             (op & 8) ? Format("-(a%d), -(a%d)", op & 7, reg) : Format("d%d, d%d", op & 7, reg));
         return true;
     }
     if (!Ea6(op, size, kMemAlt, ea)) return false;
@@ -518,8 +517,8 @@ bool Decoder::AddSub(uint16_t op, const char* name) {
         return true;
     }
     if (((op >> 3) & 6) == 0) {
-        Emit(base + "x" + kSizeSuffix[size], (op & 8) ? Format("-(a%d), -(a%d)", op & 7, reg)
-                                                      : Format("d%d, d%d", op & 7, reg));
+        Emit(base + "x" + kSizeSuffix[size],
+             (op & 8) ? Format("-(a%d), -(a%d)", op & 7, reg) : Format("d%d, d%d", op & 7, reg));
         return true;
     }
     if (!Ea6(op, size, kMemAlt, ea)) return false;
@@ -608,8 +607,7 @@ bool Decoder::Shift(uint16_t op) {
 
 }  // namespace
 
-int DisassembleWith(uint16_t (*read16)(uint32_t), uint32_t address, char* text,
-                    size_t text_size) {
+int DisassembleWith(uint16_t (*read16)(uint32_t), uint32_t address, char* text, size_t text_size) {
     Decoder decoder(read16, address);
     std::string out;
     int length = 2;

@@ -24,7 +24,6 @@ namespace m68k {
 
 // Writes the instruction at address into text (always terminated when
 // text_size > 0, cut if it does not fit) and returns its length in bytes.
-int DisassembleWith(uint16_t (*read16)(uint32_t), uint32_t address, char* text,
-                    size_t text_size);
+int DisassembleWith(uint16_t (*read16)(uint32_t), uint32_t address, char* text, size_t text_size);
 
 }  // namespace m68k

@@ -15,14 +15,14 @@ namespace m68k {
 
 // Register numbering of GetReg/SetReg.
 enum Reg : int {
-    kRegD0 = 0,   // D0-D7 are 0-7
-    kRegA0 = 8,   // A0-A7 are 8-15; A7 is the stack pointer of the present mode
+    kRegD0 = 0,  // D0-D7 are 0-7
+    kRegA0 = 8,  // A0-A7 are 8-15; A7 is the stack pointer of the present mode
     kRegA7 = 15,
     kRegPC = 16,
     kRegSR = 17,  // writing it swaps A7 with USP/ISP when S changes
     kRegUSP = 18,
     kRegISP = 19,
-    kRegPPC = 20, // address of the instruction being executed (read only)
+    kRegPPC = 20,  // address of the instruction being executed (read only)
 };
 
 // The whole core state: a plain block, copied as is by Get/SetContext. A
@@ -45,8 +45,8 @@ struct CpuState {
     int32_t stopped = 0;
     int32_t halted = 0;
     int32_t end_slice = 0;
-    int32_t limit = 0;      // the fast loop runs while cycles < limit (0: slow path due)
-    int32_t attention = 0;  // something besides plain execution is due
+    int32_t limit = 0;          // the fast loop runs while cycles < limit (0: slow path due)
+    int32_t attention = 0;      // something besides plain execution is due
     int32_t trace_pending = 0;  // trace exception due before the next instruction
     int32_t in_execute = 0;
     // Address of the instruction being executed (not beside `pc`: the two
@@ -61,7 +61,7 @@ struct CpuState {
     // set by the effective-address code, refined by handlers whose bus
     // order differs.
     uint32_t ae_pc = 0;
-    int32_t ae_time = 0;  // cycles, plus 256 when the next opcode is already in IR
+    int32_t ae_time = 0;   // cycles, plus 256 when the next opcode is already in IR
     int32_t ae_code = -2;  // mode + 16 * size of the operand being accessed (its
                            // extension words are the last ones fetched); -1: ae_pc
                            // and ae_time hold; -2: no operand yet (PC + 2, 8 cycles)
@@ -71,8 +71,8 @@ struct CpuState {
 };
 
 // Answers of the interrupt-acknowledge callback besides a vector number.
-constexpr int kAutovector = -1;   // use vector 24 + level
-constexpr int kSpurious = -2;     // use vector 24
+constexpr int kAutovector = -1;  // use vector 24 + level
+constexpr int kSpurious = -2;    // use vector 24
 
 struct Callbacks {
     // Memory, instruction fetches included. Addresses carry 32 bits of which

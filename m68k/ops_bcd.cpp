@@ -68,9 +68,8 @@ void RegisterBcd() {
     Bind("1100 xxx1 0000 1yyy", BcdMem<true>);
     Bind("1000 xxx1 0000 0yyy", BcdReg<false>);
     Bind("1000 xxx1 0000 1yyy", BcdMem<false>);
-    BindEa("0100 1000 00 eeeeee", kDataAlterable, [](int m) {
-        return ForMode(m, [](auto M) { return &Nbcd<decltype(M)::value>; });
-    });
+    BindEa("0100 1000 00 eeeeee", kDataAlterable,
+           [](int m) { return ForMode(m, [](auto M) { return &Nbcd<decltype(M)::value>; }); });
 }
 
 }  // namespace m68k::internal

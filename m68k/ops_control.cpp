@@ -22,8 +22,8 @@ template <int CC, bool Word>
 void Bcc(uint32_t op) {
     uint32_t base = cpu.pc;
     if (Condition<CC>()) {
-        uint32_t disp = Word ? uint32_t(int32_t(int16_t(Fetch16())))
-                             : uint32_t(int32_t(int8_t(op)));
+        uint32_t disp =
+            Word ? uint32_t(int32_t(int16_t(Fetch16()))) : uint32_t(int32_t(int8_t(op)));
         JumpTo(base + disp, cpu.ppc + 2, 10);
         cpu.cycles += 10;
     } else {
@@ -78,7 +78,9 @@ void Scc(uint32_t op) {
 constexpr int JumpTime(int m) {
     switch (m) {
         case kInd: return 8;
-        case kDisp: case kAbsW: case kPcDisp: return 10;
+        case kDisp:
+        case kAbsW:
+        case kPcDisp: return 10;
         case kAbsL: return 12;
         default: return 14;
     }
@@ -165,25 +167,22 @@ void RegisterControl() {
             ForCondition(cc, [](auto CC) -> Handler { return &Dbcc<decltype(CC)::value>; });
         if (cc != 1) {
             // cc 1 is BSR.
-            Handler bcc_byte =
-                ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, false>; });
-            Handler bcc_word =
-                ForCondition(cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, true>; });
+            Handler bcc_byte = ForCondition(
+                cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, false>; });
+            Handler bcc_word = ForCondition(
+                cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, true>; });
             const std::string pattern = Fill("0110 cccc dddd dddd", 'c', cc);
             for (uint32_t disp = 0; disp < 256; ++disp)
                 Bind(Fill(pattern, 'd', disp), disp == 0 ? bcc_word : bcc_byte);
         }
         Bind(Fill("0101 cccc 1100 1rrr", 'c', cc), dbcc);
     }
-    BindEa("0101 cccc 11 eeeeee", kDataAlterable, [](int m) {
-        return ForMode(m, [](auto M) { return &Scc<decltype(M)::value>; });
-    });
-    BindEa("0100 1110 11 eeeeee", kControl, [](int m) {
-        return ForMode(m, [](auto M) { return &Jmp<decltype(M)::value>; });
-    });
-    BindEa("0100 1110 10 eeeeee", kControl, [](int m) {
-        return ForMode(m, [](auto M) { return &Jsr<decltype(M)::value>; });
-    });
+    BindEa("0101 cccc 11 eeeeee", kDataAlterable,
+           [](int m) { return ForMode(m, [](auto M) { return &Scc<decltype(M)::value>; }); });
+    BindEa("0100 1110 11 eeeeee", kControl,
+           [](int m) { return ForMode(m, [](auto M) { return &Jmp<decltype(M)::value>; }); });
+    BindEa("0100 1110 10 eeeeee", kControl,
+           [](int m) { return ForMode(m, [](auto M) { return &Jsr<decltype(M)::value>; }); });
     Bind("0100 1110 0111 0101", Rts);
     Bind("0100 1110 0111 0111", Rtr);
     Bind("0100 1110 0111 0001", Nop);
@@ -191,9 +190,8 @@ void RegisterControl() {
     Bind("0100 1110 0101 1rrr", Unlk);
     Bind("0100 1110 0100 vvvv", Trap);
     Bind("0100 1110 0111 0110", Trapv);
-    BindEa("0100 rrr1 10 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &Chk<decltype(M)::value>; });
-    });
+    BindEa("0100 rrr1 10 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &Chk<decltype(M)::value>; }); });
 }
 
 }  // namespace m68k::internal

@@ -12,8 +12,8 @@ constexpr int MoveDestTime(int m, int s) { return m == kPreDec ? EaTime(kInd, s)
 // next word (and, for -(An), moved the next opcode into IR).
 constexpr int MoveWriteFaultTime(int sm, int dm, int s) {
     int dest = dm == kDisp || dm == kAbsW || dm == kAbsL || dm == kPreDec ? 4
-               : dm == kIndex                                          ? 6
-                                                                       : 0;
+               : dm == kIndex                                             ? 6
+                                                                          : 0;
     return 4 + EaTime(sm, s) + 4 + dest;
 }
 
@@ -28,8 +28,7 @@ struct SavedFlags {
 template <int SM, int DM>
 void MoveLongFaultFlags(SavedFlags saved, uint32_t v) {
     constexpr bool reg_src = SM == kDn || SM == kAn || SM == kImm;
-    const uint32_t old_sr =
-        saved.sr | (saved.n >> 31) << 3 | uint32_t(saved.z == 0) << 2;
+    const uint32_t old_sr = saved.sr | (saved.n >> 31) << 3 | uint32_t(saved.z == 0) << 2;
     if constexpr (DM == kAbsL) {
         if (!reg_src) SetCcr((old_sr & 0xF0) | NZ<2>(v));
     } else if constexpr (DM == kInd || DM == kPostInc) {
@@ -70,8 +69,7 @@ void Move(uint32_t op) {
         // words fetched before the write.
         if constexpr (DM == kAbsL && (SM == kDn || SM == kAn))
             AeSet(before + 4, MoveWriteFaultTime(SM, DM, S) + 4);
-        else
-            AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
+        else AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
         // A faulting long write leaves the flags of its low word.
         if constexpr (S == 4)
             if (addr & 1) MoveLongFaultFlags<SM, DM>(old_sr, v);
@@ -102,10 +100,10 @@ void BindMove(const char* size_bits) {
         Picker pick;
     };
     const Dest dests[] = {
-        {0, -1, &PickMove<kDn, S>},     {2, -1, &PickMove<kInd, S>},
+        {0, -1, &PickMove<kDn, S>},      {2, -1, &PickMove<kInd, S>},
         {3, -1, &PickMove<kPostInc, S>}, {4, -1, &PickMove<kPreDec, S>},
-        {5, -1, &PickMove<kDisp, S>},   {6, -1, &PickMove<kIndex, S>},
-        {7, 0, &PickMove<kAbsW, S>},    {7, 1, &PickMove<kAbsL, S>},
+        {5, -1, &PickMove<kDisp, S>},    {6, -1, &PickMove<kIndex, S>},
+        {7, 0, &PickMove<kAbsW, S>},     {7, 1, &PickMove<kAbsL, S>},
     };
     for (const Dest& d : dests) {
         std::string p = Fill(base, 'M', uint32_t(d.mode_bits));
@@ -288,7 +286,8 @@ void RegisterMove() {
     BindMove<4>("10");
     Bind("0111 rrr0 dddd dddd", Moveq);
 
-    constexpr unsigned to_mem = (kControl & ~((1u << kPcDisp) | (1u << kPcIndex))) | (1u << kPreDec);
+    constexpr unsigned to_mem =
+        (kControl & ~((1u << kPcDisp) | (1u << kPcIndex))) | (1u << kPreDec);
     constexpr unsigned to_reg = kControl | (1u << kPostInc);
     BindEa("0100 1000 10 eeeeee", to_mem, [](int m) {
         return ForMode(m, [](auto M) { return &MovemToMem<decltype(M)::value, 2>; });
@@ -308,12 +307,10 @@ void RegisterMove() {
     Bind("0000 ddd1 1000 1aaa", Movep<2, true>);
     Bind("0000 ddd1 1100 1aaa", Movep<4, true>);
 
-    BindEa("0100 rrr1 11 eeeeee", kControl, [](int m) {
-        return ForMode(m, [](auto M) { return &Lea<decltype(M)::value>; });
-    });
-    BindEa("0100 1000 01 eeeeee", kControl, [](int m) {
-        return ForMode(m, [](auto M) { return &Pea<decltype(M)::value>; });
-    });
+    BindEa("0100 rrr1 11 eeeeee", kControl,
+           [](int m) { return ForMode(m, [](auto M) { return &Lea<decltype(M)::value>; }); });
+    BindEa("0100 1000 01 eeeeee", kControl,
+           [](int m) { return ForMode(m, [](auto M) { return &Pea<decltype(M)::value>; }); });
 
     Bind("1100 xxx1 0100 0yyy", Exg<0>);
     Bind("1100 xxx1 0100 1yyy", Exg<1>);

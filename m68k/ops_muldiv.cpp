@@ -124,18 +124,14 @@ void Divs(uint32_t op) {
 }  // namespace
 
 void RegisterMuldiv() {
-    BindEa("1100 rrr0 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &Mulu<decltype(M)::value>; });
-    });
-    BindEa("1100 rrr1 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &Muls<decltype(M)::value>; });
-    });
-    BindEa("1000 rrr0 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &Divu<decltype(M)::value>; });
-    });
-    BindEa("1000 rrr1 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &Divs<decltype(M)::value>; });
-    });
+    BindEa("1100 rrr0 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &Mulu<decltype(M)::value>; }); });
+    BindEa("1100 rrr1 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &Muls<decltype(M)::value>; }); });
+    BindEa("1000 rrr0 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &Divu<decltype(M)::value>; }); });
+    BindEa("1000 rrr1 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &Divs<decltype(M)::value>; }); });
 }
 
 }  // namespace m68k::internal

@@ -107,12 +107,10 @@ void RegisterSystem() {
     BindEa("0100 0000 11 eeeeee", kDataAlterable, [](int m) {
         return ForMode(m, [](auto M) { return &MoveFromSr<decltype(M)::value>; });
     });
-    BindEa("0100 0100 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &MoveToCcr<decltype(M)::value>; });
-    });
-    BindEa("0100 0110 11 eeeeee", kDataModes, [](int m) {
-        return ForMode(m, [](auto M) { return &MoveToSr<decltype(M)::value>; });
-    });
+    BindEa("0100 0100 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &MoveToCcr<decltype(M)::value>; }); });
+    BindEa("0100 0110 11 eeeeee", kDataModes,
+           [](int m) { return ForMode(m, [](auto M) { return &MoveToSr<decltype(M)::value>; }); });
     Bind("0000 0010 0011 1100", ImmToCcr<kAndI>);
     Bind("0000 0000 0011 1100", ImmToCcr<kOrI>);
     Bind("0000 1010 0011 1100", ImmToCcr<kEorI>);
@@ -124,9 +122,8 @@ void RegisterSystem() {
     Bind("0100 1110 0111 0011", Rte);
     Bind("0100 1110 0111 0010", Stop);
     Bind("0100 1110 0111 0000", Reset);
-    BindEa("0100 1010 11 eeeeee", kDataAlterable, [](int m) {
-        return ForMode(m, [](auto M) { return &Tas<decltype(M)::value>; });
-    });
+    BindEa("0100 1010 11 eeeeee", kDataAlterable,
+           [](int m) { return ForMode(m, [](auto M) { return &Tas<decltype(M)::value>; }); });
 }
 
 }  // namespace m68k::internal

@@ -23,41 +23,41 @@ const CrtSetting kCrtSettings[14] = {
 };
 
 bool InitCrt(Crt& crt, const Canvas* canvas) {
-    crt.available = canvas && canvas->CrtAvailable();
-    if (!crt.available) return false;
-    ApplyCrtSettings(crt);
-    Log("crt shader ready, %s", crt.on ? "on" : "off");
-    return true;
+  crt.available = canvas && canvas->CrtAvailable();
+  if (!crt.available) return false;
+  ApplyCrtSettings(crt);
+  Log("crt shader ready, %s", crt.on ? "on" : "off");
+  return true;
 }
 
 void ApplyCrtSettings(Crt& crt) {
-    const double version = GetSetting("crt_defaults", 1);
-    crt.on = GetSetting("crt", 1) != 0;
-    const bool reset = version < kCrtDefaultsVersion;
-    for (const CrtSetting& s : kCrtSettings) {
-        if (reset) SetSetting(s.name, s.default_value);
-        (crt.uniforms.*s.vector)[s.component] = static_cast<float>(GetSetting(s.name, s.default_value));
-    }
-    if (reset) {
-        EraseSetting("crt_vignette");
-        SetSetting("crt_defaults", kCrtDefaultsVersion);
-        SaveSettings();
-        Log("crt settings: new defaults (version %d)", kCrtDefaultsVersion);
-    }
+  const double version = GetSetting("crt_defaults", 1);
+  crt.on = GetSetting("crt", 1) != 0;
+  const bool reset = version < kCrtDefaultsVersion;
+  for (const CrtSetting& s : kCrtSettings) {
+    if (reset) SetSetting(s.name, s.default_value);
+    (crt.uniforms.*s.vector)[s.component] = static_cast<float>(GetSetting(s.name, s.default_value));
+  }
+  if (reset) {
+    EraseSetting("crt_vignette");
+    SetSetting("crt_defaults", kCrtDefaultsVersion);
+    SaveSettings();
+    Log("crt settings: new defaults (version %d)", kCrtDefaultsVersion);
+  }
 }
 
 void ToggleCrt(Crt& crt) {
-    crt.on = !crt.on;
-    SetSetting("crt", crt.on ? 1 : 0);
-    SaveSettings();
-    Log("crt %s", crt.on ? "on" : "off");
+  crt.on = !crt.on;
+  SetSetting("crt", crt.on ? 1 : 0);
+  SaveSettings();
+  Log("crt %s", crt.on ? "on" : "off");
 }
 
 bool CrtAvailable(const Crt& crt) { return crt.available; }
 bool CrtActive(const Crt& crt) { return crt.available && crt.on; }
 
 void DrawFrameTexture(Canvas& canvas, const Crt& crt, const Rect& dst) {
-    canvas.DrawFrame(dst, CrtActive(crt) ? &crt.uniforms : nullptr);
+  canvas.DrawFrame(dst, CrtActive(crt) ? &crt.uniforms : nullptr);
 }
 
 }  // namespace present

@@ -13,17 +13,17 @@ namespace present {
 constexpr int kCrtDefaultsVersion = 3;
 
 struct Crt {
-    bool available = false;  // the canvas runs the CRT shader
-    bool on = true;          // the crt setting
-    CrtUniforms uniforms;    // src and dst are filled in by the canvas
+  bool available = false;  // the canvas runs the CRT shader
+  bool on = true;          // the crt setting
+  CrtUniforms uniforms;    // src and dst are filled in by the canvas
 };
 
 // One CRT parameter: its setting name, default and place in CrtUniforms.
 struct CrtSetting {
-    const char* name;
-    double default_value;
-    float (CrtUniforms::*vector)[4];
-    int component;
+  const char* name;
+  double default_value;
+  float (CrtUniforms::*vector)[4];
+  int component;
 };
 // The fourteen in the order of CrtUniforms.
 extern const CrtSetting kCrtSettings[14];

@@ -5,6 +5,7 @@ namespace {
 
 // The glyphs as drawn: '#' is a set pixel, '.' a clear one. Edit here; the
 // table is turned into bit rows at compile time.
+// clang-format off
 constexpr const char* kGlyphSource[kGlyphCount][8] = {
     {"........", "........", "........", "........", "........", "........", "........", "........"},  // ' '
     {"...#....", "...#....", "...#....", "...#....", "...#....", "........", "...#....", "........"},  // !
@@ -102,30 +103,31 @@ constexpr const char* kGlyphSource[kGlyphCount][8] = {
     {".##.....", "...#....", "...#....", "....#...", "...#....", "...#....", ".##.....", "........"},  // }
     {"........", "........", "..#.....", ".#.#.#..", "....#...", "........", "........", "........"},  // ~
 };
+// clang-format on
 
 constexpr bool ValidRow(const char* row) {
-    for (int i = 0; i < 8; ++i)
-        if (row[i] != '#' && row[i] != '.') return false;
-    return row[8] == '\0';
+  for (int i = 0; i < 8; ++i)
+    if (row[i] != '#' && row[i] != '.') return false;
+  return row[8] == '\0';
 }
 
 constexpr std::array<std::array<uint8_t, 8>, kGlyphCount> BuildGlyphs() {
-    std::array<std::array<uint8_t, 8>, kGlyphCount> glyphs{};
-    for (int g = 0; g < kGlyphCount; ++g)
-        for (int r = 0; r < 8; ++r) {
-            uint8_t bits = 0;
-            for (int i = 0; i < 8; ++i)
-                if (kGlyphSource[g][r][i] == '#') bits |= static_cast<uint8_t>(0x80 >> i);
-            glyphs[g][r] = bits;
-        }
-    return glyphs;
+  std::array<std::array<uint8_t, 8>, kGlyphCount> glyphs{};
+  for (int g = 0; g < kGlyphCount; ++g)
+    for (int r = 0; r < 8; ++r) {
+      uint8_t bits = 0;
+      for (int i = 0; i < 8; ++i)
+        if (kGlyphSource[g][r][i] == '#') bits |= static_cast<uint8_t>(0x80 >> i);
+      glyphs[g][r] = bits;
+    }
+  return glyphs;
 }
 
 constexpr bool AllRowsValid() {
-    for (const auto& glyph : kGlyphSource)
-        for (const char* row : glyph)
-            if (!ValidRow(row)) return false;
-    return true;
+  for (const auto& glyph : kGlyphSource)
+    for (const char* row : glyph)
+      if (!ValidRow(row)) return false;
+  return true;
 }
 static_assert(AllRowsValid(), "every glyph row is eight of '#' and '.'");
 
@@ -134,46 +136,46 @@ constexpr auto kGlyphs = BuildGlyphs();
 }  // namespace
 
 const std::array<uint8_t, 8>& GlyphRows(unsigned char c) {
-    if (c < kFirstGlyph || c >= kFirstGlyph + kGlyphCount) c = '?';
-    return kGlyphs[c - kFirstGlyph];
+  if (c < kFirstGlyph || c >= kFirstGlyph + kGlyphCount) c = '?';
+  return kGlyphs[c - kFirstGlyph];
 }
 
 std::vector<uint32_t> FontAtlas() {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kFontAtlasWidth) * kGlyphSize, 0x00FFFFFFu);
-    for (int g = 0; g < kGlyphCount; ++g)
-        for (int r = 0; r < kGlyphSize; ++r)
-            for (int i = 0; i < kGlyphSize; ++i)
-                if (kGlyphs[g][r] & (0x80 >> i))
-                    pixels[static_cast<size_t>(r) * kFontAtlasWidth + g * kGlyphSize + i] = 0xFFFFFFFFu;
-    return pixels;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kFontAtlasWidth) * kGlyphSize, 0x00FFFFFFu);
+  for (int g = 0; g < kGlyphCount; ++g)
+    for (int r = 0; r < kGlyphSize; ++r)
+      for (int i = 0; i < kGlyphSize; ++i)
+        if (kGlyphs[g][r] & (0x80 >> i))
+          pixels[static_cast<size_t>(r) * kFontAtlasWidth + g * kGlyphSize + i] = 0xFFFFFFFFu;
+  return pixels;
 }
 
 std::vector<Vertex> TextVertices(float x, float y, float scale, const std::string& text, Color c) {
-    std::vector<Vertex> vertices;
-    const float cell = kGlyphSize * scale;
-    const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f, a = c.a / 255.0f;
-    float pen_x = x;
-    float pen_y = y;
-    for (char ch : text) {
-        if (ch == '\n') {
-            pen_x = x;
-            pen_y += cell;
-            continue;
-        }
-        auto code = static_cast<unsigned char>(ch);
-        if (code < kFirstGlyph || code >= kFirstGlyph + kGlyphCount) code = '?';
-        if (code != ' ') {
-            const float u0 = static_cast<float>((code - kFirstGlyph) * kGlyphSize) / kFontAtlasWidth;
-            const float u1 = u0 + static_cast<float>(kGlyphSize) / kFontAtlasWidth;
-            const Vertex tl{pen_x, pen_y, r, g, b, a, u0, 0};
-            const Vertex tr{pen_x + cell, pen_y, r, g, b, a, u1, 0};
-            const Vertex bl{pen_x, pen_y + cell, r, g, b, a, u0, 1};
-            const Vertex br{pen_x + cell, pen_y + cell, r, g, b, a, u1, 1};
-            vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
-        }
-        pen_x += cell;
+  std::vector<Vertex> vertices;
+  const float cell = kGlyphSize * scale;
+  const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f, a = c.a / 255.0f;
+  float pen_x = x;
+  float pen_y = y;
+  for (char ch : text) {
+    if (ch == '\n') {
+      pen_x = x;
+      pen_y += cell;
+      continue;
     }
-    return vertices;
+    auto code = static_cast<unsigned char>(ch);
+    if (code < kFirstGlyph || code >= kFirstGlyph + kGlyphCount) code = '?';
+    if (code != ' ') {
+      const float u0 = static_cast<float>((code - kFirstGlyph) * kGlyphSize) / kFontAtlasWidth;
+      const float u1 = u0 + static_cast<float>(kGlyphSize) / kFontAtlasWidth;
+      const Vertex tl{pen_x, pen_y, r, g, b, a, u0, 0};
+      const Vertex tr{pen_x + cell, pen_y, r, g, b, a, u1, 0};
+      const Vertex bl{pen_x, pen_y + cell, r, g, b, a, u0, 1};
+      const Vertex br{pen_x + cell, pen_y + cell, r, g, b, a, u1, 1};
+      vertices.insert(vertices.end(), {tl, tr, bl, tr, br, bl});
+    }
+    pen_x += cell;
+  }
+  return vertices;
 }
 
 }  // namespace present

@@ -13,11 +13,11 @@ Rect Letterbox(int out_w, int out_h, int w, int h);
 
 // Maps logical coordinates into output pixels for a letterboxed picture.
 struct LogicalMap {
-    Rect viewport;         // the picture in output pixels
-    float sx = 1, sy = 1;  // output pixels per logical unit
-    float X(float x) const { return viewport.x + x * sx; }
-    float Y(float y) const { return viewport.y + y * sy; }
-    Rect Map(const Rect& r) const { return {X(r.x), Y(r.y), r.w * sx, r.h * sy}; }
+  Rect viewport;         // the picture in output pixels
+  float sx = 1, sy = 1;  // output pixels per logical unit
+  float X(float x) const { return viewport.x + x * sx; }
+  float Y(float y) const { return viewport.y + y * sy; }
+  Rect Map(const Rect& r) const { return {X(r.x), Y(r.y), r.w * sx, r.h * sy}; }
 };
 LogicalMap MakeLogicalMap(int out_w, int out_h, int w, int h);
 

@@ -19,66 +19,66 @@ void ProfileObserver(uint32_t pc, int mask) { CountInstruction(g_profile, pc, ma
 }  // namespace
 
 bool WordInRam(uint32_t offset) {
-    return static_cast<uint64_t>(kTextStart) + offset + 2 <= st::kRamSize;
+  return static_cast<uint64_t>(kTextStart) + offset + 2 <= st::kRamSize;
 }
 
 std::vector<uint32_t> UsableWatches(const std::vector<uint32_t>& watches) {
-    std::vector<uint32_t> usable;
-    for (uint32_t offset : watches) {
-        if (WordInRam(offset)) {
-            usable.push_back(offset);
-        } else {
-            Log("watch %X outside RAM: ignored", offset);
-        }
+  std::vector<uint32_t> usable;
+  for (uint32_t offset : watches) {
+    if (WordInRam(offset)) {
+      usable.push_back(offset);
+    } else {
+      Log("watch %X outside RAM: ignored", offset);
     }
-    return usable;
+  }
+  return usable;
 }
 
 void ApplyPokes(st::Machine& m, const std::vector<Poke>& pokes, int32_t f) {
-    for (const Poke& poke : pokes) {
-        if (poke.frame != f) continue;
-        if (!WordInRam(poke.address)) {
-            Log("poke %X outside RAM: ignored", poke.address);
-            continue;
-        }
-        uint32_t a = kTextStart + poke.address;
-        m.ram[a] = static_cast<uint8_t>(poke.value >> 8);
-        m.ram[a + 1] = static_cast<uint8_t>(poke.value);
+  for (const Poke& poke : pokes) {
+    if (poke.frame != f) continue;
+    if (!WordInRam(poke.address)) {
+      Log("poke %X outside RAM: ignored", poke.address);
+      continue;
     }
+    uint32_t a = kTextStart + poke.address;
+    m.ram[a] = static_cast<uint8_t>(poke.value >> 8);
+    m.ram[a + 1] = static_cast<uint8_t>(poke.value);
+  }
 }
 
 std::string WatchValues(const st::Machine& m, const std::vector<uint32_t>& watches) {
-    std::string text;
-    char piece[32];
-    for (uint32_t offset : watches) {
-        if (!WordInRam(offset)) continue;
-        uint32_t a = kTextStart + offset;
-        int16_t value = static_cast<int16_t>((m.ram[a] << 8) | m.ram[a + 1]);
-        std::snprintf(piece, sizeof piece, " %X=%d", offset, value);
-        text += piece;
-    }
-    return text;
+  std::string text;
+  char piece[32];
+  for (uint32_t offset : watches) {
+    if (!WordInRam(offset)) continue;
+    uint32_t a = kTextStart + offset;
+    int16_t value = static_cast<int16_t>((m.ram[a] << 8) | m.ram[a + 1]);
+    std::snprintf(piece, sizeof piece, " %X=%d", offset, value);
+    text += piece;
+  }
+  return text;
 }
 
 bool DumpRam(const st::Machine& m, const std::string& path) {
-    return SaveFile(path, m.ram.data(), m.ram.size());
+  return SaveFile(path, m.ram.data(), m.ram.size());
 }
 
 void StartProfile() {
-    g_profile.clear();
-    st::SetInstructionObserver(&ProfileObserver);
+  g_profile.clear();
+  st::SetInstructionObserver(&ProfileObserver);
 }
 
 void StopProfile() { st::SetInstructionObserver(nullptr); }
 
 bool FinishProfile(const std::string& path) {
-    StopProfile();
-    std::string text = FormatProfile(g_profile);
-    return SaveFile(path, text.data(), text.size());
+  StopProfile();
+  std::string text = FormatProfile(g_profile);
+  return SaveFile(path, text.data(), text.size());
 }
 
 bool SaveFrameShot(const st::Machine& m, const std::string& path) {
-    return SaveFile(path, EncodeBmp(m.frame.data(), 320, 200));
+  return SaveFile(path, EncodeBmp(m.frame.data(), 320, 200));
 }
 
 }  // namespace session

@@ -10,31 +10,31 @@
 #include <string>
 #include <vector>
 
-#include "settings/options.h"
 #include "disk/disk_image.h"
 #include "input/controls.h"
 #include "present/canvas.h"
 #include "present/crt.h"
+#include "settings/options.h"
 
 namespace session {
 
 struct AppContext {
-    explicit AppContext(const RunOptions& run_options) : options(run_options) {}
+  explicit AppContext(const RunOptions& run_options) : options(run_options) {}
 
-    const RunOptions& options;            // the command line, read-only
-    std::filesystem::path user_dir;       // log, settings.txt, saved files
-    std::string disk_path;                // the disk image in use
-    DiskFiles disk_files;                 // the game disk's files; sessions copy it
-    SDL_Window* window = nullptr;         // null in windowless runs
-    present::Canvas* canvas = nullptr;    // null windowless or when no presenter could be made
-    // What full screen means for this window: SDL_WINDOW_FULLSCREEN in the
-    // chosen mode at a multiple of 50 Hz, else full screen at the desktop's.
-    uint32_t fullscreen_flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_AudioDeviceID audio_device = 0;   // float mono 48 kHz queue; 0 = no sound
-    int32_t display_height = 200;         // 217 with aspect correction
-    std::vector<float> captured_samples;  // all session audio when --wav= is given
-    present::Crt crt;                     // the CRT switch and parameters for the run
-    input::RunInput input;                // open gamepads and the analog-aim switch
+  const RunOptions& options;          // the command line, read-only
+  std::filesystem::path user_dir;     // log, settings.txt, saved files
+  std::string disk_path;              // the disk image in use
+  DiskFiles disk_files;               // the game disk's files; sessions copy it
+  SDL_Window* window = nullptr;       // null in windowless runs
+  present::Canvas* canvas = nullptr;  // null windowless or when no presenter could be made
+  // What full screen means for this window: SDL_WINDOW_FULLSCREEN in the
+  // chosen mode at a multiple of 50 Hz, else full screen at the desktop's.
+  uint32_t fullscreen_flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_AudioDeviceID audio_device = 0;   // float mono 48 kHz queue; 0 = no sound
+  int32_t display_height = 200;         // 217 with aspect correction
+  std::vector<float> captured_samples;  // all session audio when --wav= is given
+  present::Crt crt;                     // the CRT switch and parameters for the run
+  input::RunInput input;                // open gamepads and the analog-aim switch
 };
 
 }  // namespace session

@@ -19,51 +19,51 @@ namespace session {
 
 // Host time: a nanosecond counter and a precise sleep.
 class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual uint64_t NowNs() = 0;
-    virtual void DelayNs(uint64_t ns) = 0;
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t NowNs() = 0;
+  virtual void DelayNs(uint64_t ns) = 0;
 };
 
 // Pacer state of one session.
 struct Pacer {
-    uint64_t pacing_start = 0;
-    int32_t pacing_mode = -1;      // -1 none yet, 0 by the clock, n locked to vsync
-    uint32_t refresh_counter = 0;  // passes counted in vsync mode
-    double game_clock = 0;         // game frames the clock has accounted for
+  uint64_t pacing_start = 0;
+  int32_t pacing_mode = -1;      // -1 none yet, 0 by the clock, n locked to vsync
+  uint32_t refresh_counter = 0;  // passes counted in vsync mode
+  double game_clock = 0;         // game frames the clock has accounted for
 };
 
 // Play statistics: frames the game drew per second while in play.
 struct PlayStats {
-    bool all_in_play = true;
-    int32_t window_drawn = 0;
-    int32_t window_vbls = 0;
-    int32_t drawn_sum = 0;
-    int32_t worst_second = 1073741824;
-    int32_t seconds = 0;
-    int32_t missed_vbls = 0;
+  bool all_in_play = true;
+  int32_t window_drawn = 0;
+  int32_t window_vbls = 0;
+  int32_t drawn_sum = 0;
+  int32_t worst_second = 1073741824;
+  int32_t seconds = 0;
+  int32_t missed_vbls = 0;
 };
 
 // Timing statistics: game frames and presents per second of wall time.
 struct TimingStats {
-    uint64_t window_start = 0;
-    uint64_t previous_present = 0;  // 0 before the first present
-    uint64_t longest_gap = 0;
-    int32_t presents = 0;
-    int32_t game_frames = 0;
+  uint64_t window_start = 0;
+  uint64_t previous_present = 0;  // 0 before the first present
+  uint64_t longest_gap = 0;
+  int32_t presents = 0;
+  int32_t game_frames = 0;
 };
 
 struct SessionPacing {
-    Pacer pacer;
-    PlayStats play;
-    TimingStats timing;
+  Pacer pacer;
+  PlayStats play;
+  TimingStats timing;
 };
 
 // What one call of Pace decided.
 struct PaceResult {
-    int frames = 0;       // machine frames to run in this pass (0..3)
-    bool waited = false;  // the pacer slept: the pass ends without frames
-    std::string log_line; // "pacing: ..." when the mode changed
+  int frames = 0;        // machine frames to run in this pass (0..3)
+  bool waited = false;   // the pacer slept: the pass ends without frames
+  std::string log_line;  // "pacing: ..." when the mode changed
 };
 
 // The pacer's mode for a display rate (0 when unknown) and a game rate:
@@ -77,19 +77,19 @@ PaceResult Pace(Pacer& pacer, Clock& clock, double game_rate, double display_rat
 void FrameRan(SessionPacing& pacing);
 // After every frame step, with the frame count after it, the in-play test
 // and the frame's screen flips and accepted VBLs.
-std::string CountPlayFrame(PlayStats& play, int32_t frame_count, bool in_play,
-                           uint32_t drawn, uint32_t vbls);
+std::string CountPlayFrame(PlayStats& play, int32_t frame_count, bool in_play, uint32_t drawn,
+                           uint32_t vbls);
 // Right after every present.
 std::string CountPresent(TimingStats& timing, uint64_t now_ns);
 
 // The audio device as the hand-off sees it.
 class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    virtual uint32_t QueuedBytes() = 0;
-    virtual void Clear() = 0;
-    virtual void SetFrequencyRatio(double ratio) = 0;
-    virtual void Put(const float* samples, size_t count) = 0;
+ public:
+  virtual ~AudioOutput() = default;
+  virtual uint32_t QueuedBytes() = 0;
+  virtual void Clear() = 0;
+  virtual void SetFrequencyRatio(double ratio) = 0;
+  virtual void Put(const float* samples, size_t count) = 0;
 };
 
 // The resampling ratio that nudges the queue towards 2400 samples (50 ms).
@@ -97,7 +97,6 @@ double AudioRatio(uint32_t queued_samples);
 
 // Appends the samples to the capture when there is one, queues them on the
 // output when there is one, and empties them.
-void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture,
-                  AudioOutput* output);
+void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output);
 
 }  // namespace session

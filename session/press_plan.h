@@ -45,27 +45,27 @@ uint8_t JoystickDirection(const std::string& name);
 // Second-game part of a frame step, applied before the second game's controls
 // run.
 struct SecondGamePlan {
-    PadState pad;          // the virtual gamepad, all zero at the start
-    bool pad_used = false; // some `g` row matched: the pad replaces the real one
-    float mouse_dx = 0;    // added to the pending mouse motion
-    float mouse_dy = 0;
-    uint8_t mouse_buttons_held = 0;  // bit 1 left, bit 0 right
+  PadState pad;           // the virtual gamepad, all zero at the start
+  bool pad_used = false;  // some `g` row matched: the pad replaces the real one
+  float mouse_dx = 0;     // added to the pending mouse motion
+  float mouse_dy = 0;
+  uint8_t mouse_buttons_held = 0;  // bit 1 left, bit 0 right
 };
 SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f);
 
 // One input action of the both-games part, in press order.
 struct InputAction {
-    enum class Kind { kAim, kJoystick, kPadButton, kKey };
-    Kind kind = Kind::kKey;
-    // kAim: the aim vector; the joystick 0 bits are in `joystick`.
-    float aim_x = 0;
-    float aim_y = 0;
-    // kAim and kJoystick: the port and state byte.
-    int port = 0;
-    uint8_t joystick = 0;
-    // kPadButton and kKey: the SDL name and whether it goes down or up.
-    std::string name;
-    bool down = false;
+  enum class Kind { kAim, kJoystick, kPadButton, kKey };
+  Kind kind = Kind::kKey;
+  // kAim: the aim vector; the joystick 0 bits are in `joystick`.
+  float aim_x = 0;
+  float aim_y = 0;
+  // kAim and kJoystick: the port and state byte.
+  int port = 0;
+  uint8_t joystick = 0;
+  // kPadButton and kKey: the SDL name and whether it goes down or up.
+  std::string name;
+  bool down = false;
 };
 std::vector<InputAction> PlanInput(const std::vector<Press>& presses, int32_t f);
 

@@ -15,7 +15,6 @@
 
 #include "base/log.h"
 #include "disk/depacker.h"
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "game/main_adaptations.h"
 #include "input/controls.h"
@@ -38,19 +37,20 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tos/load_program.h"
 
 namespace {
 
 std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
-    std::string s(suffix);
-    return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
+  std::string s(suffix);
+  return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
 }
 
 // Lays the files of the user folder over the disk's: what the game saved in
@@ -59,399 +59,401 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // that was cut short (the game files' "NAME.saving~" and the settings'
 // "settings.txt.tmp-XXXXXX"): the intact previous copy is what counts.
 void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const std::filesystem::directory_entry& entry = *it;
-        std::string name = UpperCase(entry.path().filename().string());
-        if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
-        if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
-        std::error_code type_error;
-        if (!entry.is_regular_file(type_error)) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        if (!in) continue;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) continue;
-        files[name] = std::move(bytes);
-        Log("using saved %s", name.c_str());
-    }
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::filesystem::directory_entry& entry = *it;
+    std::string name = UpperCase(entry.path().filename().string());
+    if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
+    if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
+    std::error_code type_error;
+    if (!entry.is_regular_file(type_error)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) continue;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    files[name] = std::move(bytes);
+    Log("using saved %s", name.c_str());
+  }
 }
 
 // Whole units of a pending mouse motion, kept inside the int range.
 int WholePart(float value) {
-    double whole = std::trunc(static_cast<double>(value));
-    return static_cast<int>(std::clamp(whole, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+  double whole = std::trunc(static_cast<double>(value));
+  return static_cast<int>(
+      std::clamp(whole, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
 class Session {
-public:
-    Session(session::AppContext& context, const std::string& program, bool direct)
-        : context_(context), options_(context.options), program_(program), direct_(direct) {}
+ public:
+  Session(session::AppContext& context, const std::string& program, bool direct)
+      : context_(context), options_(context.options), program_(program), direct_(direct) {}
 
-    int Run();
+  int Run();
 
-private:
-    bool Load();
-    void Prepare();
-    void Pass();
-    void PollEvents();
-    void FrameStep();
-    void SecondGameInput(int32_t f);
-    void AutomationInput(int32_t f);
-    bool InPlay() const;
-    void DetectTitle();
-    void Present();
-    void End();
-    void DeliverEvent(const SDL_Event& event);
-    void LogLine(const std::string& line) {
-        if (!line.empty()) Log("%s", line.c_str());
-    }
+ private:
+  bool Load();
+  void Prepare();
+  void Pass();
+  void PollEvents();
+  void FrameStep();
+  void SecondGameInput(int32_t f);
+  void AutomationInput(int32_t f);
+  bool InPlay() const;
+  void DetectTitle();
+  void Present();
+  void End();
+  void DeliverEvent(const SDL_Event& event);
+  void LogLine(const std::string& line) {
+    if (!line.empty()) Log("%s", line.c_str());
+  }
 
-    session::AppContext& context_;
-    const RunOptions& options_;
-    std::string program_;
-    bool direct_;
-    bool is_main_ = false;
-    // The games' adaptation state, made afresh for each session; the hooks
-    // in the machine point at it, so it outlives the machine.
-    std::unique_ptr<game::MainGame> main_game_;
-    std::unique_ptr<skel::SecondGame> second_game_;
-    std::unique_ptr<st::Machine> machine_;
-    std::optional<input::Controls> controls_;
-    std::unique_ptr<session::SdlQueueOutput> audio_;
-    session::SdlClock clock_;
-    session::SessionPacing pacing_;
-    std::vector<uint32_t> watches_;
-    int32_t frame_count_ = 0;
-    int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
-    float mouse_motion_[2] = {0, 0};
-    uint64_t last_mouse_motion_ms_ = 0;
-    bool on_title_ = false;
-    bool profiling_ = false;
-    int result_ = kSessionQuit;
-    bool running_ = true;
+  session::AppContext& context_;
+  const RunOptions& options_;
+  std::string program_;
+  bool direct_;
+  bool is_main_ = false;
+  // The games' adaptation state, made afresh for each session; the hooks
+  // in the machine point at it, so it outlives the machine.
+  std::unique_ptr<game::MainGame> main_game_;
+  std::unique_ptr<skel::SecondGame> second_game_;
+  std::unique_ptr<st::Machine> machine_;
+  std::optional<input::Controls> controls_;
+  std::unique_ptr<session::SdlQueueOutput> audio_;
+  session::SdlClock clock_;
+  session::SessionPacing pacing_;
+  std::vector<uint32_t> watches_;
+  int32_t frame_count_ = 0;
+  int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
+  float mouse_motion_[2] = {0, 0};
+  uint64_t last_mouse_motion_ms_ = 0;
+  bool on_title_ = false;
+  bool profiling_ = false;
+  int result_ = kSessionQuit;
+  bool running_ = true;
 };
 
 bool Session::Load() {
-    is_main_ = program_ == game::kMainProgram;
-    LoadedProgram loaded;
-    std::string error;
-    bool parsed = false;
-    auto file = context_.disk_files.find(program_);
-    if (file != context_.disk_files.end()) {
-        parsed = is_main_ ? UnpackMainProgram(file->second, loaded, error)
-                          : ParseTosProgram(file->second, loaded, error);
-    }
-    if (!parsed) {
-        if (error.empty()) error = program_ + " not found on the disk";
-        std::string text = context_.disk_path + ":\n" + error;
-        Log("%s", text.c_str());
-        // A windowless run has no one to click a message box away.
-        if (!options_.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvex", text.c_str(), context_.window);
-        return false;
-    }
-    Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
-        loaded.relocations.size());
+  is_main_ = program_ == game::kMainProgram;
+  LoadedProgram loaded;
+  std::string error;
+  bool parsed = false;
+  auto file = context_.disk_files.find(program_);
+  if (file != context_.disk_files.end()) {
+    parsed = is_main_ ? UnpackMainProgram(file->second, loaded, error)
+                      : ParseTosProgram(file->second, loaded, error);
+  }
+  if (!parsed) {
+    if (error.empty()) error = program_ + " not found on the disk";
+    std::string text = context_.disk_path + ":\n" + error;
+    Log("%s", text.c_str());
+    // A windowless run has no one to click a message box away.
+    if (!options_.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvex", text.c_str(), context_.window);
+    return false;
+  }
+  Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
+      loaded.relocations.size());
 
-    machine_ = std::make_unique<st::Machine>();
-    machine_->trace = options_.trace_tos;
+  machine_ = std::make_unique<st::Machine>();
+  machine_->trace = options_.trace_tos;
 
-    DiskFiles files = context_.disk_files;
-    LaySavedFiles(context_.user_dir, files);
-    if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
-        Log("load failed: %s", error.c_str());
-        st::SetCurrentMachine(nullptr);
-        machine_.reset();
-        return false;
-    }
-    return true;
+  DiskFiles files = context_.disk_files;
+  LaySavedFiles(context_.user_dir, files);
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+    Log("load failed: %s", error.c_str());
+    st::SetCurrentMachine(nullptr);
+    machine_.reset();
+    return false;
+  }
+  return true;
 }
 
 void Session::Prepare() {
-    controls_.emplace(context_.input, is_main_, !is_main_);
-    if (is_main_) {
-        main_game_ = std::make_unique<game::MainGame>();
-        main_game_->Install(*machine_, options_.keep_flashes);
-    } else {
-        second_game_ = std::make_unique<skel::SecondGame>();
-        second_game_->SetSettings(skel::StickSettingsFromStore());
-        second_game_->SetEntryLaneHiding(!options_.entry_lane);
-    }
-    st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
-    Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
-        options_.cpu_multiplier);
-    if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
-    if (context_.audio_device != 0) {
-        SDL_ClearQueuedAudio(context_.audio_device);
-        audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
-    }
-    session::StartPacing(pacing_, clock_.NowNs());
-    if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
-    watches_ = session::UsableWatches(options_.watches);
-    frame_count_ = 0;
-    settings_block_ = -1;
-    mouse_motion_[0] = mouse_motion_[1] = 0;
-    result_ = kSessionQuit;
-    running_ = true;
+  controls_.emplace(context_.input, is_main_, !is_main_);
+  if (is_main_) {
+    main_game_ = std::make_unique<game::MainGame>();
+    main_game_->Install(*machine_, options_.keep_flashes);
+  } else {
+    second_game_ = std::make_unique<skel::SecondGame>();
+    second_game_->SetSettings(skel::StickSettingsFromStore());
+    second_game_->SetEntryLaneHiding(!options_.entry_lane);
+  }
+  st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
+  Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
+      options_.cpu_multiplier);
+  if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
+  if (context_.audio_device != 0) {
+    SDL_ClearQueuedAudio(context_.audio_device);
+    audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
+  }
+  session::StartPacing(pacing_, clock_.NowNs());
+  if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
+  watches_ = session::UsableWatches(options_.watches);
+  frame_count_ = 0;
+  settings_block_ = -1;
+  mouse_motion_[0] = mouse_motion_[1] = 0;
+  result_ = kSessionQuit;
+  running_ = true;
 }
 
 void Session::PollEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT:
-            result_ = kSessionQuit;
-            running_ = false;
-            continue;
-        case SDL_MOUSEMOTION:
-            if (!is_main_) {
-                mouse_motion_[0] += static_cast<float>(event.motion.xrel) * 0.25f;
-                mouse_motion_[1] += static_cast<float>(event.motion.yrel) * 0.25f;
-                continue;
-            }
-            last_mouse_motion_ms_ = SDL_GetTicks64();
-            if (context_.window && !(SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN))
-                SDL_ShowCursor(SDL_ENABLE);
-            break;
-        case SDL_KEYDOWN: {
-            session::FrontKey key =
-                session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0);
-            if (key == session::FrontKey::kToggleFullscreen) {
-                if (context_.window) {
-                    SDL_SetWindowFullscreen(context_.window,
-                                            session::ToggledFullscreenFlags(SDL_GetWindowFlags(context_.window),
-                                                                            context_.fullscreen_flag));
-                }
-                continue;
-            }
-            if (key == session::FrontKey::kToggleCrt) {
-                present::ToggleCrt(context_.crt);
-                continue;
-            }
-            break;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        result_ = kSessionQuit;
+        running_ = false;
+        continue;
+      case SDL_MOUSEMOTION:
+        if (!is_main_) {
+          mouse_motion_[0] += static_cast<float>(event.motion.xrel) * 0.25f;
+          mouse_motion_[1] += static_cast<float>(event.motion.yrel) * 0.25f;
+          continue;
         }
-        default:
-            break;
+        last_mouse_motion_ms_ = SDL_GetTicks64();
+        if (context_.window && !(SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN))
+          SDL_ShowCursor(SDL_ENABLE);
+        break;
+      case SDL_KEYDOWN: {
+        session::FrontKey key = session::FrontKeyFor(event.key.keysym.scancode,
+                                                     event.key.keysym.mod, event.key.repeat != 0);
+        if (key == session::FrontKey::kToggleFullscreen) {
+          if (context_.window) {
+            SDL_SetWindowFullscreen(context_.window, session::ToggledFullscreenFlags(
+                                                         SDL_GetWindowFlags(context_.window),
+                                                         context_.fullscreen_flag));
+          }
+          continue;
         }
-        DeliverEvent(event);
+        if (key == session::FrontKey::kToggleCrt) {
+          present::ToggleCrt(context_.crt);
+          continue;
+        }
+        break;
+      }
+      default: break;
     }
+    DeliverEvent(event);
+  }
 }
 
 // The second game's scheme sees events first; what it leaves goes to the
 // controls.
 void Session::DeliverEvent(const SDL_Event& event) {
-    if (second_game_ && HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64())) return;
-    controls_->HandleEvent(event, machine_.get());
+  if (second_game_ && HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64()))
+    return;
+  controls_->HandleEvent(event, machine_.get());
 }
 
 void Session::SecondGameInput(int32_t f) {
-    uint8_t buttons = 0;
-    if (!options_.headless) {
-        Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-        if (state & SDL_BUTTON_LMASK) buttons |= 2;
-        if (state & SDL_BUTTON_RMASK) buttons |= 1;
-    }
-    session::SecondGamePlan plan = session::PlanSecondGame(options_.presses, f);
-    buttons |= plan.mouse_buttons_held;
-    mouse_motion_[0] += plan.mouse_dx;
-    mouse_motion_[1] += plan.mouse_dy;
-    if (plan.pad_used) second_game_->SetVirtualPad(plan.pad);
-    int dx = WholePart(mouse_motion_[0]);
-    int dy = WholePart(mouse_motion_[1]);
-    mouse_motion_[0] -= static_cast<float>(dx);
-    mouse_motion_[1] -= static_cast<float>(dy);
-    std::optional<PadState> pad;
-    if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
-    second_game_->Frame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons, SDL_GetTicks64());
+  uint8_t buttons = 0;
+  if (!options_.headless) {
+    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+    if (state & SDL_BUTTON_LMASK) buttons |= 2;
+    if (state & SDL_BUTTON_RMASK) buttons |= 1;
+  }
+  session::SecondGamePlan plan = session::PlanSecondGame(options_.presses, f);
+  buttons |= plan.mouse_buttons_held;
+  mouse_motion_[0] += plan.mouse_dx;
+  mouse_motion_[1] += plan.mouse_dy;
+  if (plan.pad_used) second_game_->SetVirtualPad(plan.pad);
+  int dx = WholePart(mouse_motion_[0]);
+  int dy = WholePart(mouse_motion_[1]);
+  mouse_motion_[0] -= static_cast<float>(dx);
+  mouse_motion_[1] -= static_cast<float>(dy);
+  std::optional<PadState> pad;
+  if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
+  second_game_->Frame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons, SDL_GetTicks64());
 }
 
 void Session::AutomationInput(int32_t f) {
-    using Kind = session::InputAction::Kind;
-    for (const session::InputAction& action : session::PlanInput(options_.presses, f)) {
-        switch (action.kind) {
-        case Kind::kAim:
-            controls_->SetAimVector(true, action.aim_x, action.aim_y);
-            st::JoystickEvent(*machine_, 0, action.joystick);
-            break;
-        case Kind::kJoystick:
-            st::JoystickEvent(*machine_, action.port, action.joystick);
-            break;
-        case Kind::kPadButton: {
-            SDL_Event event{};
-            event.type = action.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-            event.cbutton.which = 0;
-            // An unknown name gives SDL's invalid button, which nothing uses.
-            event.cbutton.button =
-                static_cast<Uint8>(SDL_GameControllerGetButtonFromString(action.name.c_str()));
-            event.cbutton.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-            DeliverEvent(event);
-            break;
-        }
-        case Kind::kKey: {
-            SDL_Event event{};
-            event.type = action.down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.repeat = 0;
-            // An unknown name gives scancode 0, which maps to no ST key.
-            event.key.keysym.scancode = SDL_GetScancodeFromName(action.name.c_str());
-            event.key.keysym.mod = KMOD_NONE;
-            DeliverEvent(event);
-            break;
-        }
-        }
+  using Kind = session::InputAction::Kind;
+  for (const session::InputAction& action : session::PlanInput(options_.presses, f)) {
+    switch (action.kind) {
+      case Kind::kAim:
+        controls_->SetAimVector(true, action.aim_x, action.aim_y);
+        st::JoystickEvent(*machine_, 0, action.joystick);
+        break;
+      case Kind::kJoystick: st::JoystickEvent(*machine_, action.port, action.joystick); break;
+      case Kind::kPadButton: {
+        SDL_Event event{};
+        event.type = action.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = 0;
+        // An unknown name gives SDL's invalid button, which nothing uses.
+        event.cbutton.button =
+            static_cast<Uint8>(SDL_GameControllerGetButtonFromString(action.name.c_str()));
+        event.cbutton.state = action.down ? SDL_PRESSED : SDL_RELEASED;
+        DeliverEvent(event);
+        break;
+      }
+      case Kind::kKey: {
+        SDL_Event event{};
+        event.type = action.down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = action.down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = 0;
+        // An unknown name gives scancode 0, which maps to no ST key.
+        event.key.keysym.scancode = SDL_GetScancodeFromName(action.name.c_str());
+        event.key.keysym.mod = KMOD_NONE;
+        DeliverEvent(event);
+        break;
+      }
     }
-    session::ApplyPokes(*machine_, options_.pokes, f);
-    if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-        Log("RAM dumped to %s", options_.dump_path.c_str());
-    if (f == options_.profile_start) {
-        session::StartProfile();
-        profiling_ = true;
-    }
-    if (f == options_.profile_end) {
-        profiling_ = false;
-        if (session::FinishProfile(options_.profile_path))
-            Log("profile written to %s", options_.profile_path.c_str());
-    }
+  }
+  session::ApplyPokes(*machine_, options_.pokes, f);
+  if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
+    Log("RAM dumped to %s", options_.dump_path.c_str());
+  if (f == options_.profile_start) {
+    session::StartProfile();
+    profiling_ = true;
+  }
+  if (f == options_.profile_end) {
+    profiling_ = false;
+    if (session::FinishProfile(options_.profile_path))
+      Log("profile written to %s", options_.profile_path.c_str());
+  }
 }
 
 bool Session::InPlay() const {
-    if (is_main_) return controls_->MainAdaptations() && game::MainGame::InPlay(*machine_);
-    return skel::SecondGame::InPlay(*machine_);
+  if (is_main_) return controls_->MainAdaptations() && game::MainGame::InPlay(*machine_);
+  return skel::SecondGame::InPlay(*machine_);
 }
 
 void Session::DetectTitle() {
-    bool title = game::MainGame::OnTitle(*machine_);
-    if (title && !on_title_) {
-        Log("frame %d: title screen", frame_count_);
-    } else if (!title && on_title_) {
-        Log("frame %d: left the title (%s)", frame_count_,
-            game::MainGame::TwinStick(*machine_) ? "twin-stick" : "one stick");
-    }
-    on_title_ = title;
+  bool title = game::MainGame::OnTitle(*machine_);
+  if (title && !on_title_) {
+    Log("frame %d: title screen", frame_count_);
+  } else if (!title && on_title_) {
+    Log("frame %d: left the title (%s)", frame_count_,
+        game::MainGame::TwinStick(*machine_) ? "twin-stick" : "one stick");
+  }
+  on_title_ = title;
 }
 
 void Session::FrameStep() {
-    st::Machine& m = *machine_;
-    const int32_t f = frame_count_;
-    session::FrameRan(pacing_);
-    controls_->Frame(m);
-    if (!is_main_) SecondGameInput(f);
-    AutomationInput(f);
-    // The shot hooks read the aim of this frame: the controls' or, when an
-    // automation step aimed, that one.
-    if (main_game_) main_game_->SetAim(context_.input.analog_aim, controls_->AimVector());
+  st::Machine& m = *machine_;
+  const int32_t f = frame_count_;
+  session::FrameRan(pacing_);
+  controls_->Frame(m);
+  if (!is_main_) SecondGameInput(f);
+  AutomationInput(f);
+  // The shot hooks read the aim of this frame: the controls' or, when an
+  // automation step aimed, that one.
+  if (main_game_) main_game_->SetAim(context_.input.analog_aim, controls_->AimVector());
 
-    bool in_play = InPlay();
-    m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-    if (!st::RunFrame(m)) {
-        result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
-        running_ = false;
-    }
-    uint32_t drawn = m.screen_flips;
-    uint32_t vbls = m.vbl_acks;
-    m.screen_flips = 0;
-    m.vbl_acks = 0;
-    frame_count_ = f + 1;
+  bool in_play = InPlay();
+  m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
+  if (!st::RunFrame(m)) {
+    result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
+    running_ = false;
+  }
+  uint32_t drawn = m.screen_flips;
+  uint32_t vbls = m.vbl_acks;
+  m.screen_flips = 0;
+  m.vbl_acks = 0;
+  frame_count_ = f + 1;
 
-    if (!watches_.empty() && frame_count_ % 10 == 0)
-        Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
-    LogLine(session::CountPlayFrame(pacing_.play, frame_count_, in_play, drawn, vbls));
-    if (is_main_) DetectTitle();
-    auto shot = options_.shots.find(frame_count_);
-    if (shot != options_.shots.end() && session::SaveFrameShot(m, shot->second))
-        Log("screenshot %s", shot->second.c_str());
-    if (options_.frames != 0 && frame_count_ >= options_.frames) {
-        result_ = kSessionQuit;
-        running_ = false;
-    }
+  if (!watches_.empty() && frame_count_ % 10 == 0)
+    Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
+  LogLine(session::CountPlayFrame(pacing_.play, frame_count_, in_play, drawn, vbls));
+  if (is_main_) DetectTitle();
+  auto shot = options_.shots.find(frame_count_);
+  if (shot != options_.shots.end() && session::SaveFrameShot(m, shot->second))
+    Log("screenshot %s", shot->second.c_str());
+  if (options_.frames != 0 && frame_count_ >= options_.frames) {
+    result_ = kSessionQuit;
+    running_ = false;
+  }
 }
 
 void Session::Present() {
-    present::Canvas& canvas = *context_.canvas;
-    canvas.UploadFrame(machine_->frame.data());
-    canvas.Clear(present::Color{0, 0, 0, 255});
-    present::DrawFrameTexture(canvas, context_.crt,
-                              present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
-    // The pause overlay's text, over the picture and under the render shot.
-    input::SecondGameTimes second;
-    if (second_game_) second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
-    if (std::optional<std::string> text = controls_->OverlayText(*machine_, second))
-        session::DrawOverlay(canvas, *text, context_.display_height);
-    auto shot = options_.render_shots.find(frame_count_);
-    if (shot != options_.render_shots.end()) {
-        // The whole target at the window's size: letterbox bars, CRT and
-        // overlay included, as the player sees it.
-        std::vector<uint32_t> pixels;
-        int w = 0;
-        int h = 0;
-        if (canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
-            pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
-            session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
-            Log("screenshot %s", shot->second.c_str());
-    }
-    canvas.Present();
-    LogLine(session::CountPresent(pacing_.timing, clock_.NowNs()));
+  present::Canvas& canvas = *context_.canvas;
+  canvas.UploadFrame(machine_->frame.data());
+  canvas.Clear(present::Color{0, 0, 0, 255});
+  present::DrawFrameTexture(canvas, context_.crt,
+                            present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
+  // The pause overlay's text, over the picture and under the render shot.
+  input::SecondGameTimes second;
+  if (second_game_)
+    second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
+  if (std::optional<std::string> text = controls_->OverlayText(*machine_, second))
+    session::DrawOverlay(canvas, *text, context_.display_height);
+  auto shot = options_.render_shots.find(frame_count_);
+  if (shot != options_.render_shots.end()) {
+    // The whole target at the window's size: letterbox bars, CRT and
+    // overlay included, as the player sees it.
+    std::vector<uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+    if (canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
+        pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
+        session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
+      Log("screenshot %s", shot->second.c_str());
+  }
+  canvas.Present();
+  LogLine(session::CountPresent(pacing_.timing, clock_.NowNs()));
 }
 
 void Session::Pass() {
-    PollEvents();
-    if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
-        result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
-        running_ = false;
-    }
-    if (!running_) return;
-    // The settings file is looked at once in every 50 frames. A pass may run
-    // up to three frames and step over a multiple of 50, so what counts is
-    // entering a new block of 50 frames, not landing on its first frame.
-    bool new_block = frame_count_ / 50 != settings_block_;
-    settings_block_ = frame_count_ / 50;
-    if (new_block && RereadSettingsIfChanged()) {
-        const skel::StickSettings stick = skel::ReadSecondGameSettings();
-        if (second_game_) second_game_->SetSettings(stick);
-        present::ApplyCrtSettings(context_.crt);
-        if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
-    }
-    if (context_.window && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) {
-        bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-        if (full || SDL_GetTicks64() - last_mouse_motion_ms_ >= 2001) SDL_ShowCursor(SDL_DISABLE);
-    }
-    int frames = 1;
-    if (!options_.headless) {
-        session::PaceResult pace =
-            session::Pace(pacing_.pacer, clock_, st::FrameRate(*machine_), session::DisplayRate(context_.window));
-        LogLine(pace.log_line);
-        if (pace.waited) return;
-        frames = pace.frames;
-    }
-    for (int i = 0; i < frames && running_; ++i) FrameStep();
-    session::HandOffAudio(machine_->audio, options_.wav_path.empty() ? nullptr : &context_.captured_samples,
-                          audio_.get());
-    if (context_.canvas) Present();
+  PollEvents();
+  if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
+    result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
+    running_ = false;
+  }
+  if (!running_) return;
+  // The settings file is looked at once in every 50 frames. A pass may run
+  // up to three frames and step over a multiple of 50, so what counts is
+  // entering a new block of 50 frames, not landing on its first frame.
+  bool new_block = frame_count_ / 50 != settings_block_;
+  settings_block_ = frame_count_ / 50;
+  if (new_block && RereadSettingsIfChanged()) {
+    const skel::StickSettings stick = skel::ReadSecondGameSettings();
+    if (second_game_) second_game_->SetSettings(stick);
+    present::ApplyCrtSettings(context_.crt);
+    if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
+  }
+  if (context_.window && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) {
+    bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
+    if (full || SDL_GetTicks64() - last_mouse_motion_ms_ >= 2001) SDL_ShowCursor(SDL_DISABLE);
+  }
+  int frames = 1;
+  if (!options_.headless) {
+    session::PaceResult pace = session::Pace(pacing_.pacer, clock_, st::FrameRate(*machine_),
+                                             session::DisplayRate(context_.window));
+    LogLine(pace.log_line);
+    if (pace.waited) return;
+    frames = pace.frames;
+  }
+  for (int i = 0; i < frames && running_; ++i) FrameStep();
+  session::HandOffAudio(machine_->audio,
+                        options_.wav_path.empty() ? nullptr : &context_.captured_samples,
+                        audio_.get());
+  if (context_.canvas) Present();
 }
 
 void Session::End() {
-    if (profiling_) session::StopProfile();
-    if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
-    if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
-    Log("%s ended after %d frames", program_.c_str(), frame_count_);
-    st::SetCurrentMachine(nullptr);
-    machine_.reset();
+  if (profiling_) session::StopProfile();
+  if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
+  Log("%s ended after %d frames", program_.c_str(), frame_count_);
+  st::SetCurrentMachine(nullptr);
+  machine_.reset();
 }
 
 int Session::Run() {
-    if (!Load()) return kSessionLoadFailed;
-    Prepare();
-    while (running_) Pass();
-    End();
-    return result_;
+  if (!Load()) return kSessionLoadFailed;
+  Prepare();
+  while (running_) Pass();
+  End();
+  return result_;
 }
 
 }  // namespace
 
 int RunSession(session::AppContext& context, const std::string& program, bool direct) {
-    Session session(context, program, direct);
-    return session.Run();
+  Session session(context, program, direct);
+  return session.Run();
 }

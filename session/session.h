@@ -14,7 +14,7 @@ struct AppContext;
 }
 
 // Results of RunSession.
-inline constexpr int kSessionQuit = 0;          // end the program
+inline constexpr int kSessionQuit = 0;  // end the program
 inline constexpr int kSessionBackToLauncher = 1;
 inline constexpr int kSessionLoadFailed = 2;
 

@@ -42,7 +42,8 @@ Poke ParsePoke(const std::string& value) {
   Poke poke;
   poke.frame = ParseDecimal(value);
   poke.address = ParseHex(c1 == std::string::npos ? value : value.substr(c1 + 1));
-  poke.value = static_cast<uint16_t>(ParseHex(c2 == std::string::npos ? value : value.substr(c2 + 1)));
+  poke.value =
+      static_cast<uint16_t>(ParseHex(c2 == std::string::npos ? value : value.substr(c2 + 1)));
   return poke;
 }
 
@@ -67,7 +68,8 @@ void ParseProfile(const std::string& value, RunOptions& options) {
   }
   options.profile_end = ParseDecimal(value.substr(first + 1));
   size_t second = value.find(':', first + 1);
-  options.profile_path = second == std::string::npos ? value.substr(first + 1) : value.substr(second + 1);
+  options.profile_path =
+      second == std::string::npos ? value.substr(first + 1) : value.substr(second + 1);
 }
 
 void SetFramePath(std::map<int32_t, std::string>& map, const std::string& value) {

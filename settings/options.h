@@ -29,37 +29,37 @@ struct Poke {
 };
 
 struct RunOptions {
-  std::string disk_path;         // --disk=PATH; empty: search the folders
-  std::string log_path;          // --log=PATH; empty: user folder/quorvex.log
-  std::string user_dir;          // --userdata=PATH; empty: userdata beside the program
-  bool trace_tos = false;        // --trace-tos
-  bool fullscreen = true;        // --fullscreen / --window (last wins)
-  bool match_refresh = true;     // --refresh=desktop clears
-  bool keep_flashes = false;     // --flashes
-  bool entry_lane = false;       // --entry-lane
-  int32_t aim_mode = -1;         // --aim=8: 0, --aim=analog: 1, -1: the setting decides
-  int32_t cpu_multiplier = 8;    // --cpu=N, at least 1
-  bool aspect_correct = true;    // --aspect=square clears
+  std::string disk_path;                 // --disk=PATH; empty: search the folders
+  std::string log_path;                  // --log=PATH; empty: user folder/quorvex.log
+  std::string user_dir;                  // --userdata=PATH; empty: userdata beside the program
+  bool trace_tos = false;                // --trace-tos
+  bool fullscreen = true;                // --fullscreen / --window (last wins)
+  bool match_refresh = true;             // --refresh=desktop clears
+  bool keep_flashes = false;             // --flashes
+  bool entry_lane = false;               // --entry-lane
+  int32_t aim_mode = -1;                 // --aim=8: 0, --aim=analog: 1, -1: the setting decides
+  int32_t cpu_multiplier = 8;            // --cpu=N, at least 1
+  bool aspect_correct = true;            // --aspect=square clears
   std::string program = "QVRX1MEG.PRG";  // --program=NAME, upper-cased
   bool program_given = false;
   std::vector<LauncherPress> launcher_presses;    // --lpress=N:BUTTON
   std::map<int32_t, std::string> launcher_shots;  // --lshot=N:PATH
-  int32_t launcher_frames = 0;   // --lframes=N; 0: no limit
-  bool headless = false;         // --headless
-  int32_t frames = 0;            // --frames=N; 0: no limit
-  std::string wav_path;          // --wav=PATH
-  std::map<int32_t, std::string> shots;         // --shot=N:PATH
-  std::map<int32_t, std::string> render_shots;  // --rshot=N:PATH
-  std::vector<ScriptedPress> presses;  // --press=F:KEY[:N]
-  std::vector<Poke> pokes;             // --poke=F:ADDR:VALUE
-  std::vector<uint32_t> watches;       // --watch=ADDR[,ADDR...], offsets from $10100
-  int32_t profile_start = -1;    // --profile=START:END:PATH
+  int32_t launcher_frames = 0;                    // --lframes=N; 0: no limit
+  bool headless = false;                          // --headless
+  int32_t frames = 0;                             // --frames=N; 0: no limit
+  std::string wav_path;                           // --wav=PATH
+  std::map<int32_t, std::string> shots;           // --shot=N:PATH
+  std::map<int32_t, std::string> render_shots;    // --rshot=N:PATH
+  std::vector<ScriptedPress> presses;             // --press=F:KEY[:N]
+  std::vector<Poke> pokes;                        // --poke=F:ADDR:VALUE
+  std::vector<uint32_t> watches;                  // --watch=ADDR[,ADDR...], offsets from $10100
+  int32_t profile_start = -1;                     // --profile=START:END:PATH
   int32_t profile_end = -1;
-  int32_t dump_frame = -1;       // --dump=N:PATH
+  int32_t dump_frame = -1;  // --dump=N:PATH
   std::string dump_path;
   std::string profile_path;
-  bool show_help = false;        // --help or -h: print the usage and stop
-  bool show_version = false;     // --version: print the name and version and stop
+  bool show_help = false;     // --help or -h: print the usage and stop
+  bool show_version = false;  // --version: print the name and version and stop
 };
 
 // True when `argument` is "--" + `name` + "=..."; `value` then holds the text

@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "base/log.h"
 #include "base/file_write.h"
+#include "base/log.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ FileStamp StampOf(const std::string& path) {
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
   stamp.size = info.st_size;
-  stamp.modified_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  stamp.modified_ns =
+      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
   return stamp;
 }
 

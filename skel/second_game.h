@@ -40,17 +40,17 @@ inline constexpr int kLevelChoice = 6;
 inline constexpr int kNameEntry = 9;
 inline constexpr int kOptions = 10;
 inline constexpr int kPaused = 12;
-inline constexpr uint32_t kPointerX = 0x054DD0;  // 0 .. 319
-inline constexpr uint32_t kPointerY = 0x054DD2;  // 0 .. 199
+inline constexpr uint32_t kPointerX = 0x054DD0;     // 0 .. 319
+inline constexpr uint32_t kPointerY = 0x054DD2;     // 0 .. 199
 inline constexpr uint32_t kPaceAddress = 0x04D2E4;  // frames per game update
 inline constexpr uint32_t kLetterBoard = 0x01096E;  // 40 characters, 10 a row
 inline constexpr uint32_t kBusyBytes[4] = {0x010966, 0x010967, 0x0105BC, 0x0105BD};
 inline constexpr uint32_t kLaneTable = 0x046770;  // 15 objects of 180 bytes
 inline constexpr int kLaneObjects = 15;
 inline constexpr uint32_t kLaneObjectSize = 180;
-inline constexpr uint32_t kLaneTest = 0x01655E;   // CMPI.W #$1D,6(A3) / BEQ.W
-inline constexpr uint32_t kLaneSkip = 0x012C3C;   // the branch's target
-inline constexpr uint32_t kLaneDraw = 0x016568;   // the instruction after it
+inline constexpr uint32_t kLaneTest = 0x01655E;  // CMPI.W #$1D,6(A3) / BEQ.W
+inline constexpr uint32_t kLaneSkip = 0x012C3C;  // the branch's target
+inline constexpr uint32_t kLaneDraw = 0x016568;  // the instruction after it
 
 // ST scan codes the scheme presses.
 inline constexpr uint8_t kKeyLeftShift = 0x2A;
@@ -62,12 +62,12 @@ inline constexpr uint8_t kKeyQ = 0x10;
 
 // The stick settings (skel_stick_* in the settings file).
 struct StickSettings {
-    double speed = 6;       // pointer pixels a frame at full deflection
-    double curve = 2;       // exponent of the response curve
-    double deadzone = 0.15; // limited to 0 .. 0.9
-    double dpad = 1;        // pointer pixels a frame of each held d-pad direction
-    bool fire_mode_swap = false;
-    bool fifty_fps = true;  // pace word 1 while in play
+  double speed = 6;        // pointer pixels a frame at full deflection
+  double curve = 2;        // exponent of the response curve
+  double deadzone = 0.15;  // limited to 0 .. 0.9
+  double dpad = 1;         // pointer pixels a frame of each held d-pad direction
+  bool fire_mode_swap = false;
+  bool fifty_fps = true;  // pace word 1 while in play
 };
 // Reads them from the settings store without a log line.
 StickSettings StickSettingsFromStore();
@@ -77,9 +77,9 @@ StickSettings ReadSecondGameSettings();
 // A queued pointer action: place the pointer (x < 0 leaves it), press the key
 // (0: none), click the left button for 4 frames.
 struct PointerAction {
-    int32_t x = -1;
-    int32_t y = 0;
-    uint8_t key = 0;
+  int32_t x = -1;
+  int32_t y = 0;
+  uint8_t key = 0;
 };
 
 // Keys the scheme reacts to, as the event layer reports them.
@@ -88,88 +88,88 @@ enum class Key { kOther, kEscape, kLetter, kMinus, kPeriod, kOne, kSlash, kRetur
 inline constexpr int64_t kNotKnown = INT64_MAX;
 
 class SecondGame {
-public:
-    void SetSettings(const StickSettings& settings) { settings_ = settings; }
-    const StickSettings& Settings() const { return settings_; }
-    void SetEntryLaneHiding(bool hide) { lane_hiding_ = hide; }
-    // The automation's virtual pad, used in place of the real one for the
-    // next Frame only.
-    void SetVirtualPad(const PadState& pad) {
-        virtual_pad_ = pad;
-        virtual_pad_set_ = true;
-    }
+ public:
+  void SetSettings(const StickSettings& settings) { settings_ = settings; }
+  const StickSettings& Settings() const { return settings_; }
+  void SetEntryLaneHiding(bool hide) { lane_hiding_ = hide; }
+  // The automation's virtual pad, used in place of the real one for the
+  // next Frame only.
+  void SetVirtualPad(const PadState& pad) {
+    virtual_pad_ = pad;
+    virtual_pad_set_ = true;
+  }
 
-    // Once before each machine frame: timed key releases, the entry-lane hook
-    // and look-ahead, the pace word, the pad, queued pointer actions, state
-    // changes, then the mouse packet (buttons: bit 1 left, bit 0 right).
-    void Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint8_t buttons, uint64_t now_ms);
+  // Once before each machine frame: timed key releases, the entry-lane hook
+  // and look-ahead, the pace word, the pad, queued pointer actions, state
+  // changes, then the mouse packet (buttons: bit 1 left, bit 0 right).
+  void Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint8_t buttons, uint64_t now_ms);
 
-    // A key going down (`letter` 'a' .. 'z' for kLetter); true when used.
-    bool KeyDown(st::Machine& m, Key key, char letter, bool shift, bool repeat, uint64_t now_ms);
-    // A gamepad button going down (SDL numbering, skel/pad_state.h); true
-    // when used.
-    bool ButtonDown(st::Machine& m, int button, uint64_t now_ms);
+  // A key going down (`letter` 'a' .. 'z' for kLetter); true when used.
+  bool KeyDown(st::Machine& m, Key key, char letter, bool shift, bool repeat, uint64_t now_ms);
+  // A gamepad button going down (SDL numbering, skel/pad_state.h); true
+  // when used.
+  bool ButtonDown(st::Machine& m, int button, uint64_t now_ms);
 
-    void HoldKey(st::Machine& m, uint8_t scan_code, int32_t frames);
-    void QueuePointerAction(int32_t x, int32_t y, uint8_t key) { actions_.push_back({x, y, key}); }
-    void ClickLetter(const st::Machine& m, char c);
+  void HoldKey(st::Machine& m, uint8_t scan_code, int32_t frames);
+  void QueuePointerAction(int32_t x, int32_t y, uint8_t key) { actions_.push_back({x, y, key}); }
+  void ClickLetter(const st::Machine& m, char c);
 
-    bool QuitRequested() const { return quit_requested_; }
-    bool Started() const { return started_; }
-    // The title's pad hint shows until this SDL tick.
-    uint64_t HintUntil() const { return hint_until_; }
-    // A second quit press on the title before this SDL tick quits.
-    uint64_t QuitDeadline() const { return quit_deadline_; }
-    std::size_t QueuedActions() const { return actions_.size(); }
+  bool QuitRequested() const { return quit_requested_; }
+  bool Started() const { return started_; }
+  // The title's pad hint shows until this SDL tick.
+  uint64_t HintUntil() const { return hint_until_; }
+  // A second quit press on the title before this SDL tick quits.
+  uint64_t QuitDeadline() const { return quit_deadline_; }
+  std::size_t QueuedActions() const { return actions_.size(); }
 
-    // Entry lane.
-    void InstallHooks(st::Machine& m);
-    void EntryLaneHook(st::Machine& m);
-    void LookAhead(st::Machine& m);
-    int64_t LaneFrame() const { return lane_frame_; }
-    int64_t LeaveFrame(int k) const { return leave_frame_[static_cast<size_t>(k)]; }
-    int LookAheads() const { return look_aheads_; }
+  // Entry lane.
+  void InstallHooks(st::Machine& m);
+  void EntryLaneHook(st::Machine& m);
+  void LookAhead(st::Machine& m);
+  int64_t LaneFrame() const { return lane_frame_; }
+  int64_t LeaveFrame(int k) const { return leave_frame_[static_cast<size_t>(k)]; }
+  int LookAheads() const { return look_aheads_; }
 
-    static int State(const st::Machine& m);
-    static bool InPlay(const st::Machine& m) { return State(m) == kInPlay; }
+  static int State(const st::Machine& m);
+  static bool InPlay(const st::Machine& m) { return State(m) == kInPlay; }
 
-private:
-    struct TimedKey {
-        uint8_t key;
-        int32_t frames_left;
-    };
-    void QuitAction(st::Machine& m, uint64_t now_ms);
-    void PadInput(st::Machine& m, const PadState& pad, int state, uint8_t& buttons);
-    void PointerActions(st::Machine& m, int state, uint8_t& buttons);
-    void MoveOnLetterBoard(st::Machine& m, int dx, int dy);
-    void MoveOnOptions(st::Machine& m, int dy);
+ private:
+  struct TimedKey {
+    uint8_t key;
+    int32_t frames_left;
+  };
+  void QuitAction(st::Machine& m, uint64_t now_ms);
+  void PadInput(st::Machine& m, const PadState& pad, int state, uint8_t& buttons);
+  void PointerActions(st::Machine& m, int state, uint8_t& buttons);
+  void MoveOnLetterBoard(st::Machine& m, int dx, int dy);
+  void MoveOnOptions(st::Machine& m, int dy);
 
-    StickSettings settings_;
-    bool started_ = false;
-    std::vector<TimedKey> timed_keys_;
-    std::deque<PointerAction> actions_;
-    int32_t action_step_ = -1;
-    int32_t last_state_ = -1;
-    double fraction_[2] = {0, 0};
-    int stick_latch_ = 0;
-    bool rb_held_ = false;
-    bool lb_held_ = false;
-    bool ctrl_held_ = false;
-    uint64_t hint_until_ = 0;
-    uint64_t quit_deadline_ = 0;
-    bool quit_requested_ = false;
-    bool virtual_pad_set_ = false;
-    PadState virtual_pad_;
+  StickSettings settings_;
+  bool started_ = false;
+  std::vector<TimedKey> timed_keys_;
+  std::deque<PointerAction> actions_;
+  int32_t action_step_ = -1;
+  int32_t last_state_ = -1;
+  double fraction_[2] = {0, 0};
+  int stick_latch_ = 0;
+  bool rb_held_ = false;
+  bool lb_held_ = false;
+  bool ctrl_held_ = false;
+  uint64_t hint_until_ = 0;
+  uint64_t quit_deadline_ = 0;
+  bool quit_requested_ = false;
+  bool virtual_pad_set_ = false;
+  PadState virtual_pad_;
 
-    bool lane_hiding_ = true;
-    bool lane_hook_checked_ = false;
-    int64_t lane_frame_ = 0;
-    std::array<int64_t, kLaneObjects> leave_frame_ = [] {
-        std::array<int64_t, kLaneObjects> a{};
-        a.fill(kNotKnown);
-        return a;
-    }();
-    int look_aheads_ = 0;  // copies made (for tests and the benchmark)
+  bool lane_hiding_ = true;
+  bool lane_hook_checked_ = false;
+  int64_t lane_frame_ = 0;
+  std::array<int64_t, kLaneObjects> leave_frame_ = [] {
+    std::array<int64_t, kLaneObjects> a{};
+    a.fill(kNotKnown);
+    return a;
+  }();
+  int look_aheads_ = 0;  // copies made (for tests and the benchmark)
 };
 
 }  // namespace skel

@@ -85,8 +85,8 @@ bool RunFrame(Machine& m) {
       }
       uint64_t span = next > m.clock ? next - m.clock : 1;
       int executed = m68k::Execute(static_cast<int>(span * speed));
-      uint64_t total = static_cast<uint64_t>(std::max(executed, 0)) +
-                       static_cast<uint64_t>(m.cycle_remainder);
+      uint64_t total =
+          static_cast<uint64_t>(std::max(executed, 0)) + static_cast<uint64_t>(m.cycle_remainder);
       m.clock += total / speed;
       m.cycle_remainder = static_cast<int32_t>(total % speed);
 

@@ -16,8 +16,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,11 +29,11 @@ namespace st {
 class Machine;
 
 // Machine constants.
-inline constexpr uint32_t kRamSize = 0x100000;        // 1 MB at $000000
-inline constexpr uint32_t kRomBase = 0xFC0000;        // fake ROM, 4 KB
+inline constexpr uint32_t kRamSize = 0x100000;  // 1 MB at $000000
+inline constexpr uint32_t kRomBase = 0xFC0000;  // fake ROM, 4 KB
 inline constexpr uint32_t kRomSize = 0x1000;
-inline constexpr uint64_t kCpuClock = 8021247;        // Hz, one machine cycle
-inline constexpr uint64_t kMfpClock = 2457600;        // Hz
+inline constexpr uint64_t kCpuClock = 8021247;  // Hz, one machine cycle
+inline constexpr uint64_t kMfpClock = 2457600;  // Hz
 inline constexpr int kFramePixels = 320 * 200;
 
 // The 1 MB of RAM: one block on a 32-byte boundary (the frame conversion
@@ -79,19 +79,19 @@ using FileMap = std::map<std::string, std::vector<uint8_t>>;
 
 // One MFP timer, computed from event times rather than ticked.
 struct MfpTimer {
-  uint64_t next = 0;    // machine cycle of the next expiry; 0 = not running
-  double period = 0;    // machine cycles per expiry
-  double phase = 0;     // fraction of a cycle carried between expiries
-  int32_t count = 0;    // event counter (event-count mode)
+  uint64_t next = 0;  // machine cycle of the next expiry; 0 = not running
+  double period = 0;  // machine cycles per expiry
+  double phase = 0;   // fraction of a cycle carried between expiries
+  int32_t count = 0;  // event counter (event-count mode)
 
   bool operator==(const MfpTimer&) const = default;
 };
 
 // An open GEMDOS file.
 struct OpenFile {
-  std::string name;       // key into `files`
+  std::string name;  // key into `files`
   uint64_t position = 0;
-  bool dirty = false;     // written: saved into `save_folder` on close
+  bool dirty = false;  // written: saved into `save_folder` on close
 };
 
 // The open GEMDOS files, by handle. Handles 0-5 are the standard devices;
@@ -138,28 +138,28 @@ class HandleTable {
 
 class Machine {
  public:
-  bool trace = false;                 // verbose TOS and hardware log lines
-  bool look_ahead = false;            // silent copy: no image, audio or saved files
-  CpuContext cpu;                     // 68000 registers and core state
-  Ram ram;                            // $000000-$0FFFFF
+  bool trace = false;                     // verbose TOS and hardware log lines
+  bool look_ahead = false;                // silent copy: no image, audio or saved files
+  CpuContext cpu;                         // 68000 registers and core state
+  Ram ram;                                // $000000-$0FFFFF
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
-  TrapHandler trap = nullptr;         // ILLEGAL opcodes; null: the CPU takes the exception
+  TrapHandler trap = nullptr;             // ILLEGAL opcodes; null: the CPU takes the exception
   std::array<uint8_t, kRomSize> rom{};    // $FC0000-$FC0FFF
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
-  int32_t cpu_speed = 1;              // CPU cycles per machine cycle
-  int32_t cycle_remainder = 0;        // CPU cycles not yet a whole machine cycle
-  uint32_t screen_flips = 0;          // frames at whose end the screen base changed
-  uint32_t vbl_acks = 0;              // VBL interrupts taken by the CPU
-  uint64_t frame_start = 0;           // machine cycle at which this frame began
-  uint64_t clock = 0;                 // machine cycles since construction
-  uint64_t audio_clock = 0;           // machine cycle up to which sound exists
-  bool stopped = false;               // the program ended or failed
-  std::array<uint8_t, 24> mfp{};      // MFP registers GPIP ... UDR
-  std::array<MfpTimer, 4> timers{};   // Timers A-D
-  int32_t line = 0;                   // display lines converted in this frame
+  int32_t cpu_speed = 1;             // CPU cycles per machine cycle
+  int32_t cycle_remainder = 0;       // CPU cycles not yet a whole machine cycle
+  uint32_t screen_flips = 0;         // frames at whose end the screen base changed
+  uint32_t vbl_acks = 0;             // VBL interrupts taken by the CPU
+  uint64_t frame_start = 0;          // machine cycle at which this frame began
+  uint64_t clock = 0;                // machine cycles since construction
+  uint64_t audio_clock = 0;          // machine cycle up to which sound exists
+  bool stopped = false;              // the program ended or failed
+  std::array<uint8_t, 24> mfp{};     // MFP registers GPIP ... UDR
+  std::array<MfpTimer, 4> timers{};  // Timers A-D
+  int32_t line = 0;                  // display lines converted in this frame
   bool vbl_pending = false;
-  std::deque<uint8_t> acia_queue;     // IKBD bytes not yet delivered
-  uint64_t acia_next = 0;             // earliest cycle of the next delivery
+  std::deque<uint8_t> acia_queue;  // IKBD bytes not yet delivered
+  uint64_t acia_next = 0;          // earliest cycle of the next delivery
   uint8_t acia_data = 0;
   uint8_t acia_control = 0;
   bool acia_full = false;
@@ -172,27 +172,27 @@ class Machine {
   std::array<int32_t, 2> mouse_accum{};
   uint8_t mouse_buttons = 0;
   uint8_t mouse_reported_buttons = 0;
-  std::vector<uint8_t> ikbd_packet;   // packet being assembled by ikbdsys
-  uint64_t ikbd_packet_length = 0;    // its total length; 0 = none
+  std::vector<uint8_t> ikbd_packet;  // packet being assembled by ikbdsys
+  uint64_t ikbd_packet_length = 0;   // its total length; 0 = none
   std::array<uint8_t, 2> joy_report{};
-  std::deque<uint32_t> console_keys;  // ASCII in bits 0-7, scan code in 16-23
-  uint8_t shift_state = 0;            // 0 right Shift, 1 left Shift, 2 Control, 3 Alternate
-  uint8_t screen_base_high = 0;       // $FF8201
-  uint8_t screen_base_mid = 0;        // $FF8203
-  uint8_t resolution = 0;             // $FF8260
-  uint8_t sync_mode = 2;              // $FF820A; bit 1 set = 50 Hz
-  std::array<uint16_t, 16> palette{}; // $FF8240-$FF825E, each AND $0777
-  uint32_t video_base = 0;            // screen base latched at the last VBL
-  Ym2149 ym;                          // sound chip
-  uint32_t ym_select = 0;             // selected sound-chip register
-  std::vector<float> audio;           // 48 kHz mono samples not yet drained
-  FileMap files;                      // files GEMDOS can open
-  std::string save_folder;            // where written files are saved
-  HandleTable handles;                // open GEMDOS files
-  bool handles_full_logged = false;   // "no more handles" is logged once
-  std::set<std::string> files_full;   // files a write found at the size cap (logged once each)
-  uint32_t kbdvbase = 0;              // KBDVECS block in RAM
-  uint32_t random_seed = 0x12345678;  // XBIOS Random state
+  std::deque<uint32_t> console_keys;   // ASCII in bits 0-7, scan code in 16-23
+  uint8_t shift_state = 0;             // 0 right Shift, 1 left Shift, 2 Control, 3 Alternate
+  uint8_t screen_base_high = 0;        // $FF8201
+  uint8_t screen_base_mid = 0;         // $FF8203
+  uint8_t resolution = 0;              // $FF8260
+  uint8_t sync_mode = 2;               // $FF820A; bit 1 set = 50 Hz
+  std::array<uint16_t, 16> palette{};  // $FF8240-$FF825E, each AND $0777
+  uint32_t video_base = 0;             // screen base latched at the last VBL
+  Ym2149 ym;                           // sound chip
+  uint32_t ym_select = 0;              // selected sound-chip register
+  std::vector<float> audio;            // 48 kHz mono samples not yet drained
+  FileMap files;                       // files GEMDOS can open
+  std::string save_folder;             // where written files are saved
+  HandleTable handles;                 // open GEMDOS files
+  bool handles_full_logged = false;    // "no more handles" is logged once
+  std::set<std::string> files_full;    // files a write found at the size cap (logged once each)
+  uint32_t kbdvbase = 0;               // KBDVECS block in RAM
+  uint32_t random_seed = 0x12345678;   // XBIOS Random state
 };
 
 }  // namespace st

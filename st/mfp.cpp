@@ -11,8 +11,7 @@
 namespace st {
 namespace {
 
-constexpr int kTimerChannel[4] = {kChannelTimerA, kChannelTimerB, kChannelTimerC,
-                                  kChannelTimerD};
+constexpr int kTimerChannel[4] = {kChannelTimerA, kChannelTimerB, kChannelTimerC, kChannelTimerD};
 constexpr int kTimerData[4] = {kTadr, kTbdr, kTcdr, kTddr};
 
 // Enable, pending and in-service registers of a channel, and its bit.
@@ -203,9 +202,7 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
       if (t.next != 0) t.period = TimerPeriod(mode, data);
       break;
     }
-    default:
-      m.mfp[index] = value;
-      break;
+    default: m.mfp[index] = value; break;
   }
   UpdateIrq(m);
 }

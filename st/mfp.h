@@ -19,8 +19,30 @@ namespace st {
 class Machine;
 
 enum MfpRegister : int {
-  kGpip = 0, kAer, kDdr, kIera, kIerb, kIpra, kIprb, kIsra, kIsrb, kImra, kImrb, kVr,
-  kTacr, kTbcr, kTcdcr, kTadr, kTbdr, kTcdr, kTddr, kScr, kUcr, kRsr, kTsr, kUdr,
+  kGpip = 0,
+  kAer,
+  kDdr,
+  kIera,
+  kIerb,
+  kIpra,
+  kIprb,
+  kIsra,
+  kIsrb,
+  kImra,
+  kImrb,
+  kVr,
+  kTacr,
+  kTbcr,
+  kTcdcr,
+  kTadr,
+  kTbdr,
+  kTcdr,
+  kTddr,
+  kScr,
+  kUcr,
+  kRsr,
+  kTsr,
+  kUdr,
 };
 enum MfpTimerId : int { kTimerA = 0, kTimerB, kTimerC, kTimerD };
 

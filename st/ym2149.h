@@ -30,9 +30,8 @@ inline constexpr double kYmTicksPerMachineCycle = 0.24933778999699174;
 inline constexpr int kAudioSampleRate = 48000;
 
 // Value a register write is ANDed with, per register.
-inline constexpr std::array<uint8_t, 16> kYmWriteMask = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F,
-                                                         0x1F, 0xFF, 0x1F, 0x1F, 0x1F, 0xFF,
-                                                         0xFF, 0x0F, 0xFF, 0xFF};
+inline constexpr std::array<uint8_t, 16> kYmWriteMask = {
+    0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF, 0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 // Output level (0.0-1.0) of each of the 32 volume steps.
 extern const std::array<double, 32> kYmVolumeTable;
@@ -49,15 +48,15 @@ struct Ym2149 {
   std::array<uint32_t, 3> tone_counter = {0, 0, 0};
   std::array<uint32_t, 3> tone_out = {0, 0, 0};
   uint32_t noise_counter = 0;
-  uint32_t noise_lfsr = 1;        // 17-bit shift register
+  uint32_t noise_lfsr = 1;  // 17-bit shift register
   uint32_t noise_out = 0;
-  uint32_t noise_half = 0;        // the noise advances every second step
+  uint32_t noise_half = 0;  // the noise advances every second step
   uint32_t env_counter = 0;
-  uint32_t env_step = 0;          // 0-31
+  uint32_t env_step = 0;  // 0-31
   uint32_t env_holding = 1;
-  uint32_t env_invert = 0;        // direction flipped by alternation
+  uint32_t env_invert = 0;  // direction flipped by alternation
   uint32_t env_hold_level = 0;
-  double dc = 0;                  // running mean removed from the output
+  double dc = 0;  // running mean removed from the output
 
   bool operator==(const Ym2149&) const = default;
 };

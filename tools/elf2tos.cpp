@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   if (data >= 0) {
     const Section& d = sections[data];
     if (d.type != kShtProgbits || d.addr != text_size)
-      Fail(".data must follow .text directly (at " + Hex(text_size) + ", found at " +
-           Hex(d.addr) + ")");
+      Fail(".data must follow .text directly (at " + Hex(text_size) + ", found at " + Hex(d.addr) +
+           ")");
     data_size = d.size;
   }
   if (bss >= 0) {
@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
           type != kR68kNone)
         Fail("relocation at " + Hex(where) + " refers to a symbol outside text, data and BSS");
       switch (type) {
-        case kR68kNone:
-          break;
+        case kR68kNone: break;
         case kR68k32:
           if (!relocatable) break;
           if (uint64_t(where) + 4 > image_size)
@@ -199,8 +198,7 @@ int main(int argc, char** argv) {
         case kR68k8:
           if (relocatable)
             Fail(std::string(type == kR68k16 ? "16" : "8") + "-bit absolute relocation at " +
-                 Hex(where) +
-                 ": a TOS program can only relocate longwords (use a 32-bit address)");
+                 Hex(where) + ": a TOS program can only relocate longwords (use a 32-bit address)");
           break;
         case kR68kPc32:
         case kR68kPc16:
@@ -209,8 +207,7 @@ int main(int argc, char** argv) {
             Fail("PC-relative relocation at " + Hex(where) +
                  " against an absolute symbol would break when the program moves");
           break;
-        default:
-          Fail("unsupported relocation type " + std::to_string(type) + " at " + Hex(where));
+        default: Fail("unsupported relocation type " + std::to_string(type) + " at " + Hex(where));
       }
     }
   }
@@ -223,9 +220,9 @@ int main(int argc, char** argv) {
   Put32(out, text_size);
   Put32(out, data_size);
   Put32(out, bss_size);
-  Put32(out, 0);  // symbols
-  Put32(out, 0);  // reserved
-  Put32(out, 0);  // program flags
+  Put32(out, 0);     // symbols
+  Put32(out, 0);     // reserved
+  Put32(out, 0);     // program flags
   out.push_back(0);  // absolute flag: relocation table follows
   out.push_back(0);
   out.insert(out.end(), image.begin(), image.end());

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "base/log.h"
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "m68k/m68k.h"
 #include "skel/second_game.h"
@@ -27,118 +26,122 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tos/load_program.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+double Ms(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
 
 [[noreturn]] void Fail(const std::string& text) {
-    std::fprintf(stderr, "lookahead-bench: %s\n", text.c_str());
-    std::exit(1);
+  std::fprintf(stderr, "lookahead-bench: %s\n", text.c_str());
+  std::exit(1);
 }
 
 // One frame step as the session runs it for the second game.
 void FrameStep(st::Machine& m, skel::SecondGame& game) {
-    game.Frame(m, nullptr, 0, 0, 0, 0);
-    m.cpu_speed = skel::SecondGame::InPlay(m) ? 8 : 1;
-    if (!st::RunFrame(m)) Fail("the stand-in ended");
-    m.audio.clear();
+  game.Frame(m, nullptr, 0, 0, 0, 0);
+  m.cpu_speed = skel::SecondGame::InPlay(m) ? 8 : 1;
+  if (!st::RunFrame(m)) Fail("the stand-in ended");
+  m.audio.clear();
 }
 
 void Report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.3f ms, min %7.3f, max %7.3f (%zu runs)\n", what, ms[ms.size() / 2], ms.front(),
-                ms.back(), ms.size());
+  std::sort(ms.begin(), ms.end());
+  std::printf("%-44s median %7.3f ms, min %7.3f, max %7.3f (%zu runs)\n", what, ms[ms.size() / 2],
+              ms.front(), ms.back(), ms.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        std::filesystem::path self = std::filesystem::absolute(argv[0]);
-        path = (self.parent_path().parent_path() / "programs" / "VELKSPAR.PRG").string();
-    }
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
-    OpenLog("/dev/null");  // the scheme's log lines are not the point here
+  std::string path;
+  if (argc > 1) {
+    path = argv[1];
+  } else {
+    std::filesystem::path self = std::filesystem::absolute(argv[0]);
+    path = (self.parent_path().parent_path() / "programs" / "VELKSPAR.PRG").string();
+  }
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
+  OpenLog("/dev/null");  // the scheme's log lines are not the point here
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadedProgram program;
-    std::string error;
-    if (file.empty() || !ParseTosProgram(file, program, error)) Fail(path + ": " + (error.empty() ? "unreadable" : error));
-    auto m = std::make_unique<st::Machine>();
-    if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
-    st::SetSampleRate(m->ym, st::kAudioSampleRate);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LoadedProgram program;
+  std::string error;
+  if (file.empty() || !ParseTosProgram(file, program, error))
+    Fail(path + ": " + (error.empty() ? "unreadable" : error));
+  auto m = std::make_unique<st::Machine>();
+  if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
+  st::SetSampleRate(m->ym, st::kAudioSampleRate);
 
-    skel::SecondGame game;
-    // Title, then play from frame 10; run to just before a look-ahead frame
-    // in play frame 50 or so: objects 0, 1, 3 and 4 are in the lane and 3
-    // leaves only at play frame 208.
-    int frame = 0;
-    while (frame < 70 || (game.LaneFrame() + 1) % 15 != 0) {
-        if (frame == 10) st::PokeWord(*m, skel::kStateAddress, skel::kInPlay);
-        FrameStep(*m, game);
-        ++frame;
-    }
+  skel::SecondGame game;
+  // Title, then play from frame 10; run to just before a look-ahead frame
+  // in play frame 50 or so: objects 0, 1, 3 and 4 are in the lane and 3
+  // leaves only at play frame 208.
+  int frame = 0;
+  while (frame < 70 || (game.LaneFrame() + 1) % 15 != 0) {
+    if (frame == 10) st::PokeWord(*m, skel::kStateAddress, skel::kInPlay);
+    FrameStep(*m, game);
+    ++frame;
+  }
 
-    // One look-ahead, copy included, repeated on the same state (it leaves
-    // the real machine as it was).
-    std::vector<double> look;
-    const int before = game.LookAheads();
-    for (int i = 0; i < repeats; ++i) {
-        const auto t = Clock::now();
-        game.LookAhead(*m);
-        look.push_back(Ms(t));
-    }
-    if (game.LookAheads() != before + repeats) Fail("the lane was empty: no look-ahead ran");
-    Report("one 90-frame look-ahead (copy included)", look);
-    std::vector<double> copies;
-    for (int i = 0; i < repeats; ++i) {
-        const auto t = Clock::now();
-        const st::Machine copy = *m;
-        copies.push_back(Ms(t));
-        if (copy.ram[0] != m->ram[0]) Fail("copy differs");
-    }
-    Report("of which the machine copy", copies);
+  // One look-ahead, copy included, repeated on the same state (it leaves
+  // the real machine as it was).
+  std::vector<double> look;
+  const int before = game.LookAheads();
+  for (int i = 0; i < repeats; ++i) {
+    const auto t = Clock::now();
+    game.LookAhead(*m);
+    look.push_back(Ms(t));
+  }
+  if (game.LookAheads() != before + repeats) Fail("the lane was empty: no look-ahead ran");
+  Report("one 90-frame look-ahead (copy included)", look);
+  std::vector<double> copies;
+  for (int i = 0; i < repeats; ++i) {
+    const auto t = Clock::now();
+    const st::Machine copy = *m;
+    copies.push_back(Ms(t));
+    if (copy.ram[0] != m->ram[0]) Fail("copy differs");
+  }
+  Report("of which the machine copy", copies);
 
-    // 15 frame steps with one look-ahead among them, from the same start
-    // each time: the machine, the scheme and the CPU context restored.
-    std::vector<uint8_t> context(m68k::ContextSize());
-    m68k::GetContext(context.data());
-    const st::Machine start = *m;
-    const skel::SecondGame start_game = game;
-    std::vector<double> steps;
-    for (int i = 0; i < repeats; ++i) {
-        *m = start;
-        game = start_game;  // the hook points at this object, which stays in place
-        st::SetCurrentMachine(m.get());
-        m68k::SetContext(context.data());
-        const int copies = game.LookAheads();
-        const auto t = Clock::now();
-        for (int f = 0; f < 15; ++f) FrameStep(*m, game);
-        steps.push_back(Ms(t) / 15);
-        if (game.LookAheads() != copies + 1) Fail("expected one look-ahead in 15 frames");
-    }
-    Report("second-game frame step, mean of 15 with one", steps);
+  // 15 frame steps with one look-ahead among them, from the same start
+  // each time: the machine, the scheme and the CPU context restored.
+  std::vector<uint8_t> context(m68k::ContextSize());
+  m68k::GetContext(context.data());
+  const st::Machine start = *m;
+  const skel::SecondGame start_game = game;
+  std::vector<double> steps;
+  for (int i = 0; i < repeats; ++i) {
+    *m = start;
+    game = start_game;  // the hook points at this object, which stays in place
+    st::SetCurrentMachine(m.get());
+    m68k::SetContext(context.data());
+    const int copies = game.LookAheads();
+    const auto t = Clock::now();
+    for (int f = 0; f < 15; ++f) FrameStep(*m, game);
+    steps.push_back(Ms(t) / 15);
+    if (game.LookAheads() != copies + 1) Fail("expected one look-ahead in 15 frames");
+  }
+  Report("second-game frame step, mean of 15 with one", steps);
 
-    // For comparison: 15 frame steps with the lane shown as the game draws it.
-    std::vector<double> plain;
-    for (int i = 0; i < repeats; ++i) {
-        *m = start;
-        game = start_game;
-        game.SetEntryLaneHiding(false);
-        st::SetCurrentMachine(m.get());
-        m68k::SetContext(context.data());
-        const auto t = Clock::now();
-        for (int f = 0; f < 15; ++f) FrameStep(*m, game);
-        plain.push_back(Ms(t) / 15);
-    }
-    Report("second-game frame step without look-ahead", plain);
-    st::SetCurrentMachine(nullptr);
-    return 0;
+  // For comparison: 15 frame steps with the lane shown as the game draws it.
+  std::vector<double> plain;
+  for (int i = 0; i < repeats; ++i) {
+    *m = start;
+    game = start_game;
+    game.SetEntryLaneHiding(false);
+    st::SetCurrentMachine(m.get());
+    m68k::SetContext(context.data());
+    const auto t = Clock::now();
+    for (int f = 0; f < 15; ++f) FrameStep(*m, game);
+    plain.push_back(Ms(t) / 15);
+  }
+  Report("second-game frame step without look-ahead", plain);
+  st::SetCurrentMachine(nullptr);
+  return 0;
 }

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
+#include "tos/load_program.h"
 
 namespace {
 

@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/options.h"
-#include "disk/disk_image.h"
 #include "base/file_write.h"
+#include "disk/disk_image.h"
+#include "settings/options.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mkdisk [--tracks=N] [--sides=1|2] [--sectors=N] [--label=NAME] OUTPUT FILE[=NAME]...\n"
+               "usage: mkdisk [--tracks=N] [--sides=1|2] [--sectors=N] [--label=NAME] OUTPUT "
+               "FILE[=NAME]...\n"
                "  OUTPUT ending in .msa is written as MSA, anything else as a raw .st image\n");
   return 2;
 }
@@ -31,7 +32,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
   data.clear();
   uint8_t buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    data.insert(data.end(), buffer, buffer + got);
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

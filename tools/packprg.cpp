@@ -126,11 +126,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseTosProgram(file, program, error)) Fail(std::string(argv[1]) + ": " + error);
   if (program.image.size() != depacker::kImageSize)
-    Fail("the image has " + std::to_string(program.image.size()) + " bytes; the packed format holds exactly " +
-         std::to_string(depacker::kImageSize));
+    Fail("the image has " + std::to_string(program.image.size()) +
+         " bytes; the packed format holds exactly " + std::to_string(depacker::kImageSize));
   if (program.bss_size > depacker::kBssSize)
-    Fail("the program needs " + std::to_string(program.bss_size) + " bytes of BSS; the unpacker gives " +
-         std::to_string(depacker::kBssSize));
+    Fail("the program needs " + std::to_string(program.bss_size) +
+         " bytes of BSS; the unpacker gives " + std::to_string(depacker::kBssSize));
 
   std::vector<uint8_t> table;
   if (!EncodeRelocationTable(program.relocations, table, error)) Fail(error);

@@ -27,109 +27,115 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // A frame that changes every time, so no stage can skip work.
 void FillFrame(std::vector<uint32_t>& frame, int n) {
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            frame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] =
-                0xFF000000u | static_cast<uint32_t>(((x + n) & 255) << 16 | ((y * 3 + n) & 255) << 8 | ((x ^ y) & 255));
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      frame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] =
+          0xFF000000u |
+          static_cast<uint32_t>(((x + n) & 255) << 16 | ((y * 3 + n) & 255) << 8 | ((x ^ y) & 255));
 }
 
 struct Config {
-    const char* renderer;  // QUORVEX_RENDERER
-    int w, h;
-    bool crt;
+  const char* renderer;  // QUORVEX_RENDERER
+  int w, h;
+  bool crt;
 };
 
 void Run(const Config& c, int frames) {
-    setenv("QUORVEX_RENDERER", c.renderer, 1);
-    SDL_Window* window = SDL_CreateWindow("present-bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, c.w,
-                                          c.h, present::PresenterWindowFlags());
-    if (!window) {
-        std::printf("%s %dx%d: no window (%s)\n", c.renderer, c.w, c.h, SDL_GetError());
-        return;
+  setenv("QUORVEX_RENDERER", c.renderer, 1);
+  SDL_Window* window =
+      SDL_CreateWindow("present-bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, c.w, c.h,
+                       present::PresenterWindowFlags());
+  if (!window) {
+    std::printf("%s %dx%d: no window (%s)\n", c.renderer, c.w, c.h, SDL_GetError());
+    return;
+  }
+  {
+    std::unique_ptr<present::Canvas> canvas = present::CreateCanvas(window);
+    if (!canvas) {
+      std::printf("%s %dx%d: no presenter\n", c.renderer, c.w, c.h);
+      SDL_DestroyWindow(window);
+      return;
     }
-    {
-        std::unique_ptr<present::Canvas> canvas = present::CreateCanvas(window);
-        if (!canvas) {
-            std::printf("%s %dx%d: no presenter\n", c.renderer, c.w, c.h);
-            SDL_DestroyWindow(window);
-            return;
-        }
-        present::Crt crt;
-        present::InitCrt(crt, canvas.get());
-        crt.on = c.crt;
-        if (c.crt && !present::CrtActive(crt)) {
-            std::printf("%-8s %dx%d crt on : no CRT on this presenter\n", canvas->Name().c_str(), c.w, c.h);
-            SDL_DestroyWindow(window);
-            return;
-        }
-        canvas->SetLogicalSize(320, 217);
-        std::vector<uint32_t> frame(320 * 200);
-        double upload = 0, draw = 0, present = 0;
-        const int warm_up = 5;
-        for (int n = 0; n < warm_up + frames; ++n) {
-            FillFrame(frame, n);
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-            }
-            const Clock::time_point t0 = Clock::now();
-            canvas->UploadFrame(frame.data());
-            canvas->Finish();
-            const Clock::time_point t1 = Clock::now();
-            canvas->Clear({0, 0, 0, 255});
-            present::DrawFrameTexture(*canvas, crt, {0, 0, 320, 217});
-            canvas->Finish();
-            const Clock::time_point t2 = Clock::now();
-            canvas->Present();
-            canvas->Finish();
-            const Clock::time_point t3 = Clock::now();
-            if (n < warm_up) continue;
-            upload += Ms(t1 - t0);
-            draw += Ms(t2 - t1);
-            present += Ms(t3 - t2);
-        }
-        const double f = frames;
-        std::printf("%-8s %4dx%-4d crt %-3s: upload %7.3f ms, draw %7.3f ms, present %7.3f ms, total %7.3f ms a frame\n",
-                    canvas->Name().c_str(), c.w, c.h, c.crt ? "on" : "off", upload / f, draw / f, present / f,
-                    (upload + draw + present) / f);
+    present::Crt crt;
+    present::InitCrt(crt, canvas.get());
+    crt.on = c.crt;
+    if (c.crt && !present::CrtActive(crt)) {
+      std::printf("%-8s %dx%d crt on : no CRT on this presenter\n", canvas->Name().c_str(), c.w,
+                  c.h);
+      SDL_DestroyWindow(window);
+      return;
     }
-    SDL_DestroyWindow(window);
+    canvas->SetLogicalSize(320, 217);
+    std::vector<uint32_t> frame(320 * 200);
+    double upload = 0, draw = 0, present = 0;
+    const int warm_up = 5;
+    for (int n = 0; n < warm_up + frames; ++n) {
+      FillFrame(frame, n);
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+      }
+      const Clock::time_point t0 = Clock::now();
+      canvas->UploadFrame(frame.data());
+      canvas->Finish();
+      const Clock::time_point t1 = Clock::now();
+      canvas->Clear({0, 0, 0, 255});
+      present::DrawFrameTexture(*canvas, crt, {0, 0, 320, 217});
+      canvas->Finish();
+      const Clock::time_point t2 = Clock::now();
+      canvas->Present();
+      canvas->Finish();
+      const Clock::time_point t3 = Clock::now();
+      if (n < warm_up) continue;
+      upload += Ms(t1 - t0);
+      draw += Ms(t2 - t1);
+      present += Ms(t3 - t2);
+    }
+    const double f = frames;
+    std::printf(
+        "%-8s %4dx%-4d crt %-3s: upload %7.3f ms, draw %7.3f ms, present %7.3f ms, total %7.3f ms "
+        "a frame\n",
+        canvas->Name().c_str(), c.w, c.h, c.crt ? "on" : "off", upload / f, draw / f, present / f,
+        (upload + draw + present) / f);
+  }
+  SDL_DestroyWindow(window);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--frames=", 9) == 0 && std::atoi(argv[i] + 9) > 0) {
-            frames = std::atoi(argv[i] + 9);
-        } else {
-            std::fprintf(stderr, "usage: present-bench [--frames=N]\n");
-            return 2;
-        }
+  int frames = 60;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--frames=", 9) == 0 && std::atoi(argv[i] + 9) > 0) {
+      frames = std::atoi(argv[i] + 9);
+    } else {
+      std::fprintf(stderr, "usage: present-bench [--frames=N]\n");
+      return 2;
     }
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("QUORVEX_BENCH_IN_XVFB")) {
-        // No display: the same command again inside a virtual X server.
-        setenv("QUORVEX_BENCH_IN_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1920x1080x24")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::fprintf(stderr, "present-bench: no display and no xvfb-run\n");
-        return 1;
-    }
-    OpenLog("/dev/null");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "present-bench: SDL_Init: %s\n", SDL_GetError());
-        return 1;
-    }
-    std::printf("present-bench: %d frames a configuration, 320 x 217 letterboxed\n", frames);
-    const Config configs[] = {
-        {"opengl", 1280, 800, false},  {"opengl", 1280, 800, true},  {"opengl", 1920, 1080, false},
-        {"opengl", 1920, 1080, true},  {"software", 1280, 800, false}, {"software", 1920, 1080, false},
-    };
-    for (const Config& c : configs) Run(c, frames);
-    SDL_Quit();
-    return 0;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && !std::getenv("QUORVEX_BENCH_IN_XVFB")) {
+    // No display: the same command again inside a virtual X server.
+    setenv("QUORVEX_BENCH_IN_XVFB", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1920x1080x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::fprintf(stderr, "present-bench: no display and no xvfb-run\n");
+    return 1;
+  }
+  OpenLog("/dev/null");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "present-bench: SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  std::printf("present-bench: %d frames a configuration, 320 x 217 letterboxed\n", frames);
+  const Config configs[] = {
+      {"opengl", 1280, 800, false}, {"opengl", 1280, 800, true},    {"opengl", 1920, 1080, false},
+      {"opengl", 1920, 1080, true}, {"software", 1280, 800, false}, {"software", 1920, 1080, false},
+  };
+  for (const Config& c : configs) Run(c, frames);
+  SDL_Quit();
+  return 0;
 }

@@ -8,9 +8,9 @@
 //   ym-bench [SECONDS] [FRAMES]
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tos/load_program.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ double GenerateSeconds(int seconds, int slices, bool busiest, size_t& samples, d
   st::Ym2149 ym;
   st::YmReset(ym);
   st::SetSampleRate(ym, st::kAudioSampleRate);
-  const uint8_t music[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0x8E}, {4, 0x40}, {6, 0x0F}, {7, 0x30},
+  const uint8_t music[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0x8E},  {4, 0x40},  {6, 0x0F},  {7, 0x30},
                               {8, 0x0F}, {9, 0x10}, {10, 0x0C}, {11, 0x00}, {12, 0x08}, {13, 0x0E}};
-  const uint8_t busy[][2] = {{0, 1}, {2, 1}, {4, 1}, {6, 1}, {7, 0}, {8, 15},
+  const uint8_t busy[][2] = {{0, 1},    {2, 1},  {4, 1},  {6, 1},  {7, 0},     {8, 15},
                              {9, 0x10}, {10, 7}, {11, 1}, {12, 0}, {13, 0x0E}, {1, 0}};
   for (const auto& r : busiest ? busy : music) st::YmWrite(ym, r[0], r[1]);
   std::vector<float> audio;
@@ -102,10 +102,11 @@ bool RunMachine(const LoadedProgram& program, bool writes, int frames) {
   double ms = MillisecondsSince(start);
   double cpu_ms = CpuMilliseconds() - cpu_start;
   uint16_t writes_done = static_cast<uint16_t>(st::PeekWord(*m, 0x1106) - counter);
-  std::printf("machine, %s: %d frames in %.1f ms: %.0f frames/s (%.0f frames per processor second; "
-              "%zu samples; %u write pairs, mod 65536)\n",
-              writes ? "Timer B writing 2 sound registers every 4 lines" : "no sound register writes",
-              frames, ms, frames * 1000.0 / ms, frames * 1000.0 / cpu_ms, samples, writes_done);
+  std::printf(
+      "machine, %s: %d frames in %.1f ms: %.0f frames/s (%.0f frames per processor second; "
+      "%zu samples; %u write pairs, mod 65536)\n",
+      writes ? "Timer B writing 2 sound registers every 4 lines" : "no sound register writes",
+      frames, ms, frames * 1000.0 / ms, frames * 1000.0 / cpu_ms, samples, writes_done);
   st::SetCurrentMachine(nullptr);
   return true;
 }
@@ -121,18 +122,21 @@ int main(int argc, char** argv) {
     bool busiest;
     const char* name;
   };
-  for (Case c : {Case{1, false, "music, 1 slice a frame"}, Case{50, false, "music, 50 slices a frame"},
-                 Case{1, true, "all periods 1, 1 slice a frame"}}) {
+  for (Case c :
+       {Case{1, false, "music, 1 slice a frame"}, Case{50, false, "music, 50 slices a frame"},
+        Case{1, true, "all periods 1, 1 slice a frame"}}) {
     size_t samples = 0;
     double cpu_ms = 0;
     double ms = GenerateSeconds(seconds, c.slices, c.busiest, samples, cpu_ms);
-    std::printf("ym2149, %s: %.3f ms host time (%.3f ms processor time) per emulated second "
-                "(%zu samples in %d s)\n",
-                c.name, ms, cpu_ms, samples, seconds);
+    std::printf(
+        "ym2149, %s: %.3f ms host time (%.3f ms processor time) per emulated second "
+        "(%zu samples in %d s)\n",
+        c.name, ms, cpu_ms, samples, seconds);
   }
 
   std::filesystem::path self = std::filesystem::absolute(argv[0]);
-  std::string path = (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
+  std::string path =
+      (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
   LoadedProgram program;

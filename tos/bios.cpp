@@ -18,7 +18,8 @@ constexpr uint32_t kTrue = static_cast<uint32_t>(-1);
 bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
   switch (ArgWord(m, fn_address, 0)) {
     case 1:  // Bconstat
-      result = ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty() ? kTrue : 0;
+      result =
+          ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty() ? kTrue : 0;
       return true;
     case 2:  // Bconin: never waits
       result = 0;
@@ -28,7 +29,8 @@ bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       }
       return true;
     case 3:  // Bconout: only the IKBD listens
-      if (ArgLowByte(m, fn_address, 2) == kDeviceIkbd) st::IkbdCommand(m, ArgLowByte(m, fn_address, 4));
+      if (ArgLowByte(m, fn_address, 2) == kDeviceIkbd)
+        st::IkbdCommand(m, ArgLowByte(m, fn_address, 4));
       result = 1;
       return true;
     case 5: {  // Setexc
@@ -44,8 +46,7 @@ bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
     case 11:  // Kbshift: the mode argument is ignored
       result = m.shift_state;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -45,8 +45,8 @@ void Super(st::Machine& m, uint32_t args, uint32_t caller_sr, uint32_t return_pc
 }
 
 bool TosCall(st::Machine& m, uint32_t pc) {
-  const char* name = pc == kGemdosEntry ? "GEMDOS"
-                     : pc == kBiosEntry ? "BIOS"
+  const char* name = pc == kGemdosEntry  ? "GEMDOS"
+                     : pc == kBiosEntry  ? "BIOS"
                      : pc == kXbiosEntry ? "XBIOS"
                                          : nullptr;
   if (!name) return false;  // no ILLEGAL sits there; let the core report it

@@ -13,10 +13,10 @@
 
 namespace tos {
 
+using st::kRamSize;
 using st::Machine;
 using st::OpenFile;
 using st::ReadCString;
-using st::kRamSize;
 
 namespace {
 
@@ -182,8 +182,7 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
     case 0x4A:  // Mshrink
       result = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -53,19 +53,23 @@ int IkbdPacketLength(uint8_t header) {
   switch (header) {
     case 0xF6: return 8;
     case 0xF7: return 6;
-    case 0xF8: case 0xF9: case 0xFA: case 0xFB: return 3;
+    case 0xF8:
+    case 0xF9:
+    case 0xFA:
+    case 0xFB: return 3;
     case 0xFC: return 7;
     case 0xFD: return 3;
-    case 0xFE: case 0xFF: return 2;
+    case 0xFE:
+    case 0xFF: return 2;
     default: return 0;
   }
 }
 
 uint32_t KbdvecsSlot(uint8_t header) {
-  if (header == 0xF6) return 12;             // statvec
+  if (header == 0xF6) return 12;                    // statvec
   if (header >= 0xF7 && header <= 0xFB) return 16;  // mousevec
-  if (header == 0xFC) return 20;             // clockvec
-  return 24;                                 // joyvec ($FD-$FF)
+  if (header == 0xFC) return 20;                    // clockvec
+  return 24;                                        // joyvec ($FD-$FF)
 }
 
 void KeyboardSystemHandler(st::Machine& m) {

@@ -31,8 +31,8 @@ const RomPiece kRomPieces[] = {
                       0x90, 0x08, 0x38, 0x00, 0x04, 0xFA, 0x01, 0x67, 0xF0, 0x08, 0xB8,
                       0x00, 0x06, 0xFA, 0x11, 0x4C, 0xDF, 0x0F, 0x0F, 0x4E, 0x73}},
     // move.l a0,-(sp) ; movea.l $2040,a1 ; jsr (a1) ; addq.l #4,sp ; rts
-    {kPacketCaller, {0x2F, 0x08, 0x22, 0x79, 0x00, 0x00, 0x20, 0x40, 0x4E, 0x91, 0x58, 0x8F,
-                     0x4E, 0x75}},
+    {kPacketCaller,
+     {0x2F, 0x08, 0x22, 0x79, 0x00, 0x00, 0x20, 0x40, 0x4E, 0x91, 0x58, 0x8F, 0x4E, 0x75}},
 };
 
 }  // namespace
@@ -53,14 +53,14 @@ void WriteLowMemory(st::Machine& m) {
   st::PokeLong(m, 0x000000, kSupervisorStack);
   st::PokeLong(m, 0x000004, 0);
   for (uint32_t n = 2; n < 256; ++n) st::PokeLong(m, 4 * n, kExceptionStubs + 2 * n);
-  st::PokeLong(m, 0x068, kRteStub);     // level 2 autovector, HBL
-  st::PokeLong(m, 0x070, kRteStub);     // level 4 autovector, VBL
-  st::PokeLong(m, 0x084, kGemdosEntry);  // TRAP #1
-  st::PokeLong(m, 0x0B4, kBiosEntry);    // TRAP #13
-  st::PokeLong(m, 0x0B8, kXbiosEntry);   // TRAP #14
+  st::PokeLong(m, 0x068, kRteStub);        // level 2 autovector, HBL
+  st::PokeLong(m, 0x070, kRteStub);        // level 4 autovector, VBL
+  st::PokeLong(m, 0x084, kGemdosEntry);    // TRAP #1
+  st::PokeLong(m, 0x0B4, kBiosEntry);      // TRAP #13
+  st::PokeLong(m, 0x0B8, kXbiosEntry);     // TRAP #14
   st::PokeLong(m, 0x118, kAciaInterrupt);  // MFP channel 6 with vector base $40
 
-  st::PokeLong(m, 0x42E, 0x00100000);  // phystop
+  st::PokeLong(m, 0x42E, 0x00100000);    // phystop
   st::PokeLong(m, 0x432, kProgramBase);  // _membot
   st::PokeLong(m, 0x436, kScreenBase);   // _memtop
   st::PokeLong(m, 0x44E, kScreenBase);   // _v_bas_ad

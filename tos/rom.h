@@ -33,12 +33,12 @@ inline constexpr uint32_t kAciaInterrupt = 0xFC0040;
 inline constexpr uint32_t kPacketCaller = 0xFC0080;
 inline constexpr uint32_t kExceptionStubs = 0xFC0400;
 
-inline constexpr uint32_t kKbdVecs = 0x2000;         // KBDVECS block
+inline constexpr uint32_t kKbdVecs = 0x2000;  // KBDVECS block
 inline constexpr uint32_t kPacketHandlerSlot = 0x2040;
 inline constexpr uint32_t kPacketBuffer = 0x2048;
 
 inline constexpr uint32_t kSupervisorStack = 0x8000;
-inline constexpr uint32_t kProgramBase = 0x10000;    // basepage
+inline constexpr uint32_t kProgramBase = 0x10000;  // basepage
 inline constexpr uint32_t kTextStart = 0x10100;
 inline constexpr uint32_t kScreenBase = 0xF8000;
 inline constexpr uint32_t kUserStack = 0xF7FF8;

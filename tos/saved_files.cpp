@@ -13,7 +13,8 @@ bool IsPlainFileName(const std::string& name) {
   return name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-bool SaveFile(const std::string& folder, const std::string& name, const std::vector<uint8_t>& data) {
+bool SaveFile(const std::string& folder, const std::string& name,
+              const std::vector<uint8_t>& data) {
   const std::string path = folder + "/" + name;
   if (!IsPlainFileName(name)) {
     // Such a name would address the folder itself or its parent.

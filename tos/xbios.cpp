@@ -55,7 +55,8 @@ void Initmous(st::Machine& m, uint32_t fn_address) {
 }
 
 void Xbtimer(st::Machine& m, uint32_t fn_address) {
-  static constexpr int kChannels[4] = {st::kChannelTimerA, st::kChannelTimerB, st::kChannelTimerC, st::kChannelTimerD};
+  static constexpr int kChannels[4] = {st::kChannelTimerA, st::kChannelTimerB, st::kChannelTimerC,
+                                       st::kChannelTimerD};
   const int timer = ArgLowByte(m, fn_address, 2);
   if (timer > 3) return;  // there are four timers
   const uint16_t control = ArgWord(m, fn_address, 4);
@@ -71,10 +72,12 @@ void Xbtimer(st::Machine& m, uint32_t fn_address) {
     case st::kTimerA: st::MfpWrite(m, st::kTacr, static_cast<uint8_t>(control)); break;
     case st::kTimerB: st::MfpWrite(m, st::kTbcr, static_cast<uint8_t>(control)); break;
     case st::kTimerC:
-      st::MfpWrite(m, st::kTcdcr, static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x07) | ((control * 16) & 0x70)));
+      st::MfpWrite(m, st::kTcdcr,
+                   static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x07) | ((control * 16) & 0x70)));
       break;
     default:
-      st::MfpWrite(m, st::kTcdcr, static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x70) | (control & 0x07)));
+      st::MfpWrite(m, st::kTcdcr,
+                   static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x70) | (control & 0x07)));
       break;
   }
   EnableChannel(m, channel);
@@ -121,7 +124,8 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       return true;
     }
     case 13:  // Mfpint: the vector only; the interrupt stays as it is
-      st::PokeLong(m, kMfpVectors + 4u * (ArgLowByte(m, fn_address, 2) & 15), ArgLong(m, fn_address, 4));
+      st::PokeLong(m, kMfpVectors + 4u * (ArgLowByte(m, fn_address, 2) & 15),
+                   ArgLong(m, fn_address, 4));
       return true;
     case 17:  // Random: 24 bits of a fixed-seed sequence
       m.random_seed = m.random_seed * kRandomMultiplier + 1;
@@ -130,7 +134,8 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
     case 25: {  // Ikbdws: count + 1 bytes, never read past the end of RAM
       const uint32_t count = ArgWord(m, fn_address, 2) + 1u;
       const uint32_t buffer = ArgAddress(m, fn_address, 4);
-      for (uint32_t i = 0; i < count && buffer + i < st::kRamSize; ++i) st::IkbdCommand(m, m.ram[buffer + i]);
+      for (uint32_t i = 0; i < count && buffer + i < st::kRamSize; ++i)
+        st::IkbdCommand(m, m.ram[buffer + i]);
       return true;
     }
     case 26:  // Jdisint
@@ -147,8 +152,7 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       return true;
     case 37:  // Vsync: no wait
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

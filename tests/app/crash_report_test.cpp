@@ -58,7 +58,8 @@ bool ParseFrameLine(const std::string& line, std::string& number, std::string& w
   if (space == std::string::npos) return false;
   number = line.substr(3, space - 3);
   where = line.substr(space + 1);
-  return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos && IsAddressText(where);
+  return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
+         IsAddressText(where);
 }
 
 TEST(CrashReport, LineParsersOfThisTest) {
@@ -82,12 +83,9 @@ struct CrashCase {
 
 TEST(CrashReport, ChildProcessLogsTheReportAndDiesOfItsSignal) {
   const CrashCase cases[] = {
-      {"segv", SIGSEGV, "0xC0000005", true},
-      {"bus", SIGBUS, "0xC0000006", true},
-      {"fpe", SIGFPE, "0xC0000094", true},
-      {"ill", SIGILL, "0xC000001D", true},
-      {"abort", SIGABRT, "0x40000015", false},
-      {"stack", SIGSEGV, "0xC0000005", true},
+      {"segv", SIGSEGV, "0xC0000005", true},       {"bus", SIGBUS, "0xC0000006", true},
+      {"fpe", SIGFPE, "0xC0000094", true},         {"ill", SIGILL, "0xC000001D", true},
+      {"abort", SIGABRT, "0x40000015", false},     {"stack", SIGSEGV, "0xC0000005", true},
       {"inside-log", SIGSEGV, "0xC0000005", true},
   };
   for (const CrashCase& c : cases) {
@@ -134,11 +132,16 @@ TEST(CrashReport, ExceptionCodes) {
     int signal, code;
     unsigned long expected;
   } cases[] = {
-      {SIGSEGV, SEGV_MAPERR, 0xC0000005}, {SIGSEGV, SEGV_ACCERR, 0xC0000005},
-      {SIGBUS, BUS_ADRERR, 0xC0000006},   {SIGILL, ILL_ILLOPN, 0xC000001D},
-      {SIGFPE, FPE_INTDIV, 0xC0000094},   {SIGFPE, FPE_INTOVF, 0xC0000095},
-      {SIGFPE, FPE_FLTDIV, 0xC000008E},   {SIGFPE, FPE_FLTOVF, 0xC0000091},
-      {SIGFPE, FPE_FLTINV, 0xC0000090},   {SIGABRT, SI_TKILL, 0x40000015},
+      {SIGSEGV, SEGV_MAPERR, 0xC0000005},
+      {SIGSEGV, SEGV_ACCERR, 0xC0000005},
+      {SIGBUS, BUS_ADRERR, 0xC0000006},
+      {SIGILL, ILL_ILLOPN, 0xC000001D},
+      {SIGFPE, FPE_INTDIV, 0xC0000094},
+      {SIGFPE, FPE_INTOVF, 0xC0000095},
+      {SIGFPE, FPE_FLTDIV, 0xC000008E},
+      {SIGFPE, FPE_FLTOVF, 0xC0000091},
+      {SIGFPE, FPE_FLTINV, 0xC0000090},
+      {SIGABRT, SI_TKILL, 0x40000015},
       {SIGTERM, 0, 0},
   };
   for (const auto& c : cases) {

@@ -18,14 +18,14 @@ void Touch(const fs::path& path) {
 
 TEST(DiskSearchFolders, GameThenProgramThenPrivateUpToTheRoot) {
   EXPECT_EQ(DiskSearchFolders("/opt/q/bin"),
-            (std::vector<fs::path>{"/opt/q/bin/game", "/opt/q/bin", "/opt/q/bin/Private", "/opt/q/Private",
-                                   "/opt/Private", "/Private"}));
+            (std::vector<fs::path>{"/opt/q/bin/game", "/opt/q/bin", "/opt/q/bin/Private",
+                                   "/opt/q/Private", "/opt/Private", "/Private"}));
   EXPECT_EQ(DiskSearchFolders("/"), (std::vector<fs::path>{"/game", "/", "/Private"}));
 }
 
 TEST(IsDiskImageName, ExtensionOnlyAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"QUORVEX.MSA", true}, {"x.St", true},         {"disk.msa", true},  {"a.b.st", true},
+      {"QUORVEX.MSA", true}, {"x.St", true},          {"disk.msa", true},  {"a.b.st", true},
       {"..st", true},        {"disk.msa.zip", false}, {"disk.stx", false}, {".msa", false},
       {"msa", false},        {"disk.ms", false},      {"disk.", false},    {"disk_st", false},
   };
@@ -84,9 +84,11 @@ TEST(UserFolder, GivenOrBesideTheProgram) {
 
 TEST(Refusals, Texts) {
   EXPECT_STREQ(kDiskNotFoundText,
-               "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to the "
+               "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder "
+               "next to the "
                "program.");
-  EXPECT_EQ(WrongDiskText("g/d.msa", ""), "g/d.msa:\nnot the Quorvex disk (QVRX1MEG.PRG not found)");
+  EXPECT_EQ(WrongDiskText("g/d.msa", ""),
+            "g/d.msa:\nnot the Quorvex disk (QVRX1MEG.PRG not found)");
   EXPECT_EQ(WrongDiskText("g/d.msa", "can't read g/d.msa"),
             "g/d.msa:\nnot the Quorvex disk (QVRX1MEG.PRG not found)\ncan't read g/d.msa");
 }

@@ -23,16 +23,11 @@ TEST(MatchOption, Rules) {
     const char* value;
   };
   const Case cases[] = {
-      {"--disk=a.msa", "disk", true, "a.msa"},
-      {"--disk=", "disk", true, ""},
-      {"--disk=x=y", "disk", true, "x=y"},
-      {"--disk", "disk", false, ""},
-      {"--Disk=a", "disk", false, ""},
-      {"-disk=a", "disk", false, ""},
-      {"--disks=a", "disk", false, ""},
-      {"--dis=a", "disk", false, ""},
-      {"disk=a", "disk", false, ""},
-      {"--shot=1:a", "rshot", false, ""},
+      {"--disk=a.msa", "disk", true, "a.msa"}, {"--disk=", "disk", true, ""},
+      {"--disk=x=y", "disk", true, "x=y"},     {"--disk", "disk", false, ""},
+      {"--Disk=a", "disk", false, ""},         {"-disk=a", "disk", false, ""},
+      {"--disks=a", "disk", false, ""},        {"--dis=a", "disk", false, ""},
+      {"disk=a", "disk", false, ""},           {"--shot=1:a", "rshot", false, ""},
       {"--rshot=1:a", "shot", false, ""},
   };
   for (const Case& c : cases) {
@@ -45,13 +40,20 @@ TEST(MatchOption, Rules) {
 
 TEST(NumberRules, DecimalAndHex) {
   const std::pair<const char*, int32_t> decimals[] = {
-      {"120", 120}, {"120:shot.bmp", 120}, {"  -7x", -7}, {"+5", 5}, {"", 0}, {"abc", 0},
-      {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"0x10", 0},
+      {"120", 120},
+      {"120:shot.bmp", 120},
+      {"  -7x", -7},
+      {"+5", 5},
+      {"", 0},
+      {"abc", 0},
+      {"99999999999", INT32_MAX},
+      {"-99999999999", INT32_MIN},
+      {"0x10", 0},
   };
   for (const auto& [text, value] : decimals) EXPECT_EQ(ParseDecimal(text), value) << text;
   const std::pair<const char*, uint32_t> hexes[] = {
-      {"4A2", 0x4A2}, {"0x4a2", 0x4A2}, {" 0X10:rest", 0x10}, {"", 0}, {"zz", 0},
-      {"1FFFF", 0x1FFFF}, {"123456789", 0x23456789}, {"-1", 0xFFFFFFFF},
+      {"4A2", 0x4A2}, {"0x4a2", 0x4A2},   {" 0X10:rest", 0x10},      {"", 0},
+      {"zz", 0},      {"1FFFF", 0x1FFFF}, {"123456789", 0x23456789}, {"-1", 0xFFFFFFFF},
   };
   for (const auto& [text, value] : hexes) EXPECT_EQ(ParseHex(text), value) << text;
 }
@@ -128,10 +130,11 @@ TEST(ParseOptions, EveryOption) {
        [](const RunOptions& o) {
          EXPECT_EQ(o.watches, (std::vector<uint32_t>{0x1000, 0x2000, 0x3000, 0, 5, 0}));
        }},
-      {{"--shot=10:a.bmp", "--shot=10:b.bmp", "--shot=2:c.bmp", "--rshot=3:r.bmp", "--lshot=4:l.bmp",
-        "--shot=nocolon"},
+      {{"--shot=10:a.bmp", "--shot=10:b.bmp", "--shot=2:c.bmp", "--rshot=3:r.bmp",
+        "--lshot=4:l.bmp", "--shot=nocolon"},
        [](const RunOptions& o) {
-         EXPECT_EQ(o.shots, (std::map<int32_t, std::string>{{0, "nocolon"}, {2, "c.bmp"}, {10, "b.bmp"}}));
+         EXPECT_EQ(o.shots,
+                   (std::map<int32_t, std::string>{{0, "nocolon"}, {2, "c.bmp"}, {10, "b.bmp"}}));
          EXPECT_EQ(o.render_shots, (std::map<int32_t, std::string>{{3, "r.bmp"}}));
          EXPECT_EQ(o.launcher_shots, (std::map<int32_t, std::string>{{4, "l.bmp"}}));
        }},
@@ -223,10 +226,8 @@ TEST(ParseOptions, HelpAndVersion) {
     bool version;
   };
   const Case cases[] = {
-      {{"--help"}, true, false},
-      {{"-h"}, true, false},
-      {{"--version"}, false, true},
-      {{"--frames=3", "--version", "--help"}, true, true},
+      {{"--help"}, true, false},      {{"-h"}, true, false},
+      {{"--version"}, false, true},   {{"--frames=3", "--version", "--help"}, true, true},
       {{"--headless"}, false, false},
   };
   for (const Case& c : cases) {
@@ -246,15 +247,39 @@ TEST(ParseOptions, HelpAndVersion) {
 // every form the usage shows is one the parser accepts.
 TEST(ParseOptions, UsageListsEveryOption) {
   const char* forms[] = {
-      "--disk=PATH", "--userdata=PATH", "--log=PATH", "--fullscreen", "--window", "--refresh=desktop",
-      "--aspect=square", "--program=NAME", "--aim=8|analog", "--cpu=N", "--flashes", "--entry-lane",
-      "--headless", "--frames=N", "--wav=PATH", "--shot=N:PATH", "--rshot=N:PATH", "--press=F:KEY[:N]",
-      "--poke=F:ADDR:VALUE", "--watch=ADDR[,ADDR...]", "--dump=N:PATH", "--profile=S:E:PATH",
-      "--trace-tos", "--lpress=N:BUTTON", "--lshot=N:PATH", "--lframes=N", "--help, -h", "--version",
+      "--disk=PATH",
+      "--userdata=PATH",
+      "--log=PATH",
+      "--fullscreen",
+      "--window",
+      "--refresh=desktop",
+      "--aspect=square",
+      "--program=NAME",
+      "--aim=8|analog",
+      "--cpu=N",
+      "--flashes",
+      "--entry-lane",
+      "--headless",
+      "--frames=N",
+      "--wav=PATH",
+      "--shot=N:PATH",
+      "--rshot=N:PATH",
+      "--press=F:KEY[:N]",
+      "--poke=F:ADDR:VALUE",
+      "--watch=ADDR[,ADDR...]",
+      "--dump=N:PATH",
+      "--profile=S:E:PATH",
+      "--trace-tos",
+      "--lpress=N:BUTTON",
+      "--lshot=N:PATH",
+      "--lframes=N",
+      "--help, -h",
+      "--version",
   };
   std::string usage = UsageText();
   size_t option_lines = 0;
-  for (size_t at = usage.find("\n  -"); at != std::string::npos; at = usage.find("\n  -", at + 1)) ++option_lines;
+  for (size_t at = usage.find("\n  -"); at != std::string::npos; at = usage.find("\n  -", at + 1))
+    ++option_lines;
   EXPECT_EQ(option_lines, std::size(forms)) << usage;
   for (const char* form : forms) {
     SCOPED_TRACE(form);

@@ -16,8 +16,10 @@ namespace {
 
 const std::string kWrongDisk = "not the Quorvex disk (QVRX1MEG.PRG not found)";
 const std::string kNotFound =
-    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to the program.";
-const std::string kSettingsHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)";
+    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
+    "the program.";
+const std::string kSettingsHeader =
+    "# Quorvex PC settings (edit while the game runs: it rereads this file)";
 
 // Windowless SDL drivers so the later platform set-up needs no display.
 ProcessSetup Windowless() {
@@ -60,7 +62,8 @@ class StartupTest : public ::testing::Test {
     EXPECT_EQ(made.exit_code, 0) << made.output;
     return folder / image_name;
   }
-  ProcessResult Run(const std::vector<std::string>& args, const ProcessSetup& setup = Windowless()) {
+  ProcessResult Run(const std::vector<std::string>& args,
+                    const ProcessSetup& setup = Windowless()) {
     // Built front to back: GCC 12 at -O3 reports inserting at the front of
     // a vector of strings as out of bounds (-Warray-bounds).
     std::vector<std::string> command{program};
@@ -98,8 +101,9 @@ TEST_F(StartupTest, GameDiskIsAcceptedAndSettingsAreWritten) {
   EXPECT_EQ(settings[0], kSettingsHeader);
   std::vector<std::string> values(settings.begin() + 1, settings.end());
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-  for (const char* line : {"analog_aim=0", "skel_50fps=1", "skel_dpad_speed=1", "skel_fire_mode_swap=0",
-                                  "skel_stick_curve=2", "skel_stick_deadzone=0.15", "skel_stick_speed=6"}) {
+  for (const char* line :
+       {"analog_aim=0", "skel_50fps=1", "skel_dpad_speed=1", "skel_fire_mode_swap=0",
+        "skel_stick_curve=2", "skel_stick_deadzone=0.15", "skel_stick_speed=6"}) {
     EXPECT_NE(std::find(values.begin(), values.end(), line), values.end()) << line;
   }
 
@@ -126,7 +130,8 @@ TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
   std::string other = MakeDisk("other.msa", {"VELKSPAR.PRG", "qvrx1meg.prg"});
   std::string missing = folder / "missing.msa";
   std::string truncated = folder / "truncated.msa";
-  WriteTextFile(truncated, std::string("\x0E\x0F\x00\x09\x00\x01\x00\x00\x00\x4F\x12\x00", 12) + std::string(600, 'x'));
+  WriteTextFile(truncated, std::string("\x0E\x0F\x00\x09\x00\x01\x00\x00\x00\x4F\x12\x00", 12) +
+                               std::string(600, 'x'));
   std::string tiny = folder / "tiny.st";
   WriteTextFile(tiny, std::string(100, '\0'));
   const Case cases[] = {
@@ -138,14 +143,16 @@ TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string log_path = folder / "q.log";
-    ProcessResult run = Run({"--headless", "--disk=" + c.disk, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+    ProcessResult run = Run({"--headless", "--disk=" + c.disk, "--log=" + log_path,
+                             "--userdata=" + (folder / std::string("u"))});
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.exit_code, 1);
-    std::string expected = "disk " + c.disk + ": " + std::to_string(c.files) + " files\n" + c.disk + ":\n" +
-                           kWrongDisk + "\n" + (c.reason.empty() ? "" : c.reason + "\n");
+    std::string expected = "disk " + c.disk + ": " + std::to_string(c.files) + " files\n" + c.disk +
+                           ":\n" + kWrongDisk + "\n" + (c.reason.empty() ? "" : c.reason + "\n");
     EXPECT_EQ(ReadTextFile(log_path), expected);
     EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
-    EXPECT_FALSE(fs::exists(folder.path / "u" / "settings.txt"));  // start-up stopped before the settings
+    EXPECT_FALSE(
+        fs::exists(folder.path / "u" / "settings.txt"));  // start-up stopped before the settings
   }
 }
 
@@ -158,8 +165,8 @@ TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
   ProcessResult run = Run({"--disk=" + missing, "--log=" + log_path}, no_display);
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(ReadTextFile(log_path),
-            "disk " + missing + ": 0 files\n" + missing + ":\n" + kWrongDisk + "\ncan't read " + missing + "\n");
+  EXPECT_EQ(ReadTextFile(log_path), "disk " + missing + ": 0 files\n" + missing + ":\n" +
+                                        kWrongDisk + "\ncan't read " + missing + "\n");
 
   std::string alone = PlaceProgram(folder.path / "alone");
   program = alone;
@@ -186,15 +193,16 @@ TEST_F(StartupTest, SearchBesideTheProgramAndDefaultUserFolder) {
   ExpectStartupPassed(run);
   std::vector<std::string> log = Lines(ReadTextFile((home / "userdata" / "quorvex.log").string()));
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log[0], "disk " + (home / "game" / "disk.msa").string() + ": 1 files");  // the earlier run's lines are gone
+  EXPECT_EQ(log[0], "disk " + (home / "game" / "disk.msa").string() +
+                        ": 1 files");  // the earlier run's lines are gone
   EXPECT_TRUE(fs::exists(home / "userdata" / "settings.txt"));
 }
 
 TEST_F(StartupTest, UnknownOptionsAndAnUnwritableLog) {
   std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
   std::string log_path = folder / "no/such/folder/q.log";
-  ProcessResult run = Run({"--bogus", "--headless", "--frames=1", "--disk=" + disk, "--log=" + log_path,
-                           "--userdata=" + (folder / std::string("u"))});
+  ProcessResult run = Run({"--bogus", "--headless", "--frames=1", "--disk=" + disk,
+                           "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
   ExpectStartupPassed(run);
   EXPECT_EQ(run.output.rfind("unknown option --bogus\n", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("disk " + disk + ": 1 files\n"), std::string::npos) << run.output;
@@ -234,22 +242,31 @@ TEST_F(StartupTest, DiskFormattedByTheDosTools) {
   std::vector<std::string> names = {"ONE.TXT", "TWO.BIN", "THREE"};
   for (const std::string& name : names) {
     WriteTextFile(folder / name, std::string(1000 * name.size(), 'q'));
-    ASSERT_EQ(RunProcess({"/usr/bin/mcopy", "-i", image, folder / name, "::" + name}, mtools).exit_code, 0);
+    ASSERT_EQ(
+        RunProcess({"/usr/bin/mcopy", "-i", image, folder / name, "::" + name}, mtools).exit_code,
+        0);
   }
   std::string log_path = folder / "q.log";
-  ProcessResult run = Run({"--headless", "--disk=" + image, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+  ProcessResult run = Run({"--headless", "--disk=" + image, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u"))});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(ReadTextFile(log_path), "disk " + image + ": 3 files\n" + image + ":\n" + kWrongDisk + "\n");
+  EXPECT_EQ(ReadTextFile(log_path),
+            "disk " + image + ": 3 files\n" + image + ":\n" + kWrongDisk + "\n");
 
   WriteTextFile(folder / "QVRX1MEG.PRG", "program");
-  ASSERT_EQ(RunProcess({"/usr/bin/mcopy", "-i", image, folder / "QVRX1MEG.PRG", "::QVRX1MEG.PRG"}, mtools).exit_code, 0);
-  run = Run({"--headless", "--frames=1", "--disk=" + image, "--log=" + log_path, "--userdata=" + (folder / std::string("u"))});
+  ASSERT_EQ(
+      RunProcess({"/usr/bin/mcopy", "-i", image, folder / "QVRX1MEG.PRG", "::QVRX1MEG.PRG"}, mtools)
+          .exit_code,
+      0);
+  run = Run({"--headless", "--frames=1", "--disk=" + image, "--log=" + log_path,
+             "--userdata=" + (folder / std::string("u"))});
   ExpectStartupPassed(run);
   EXPECT_EQ(Lines(ReadTextFile(log_path)).at(0), "disk " + image + ": 4 files");
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheExecutable) {
-  EXPECT_EQ(fs::weakly_canonical(ProgramFolder()), fs::weakly_canonical(fs::path(QUORVEX_BINARY_DIR) / "tests/app"));
+  EXPECT_EQ(fs::weakly_canonical(ProgramFolder()),
+            fs::weakly_canonical(fs::path(QUORVEX_BINARY_DIR) / "tests/app"));
 }
 
 }  // namespace

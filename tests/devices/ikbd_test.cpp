@@ -15,10 +15,10 @@
 #include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
-#include "tos/ikbdsys.h"
 #include "st/bus.h"
 #include "st/machine.h"
 #include "st/mfp.h"
+#include "tos/ikbdsys.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST(Ikbd, JoystickPacketsByModeAndPort) {
   st::JoystickEvent(*m, 1, 0x01);
   EXPECT_TRUE(m->acia_queue.empty());
   EXPECT_EQ(m->joy_state[1], 0x01);  // the state is still followed
-  st::JoystickEvent(*m, 2, 0x01);      // no such port
+  st::JoystickEvent(*m, 2, 0x01);    // no such port
   st::JoystickEvent(*m, -1, 0x01);
   EXPECT_TRUE(m->acia_queue.empty());
 }
@@ -323,14 +323,14 @@ TEST(Console, ScanCodeTable) {
     uint8_t plain, shifted;
   };
   const Case cases[] = {
-      {0x01, 0x1B, 0x1B}, {0x02, '1', '!'},   {0x03, '2', '"'},   {0x04, '3', '#'},
-      {0x07, '6', '^'},   {0x0B, '0', ')'},   {0x0C, '-', '_'},   {0x0D, '=', '+'},
-      {0x0E, 0x08, 0x08}, {0x0F, 0x09, 0x09}, {0x10, 'q', 'Q'},   {0x1A, '[', '{'},
-      {0x1B, ']', '}'},   {0x1C, 0x0D, 0x0D}, {0x1E, 'a', 'A'},   {0x27, ';', ':'},
-      {0x28, '\'', '@'},  {0x29, '`', '~'},   {0x2B, '#', '~'},   {0x2C, 'z', 'Z'},
-      {0x32, 'm', 'M'},   {0x33, ',', '<'},   {0x34, '.', '>'},   {0x35, '/', '?'},
-      {0x39, ' ', ' '},   {0x00, 0, 0},       {0x1D, 0, 0},       {0x2A, 0, 0},
-      {0x36, 0, 0},       {0x37, 0, 0},       {0x38, 0, 0},       {0x3A, 0, 0},
+      {0x01, 0x1B, 0x1B}, {0x02, '1', '!'},   {0x03, '2', '"'}, {0x04, '3', '#'},
+      {0x07, '6', '^'},   {0x0B, '0', ')'},   {0x0C, '-', '_'}, {0x0D, '=', '+'},
+      {0x0E, 0x08, 0x08}, {0x0F, 0x09, 0x09}, {0x10, 'q', 'Q'}, {0x1A, '[', '{'},
+      {0x1B, ']', '}'},   {0x1C, 0x0D, 0x0D}, {0x1E, 'a', 'A'}, {0x27, ';', ':'},
+      {0x28, '\'', '@'},  {0x29, '`', '~'},   {0x2B, '#', '~'}, {0x2C, 'z', 'Z'},
+      {0x32, 'm', 'M'},   {0x33, ',', '<'},   {0x34, '.', '>'}, {0x35, '/', '?'},
+      {0x39, ' ', ' '},   {0x00, 0, 0},       {0x1D, 0, 0},     {0x2A, 0, 0},
+      {0x36, 0, 0},       {0x37, 0, 0},       {0x38, 0, 0},     {0x3A, 0, 0},
       {0x3B, 0, 0},       {0x72, 0, 0},       {0x7F, 0, 0},
   };
   for (Case c : cases) {

@@ -127,9 +127,7 @@ TEST(Ym2149, MixerGatesFollowToneAndNoiseBits) {
       {0x37, 1, 0, false},  // noise A on, noise low
       {0x37, 0, 1, true},   // noise A on, noise high
       {0x36, 1, 0, false},  // both on: both must be high
-      {0x36, 0, 1, false},
-      {0x36, 1, 1, true},
-      {0xFF, 0, 0, true},  // bits 6-7 change nothing
+      {0x36, 0, 1, false}, {0x36, 1, 1, true}, {0xFF, 0, 0, true},  // bits 6-7 change nothing
   };
   for (const Case& c : cases) {
     st::YmWrite(ym, 7, c.mixer);
@@ -227,7 +225,8 @@ TEST(Ym2149, EnvelopeShapes) {
           case 'H': want = 31; break;
           case 'L': want = 0; break;
         }
-        ASSERT_EQ(st::EnvelopeLevel(ym), want) << "shape " << shape << " cycle " << cycle << " step " << k;
+        ASSERT_EQ(st::EnvelopeLevel(ym), want)
+            << "shape " << shape << " cycle " << cycle << " step " << k;
         st::Step(ym);
       }
     }
@@ -346,7 +345,8 @@ TEST(Ym2149, FractionalSampleCarriesOver) {
 // before every interval and stepping at every step boundary.
 void ReferenceGenerate(Ym2149& ym, double ticks, std::vector<float>& out) {
   while (ticks > 1e-9) {
-    double dt = std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
+    double dt =
+        std::min({ticks, ym.step_ticks - ym.step_time, ym.ticks_per_sample - ym.sample_time});
     double level = st::Mix(ym);
     ym.sample_sum += level * dt;
     ym.sample_time += dt;
@@ -384,7 +384,9 @@ TEST(Ym2149, GenerateMatchesTheStepByStepDefinition) {
         int reg = int(next(14));
         // Small periods keep the counters busy; some writes shrink a period
         // below a running counter.
-        uint8_t value = uint8_t(reg == 7 ? next(64) : reg == 1 || reg == 3 || reg == 5 || reg == 12 ? next(2) : next(256));
+        uint8_t value = uint8_t(reg == 7                                        ? next(64)
+                                : reg == 1 || reg == 3 || reg == 5 || reg == 12 ? next(2)
+                                                                                : next(256));
         st::YmWrite(fast, reg, value);
         st::YmWrite(slow, reg, value);
       }
@@ -395,7 +397,8 @@ TEST(Ym2149, GenerateMatchesTheStepByStepDefinition) {
     }
     ASSERT_NEAR(double(fast_out.size()), double(slow_out.size()), 1.0) << seed;
     size_t n = std::min(fast_out.size(), slow_out.size());
-    for (size_t i = 0; i < n; ++i) ASSERT_NEAR(fast_out[i], slow_out[i], 1e-5) << "seed " << seed << " sample " << i;
+    for (size_t i = 0; i < n; ++i)
+      ASSERT_NEAR(fast_out[i], slow_out[i], 1e-5) << "seed " << seed << " sample " << i;
     EXPECT_EQ(fast.tone_counter, slow.tone_counter) << seed;
     EXPECT_EQ(fast.tone_out, slow.tone_out) << seed;
     EXPECT_EQ(fast.noise_lfsr, slow.noise_lfsr) << seed;

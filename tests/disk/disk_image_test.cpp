@@ -141,16 +141,20 @@ std::vector<MsaCase> MsaCases() {
   }
   {
     Bytes track(512);
-    for (size_t i = 0; i < track.size(); ++i) track[i] = i % 3 == 0 ? 0xE5 : static_cast<uint8_t>(i);
+    for (size_t i = 0; i < track.size(); ++i)
+      track[i] = i % 3 == 0 ? 0xE5 : static_cast<uint8_t>(i);
     Bytes f = MsaHeader(1, 0, 0, 0);
     AddRecord(f, track);
-    cases.push_back({"a record as long as the track is copied, $E5 included", f, track, "previous"});
+    cases.push_back(
+        {"a record as long as the track is copied, $E5 included", f, track, "previous"});
   }
   {
     Bytes f = MsaHeader(1, 0, 0, 0);
     AddRecord(f, {0x01, 0xE5, 0x07, 0x00, 0x00, 0x02, 0xE5, 0x09, 0x00});
-    cases.push_back({"a run of 0 adds nothing; $E5 among the last three bytes is a byte", f,
-                     {0x01, 0x02, 0xE5, 0x09, 0x00}, "previous"});
+    cases.push_back({"a run of 0 adds nothing; $E5 among the last three bytes is a byte",
+                     f,
+                     {0x01, 0x02, 0xE5, 0x09, 0x00},
+                     "previous"});
   }
   {
     Bytes f = MsaHeader(1, 0, 0, 0);

@@ -30,11 +30,11 @@ struct SmallDisk {
   explicit SmallDisk(size_t sectors = 40) : image(sectors * 512, 0) {
     image[11] = 0x00;  // 512 bytes per sector
     image[12] = 0x02;
-    image[13] = 1;     // sectors per cluster
-    image[14] = 1;     // reserved sectors
-    image[16] = 2;     // FATs
-    image[17] = 16;    // root entries
-    image[22] = 1;     // sectors per FAT
+    image[13] = 1;   // sectors per cluster
+    image[14] = 1;   // reserved sectors
+    image[16] = 2;   // FATs
+    image[17] = 16;  // root entries
+    image[22] = 1;   // sectors per FAT
   }
   void SetFat(unsigned c, unsigned value) {
     uint8_t* p = image.data() + kFat + c + c / 2;
@@ -46,7 +46,8 @@ struct SmallDisk {
       p[1] = static_cast<uint8_t>((p[1] & 0xF0) | ((value >> 8) & 0x0F));
     }
   }
-  void SetEntry(int index, const char name11[12], uint8_t attributes, unsigned cluster, uint32_t size) {
+  void SetEntry(int index, const char name11[12], uint8_t attributes, unsigned cluster,
+                uint32_t size) {
     uint8_t* e = image.data() + kRoot + static_cast<size_t>(index) * 32;
     std::memcpy(e, name11, 11);
     e[11] = attributes;
@@ -82,7 +83,11 @@ TEST(ReadDiskFiles, BootSectorMustQualify) {
   };
   const Case cases[] = {
       {"shorter than a sector", [](Bytes& b) { b.resize(511); }},
-      {"256 bytes per sector", [](Bytes& b) { b[11] = 0; b[12] = 1; }},
+      {"256 bytes per sector",
+       [](Bytes& b) {
+         b[11] = 0;
+         b[12] = 1;
+       }},
       {"0 sectors per cluster", [](Bytes& b) { b[13] = 0; }},
   };
   for (const Case& c : cases) {
@@ -103,7 +108,10 @@ TEST(ReadDiskFiles, NamesAreTakenAsStored) {
   disk.AddFile(2, "qvrx1megprg", 4, 1, 1);
   disk.AddFile(3, "A B     C  ", 5, 1, 1);
   disk.AddFile(4, "        DAT", 6, 1, 1);
-  disk.AddFile(5, "\x81\xFFX     " "\xE5  ", 7, 1, 1);
+  disk.AddFile(5,
+               "\x81\xFFX     "
+               "\xE5  ",
+               7, 1, 1);
   DiskFiles files = ReadDiskFiles(disk.image);
   std::vector<std::string> names;
   for (const auto& [name, data] : files) names.push_back(name);
@@ -141,7 +149,8 @@ TEST(ReadDiskFiles, ClusterChains) {
   };
   const Case cases[] = {
       {"three clusters in order, cut to the size",
-       [](SmallDisk& d) { d.AddFile(0, "F          ", 2, 3, 1100); }, ClusterBytes({2, 3, 4}, 1100)},
+       [](SmallDisk& d) { d.AddFile(0, "F          ", 2, 3, 1100); },
+       ClusterBytes({2, 3, 4}, 1100)},
       {"scattered chain 7 -> 3 -> 9",
        [](SmallDisk& d) {
          d.SetEntry(0, "F          ", 0, 7, 1536);
@@ -322,12 +331,9 @@ TEST(ReadDiskFiles, DirectoryCutByTheImageEnd) {
 
 TEST(MakeFat12Image, WritesWhatTheReaderReads) {
   std::vector<DiskEntry> entries = {
-      {"LABEL12345X", {}, 0x08},
-      {"EMPTY.DAT", {}, 0},
-      {"ONE.BIN", Pattern(1, 1), 0},
-      {"CLUSTER.BIN", Pattern(1024, 2), 0},
-      {"BIG.PRG", Pattern(70000, 3), 0},
-      {"NOEXT", Pattern(3000, 4), 0},
+      {"LABEL12345X", {}, 0x08},         {"EMPTY.DAT", {}, 0},
+      {"ONE.BIN", Pattern(1, 1), 0},     {"CLUSTER.BIN", Pattern(1024, 2), 0},
+      {"BIG.PRG", Pattern(70000, 3), 0}, {"NOEXT", Pattern(3000, 4), 0},
       {"lower.txt", Pattern(10, 5), 0},
   };
   std::string error;
@@ -441,7 +447,8 @@ TEST(ForeignDisk, MkfsFatAndMcopy) {
     GTEST_SKIP() << "dosfstools or mtools not installed";
   TempFolder folder;
   std::string image = folder / "dos.st";
-  ProcessResult made = RunProcess({"/usr/sbin/mkfs.fat", "-F", "12", "-C", "-n", "GAMEDISK", image, "720"});
+  ProcessResult made =
+      RunProcess({"/usr/sbin/mkfs.fat", "-F", "12", "-C", "-n", "GAMEDISK", image, "720"});
   ASSERT_EQ(made.exit_code, 0) << made.output;
   const std::vector<std::pair<std::string, Bytes>> files = {
       {"QVRX1MEG.PRG", Pattern(200000, 1)}, {"README.TXT", Pattern(700, 2)}, {"EMPTY", {}}};
@@ -449,12 +456,17 @@ TEST(ForeignDisk, MkfsFatAndMcopy) {
   setup.set_environment.push_back({"MTOOLS_SKIP_CHECK", "1"});
   for (const auto& [name, data] : files) {
     WriteTextFile(folder / name, std::string(data.begin(), data.end()));
-    ProcessResult copied = RunProcess({"/usr/bin/mcopy", "-i", image, folder / name, "::" + name}, setup);
+    ProcessResult copied =
+        RunProcess({"/usr/bin/mcopy", "-i", image, folder / name, "::" + name}, setup);
     ASSERT_EQ(copied.exit_code, 0) << copied.output;
   }
   ASSERT_EQ(RunProcess({"/usr/bin/mmd", "-i", image, "::SUB"}, setup).exit_code, 0);
-  ASSERT_EQ(RunProcess({"/usr/bin/mcopy", "-i", image, folder / "README.TXT", "::SUB/INNER.TXT"}, setup).exit_code, 0);
-  ASSERT_EQ(RunProcess({"/usr/bin/mdel", "-i", image, "::EMPTY"}, setup).exit_code, 0);  // a deleted entry
+  ASSERT_EQ(
+      RunProcess({"/usr/bin/mcopy", "-i", image, folder / "README.TXT", "::SUB/INNER.TXT"}, setup)
+          .exit_code,
+      0);
+  ASSERT_EQ(RunProcess({"/usr/bin/mdel", "-i", image, "::EMPTY"}, setup).exit_code,
+            0);  // a deleted entry
 
   std::string error;
   DiskFiles disk = ReadDiskFiles(ReadDiskImage(image, error));

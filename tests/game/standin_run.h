@@ -19,68 +19,69 @@ namespace standin {
 namespace fs = std::filesystem;
 
 inline std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 // A RAM dump of the run (1 MB from address 0).
 struct Ram {
-    std::vector<uint8_t> bytes;
-    uint8_t Byte(uint32_t a) const { return a < bytes.size() ? bytes[a] : 0; }
-    uint16_t Word(uint32_t a) const { return static_cast<uint16_t>(Byte(a) << 8 | Byte(a + 1)); }
-    int16_t Signed(uint32_t a) const { return static_cast<int16_t>(Word(a)); }
-    uint32_t Long(uint32_t a) const { return static_cast<uint32_t>(Word(a)) << 16 | Word(a + 2); }
+  std::vector<uint8_t> bytes;
+  uint8_t Byte(uint32_t a) const { return a < bytes.size() ? bytes[a] : 0; }
+  uint16_t Word(uint32_t a) const { return static_cast<uint16_t>(Byte(a) << 8 | Byte(a + 1)); }
+  int16_t Signed(uint32_t a) const { return static_cast<int16_t>(Word(a)); }
+  uint32_t Long(uint32_t a) const { return static_cast<uint32_t>(Word(a)) << 16 | Word(a + 2); }
 };
 
 struct Result {
-    int exit_code = -1;
-    std::string log;
-    bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
-    bool Contains(const std::string& text) const { return log.find(text) != std::string::npos; }
+  int exit_code = -1;
+  std::string log;
+  bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
+  bool Contains(const std::string& text) const { return log.find(text) != std::string::npos; }
 };
 
 class Run : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("qv_standin_") + info->test_suite_name() + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "user");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
-    // Runs the executable headless on `disk` with the arguments; a RAM dump
-    // taken before frame `dump_frame` runs (-1: none) lands in `ram`.
-    Result Start(const std::string& disk, std::vector<std::string> args, int dump_frame = -1) {
-        if (dump_frame >= 0) args.push_back("--dump=" + std::to_string(dump_frame) + ":" + (dir_ / "ram.bin").string());
-        std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(disk) +
-                              " --userdata=" + Quote((dir_ / "user").string());
-        for (const std::string& a : args) command += " " + Quote(a);
-        command += " >/dev/null 2>" + Quote((dir_ / "stderr.txt").string());
-        const int status = std::system(command.c_str());
-        Result r;
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::vector<uint8_t> log = ReadBytes(dir_ / "user" / "quorvex.log");
-        r.log.assign(log.begin(), log.end());
-        if (dump_frame >= 0) ram.bytes = ReadBytes(dir_ / "ram.bin");
-        return r;
-    }
-    void WriteSettings(const std::string& text) {
-        std::ofstream out(dir_ / "user" / "settings.txt");
-        out << text;
-    }
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("qv_standin_") + info->test_suite_name() + "_" +
+                                        info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "user");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  // Runs the executable headless on `disk` with the arguments; a RAM dump
+  // taken before frame `dump_frame` runs (-1: none) lands in `ram`.
+  Result Start(const std::string& disk, std::vector<std::string> args, int dump_frame = -1) {
+    if (dump_frame >= 0)
+      args.push_back("--dump=" + std::to_string(dump_frame) + ":" + (dir_ / "ram.bin").string());
+    std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(disk) +
+                          " --userdata=" + Quote((dir_ / "user").string());
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >/dev/null 2>" + Quote((dir_ / "stderr.txt").string());
+    const int status = std::system(command.c_str());
+    Result r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<uint8_t> log = ReadBytes(dir_ / "user" / "quorvex.log");
+    r.log.assign(log.begin(), log.end());
+    if (dump_frame >= 0) ram.bytes = ReadBytes(dir_ / "ram.bin");
+    return r;
+  }
+  void WriteSettings(const std::string& text) {
+    std::ofstream out(dir_ / "user" / "settings.txt");
+    out << text;
+  }
 
-    fs::path dir_;
-    Ram ram;
+  fs::path dir_;
+  Ram ram;
 };
 
 }  // namespace standin

@@ -27,76 +27,79 @@ namespace input_test {
 using Bytes = std::vector<uint8_t>;
 
 inline SDL_Event Key(SDL_Scancode code, bool down, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.scancode = code;
-    return e;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = code;
+  return e;
 }
 
 inline SDL_Event Button(SDL_GameControllerButton button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = static_cast<Uint8>(button);
-    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
 }
 
 // A folder for the log and settings.txt, removed after a passing test.
 class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::temp_directory_path() / ("qv_input_" + name + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        OpenLog((path_ / "log.txt").string());
+ public:
+  TempFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
     }
-    ~TempFolder() {
-        OpenLog("");
-        ClearSettings();
-        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(path_);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::string Read(const std::string& file) const {
-        std::ifstream in(path_ / file);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    bool Logged(const std::string& line) const { return Read("log.txt").find(line + "\n") != std::string::npos; }
+    path_ = std::filesystem::temp_directory_path() /
+            ("qv_input_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    OpenLog((path_ / "log.txt").string());
+  }
+  ~TempFolder() {
+    OpenLog("");
+    ClearSettings();
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(path_);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(path_ / file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool Logged(const std::string& line) const {
+    return Read("log.txt").find(line + "\n") != std::string::npos;
+  }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // One session's controls on a bare machine. The machine runs no program:
 // what the controls send stays in the ACIA queue, where Take() reads it.
 // The mouse is off, so joystick 0 reports too.
 struct Bench {
-    explicit Bench(bool main_adaptations = true, bool second_game = false)
-        : machine(std::make_unique<st::Machine>()),
-          controls(run, main_adaptations, second_game, [this] { return now; }) {
-        machine->mouse_on = false;
-    }
+  explicit Bench(bool main_adaptations = true, bool second_game = false)
+      : machine(std::make_unique<st::Machine>()),
+        controls(run, main_adaptations, second_game, [this] { return now; }) {
+    machine->mouse_on = false;
+  }
 
-    Bytes Take() {
-        Bytes out(machine->acia_queue.begin(), machine->acia_queue.end());
-        machine->acia_queue.clear();
-        return out;
-    }
-    void SetState(uint32_t value) { st::PokeLong(*machine, input::kMainStateAddress, value); }
-    bool Send(const SDL_Event& e) { return controls.HandleEvent(e, machine.get()); }
-    void Frame() { controls.Frame(*machine); }
-    uint8_t Port(int port) const { return machine->joy_state[static_cast<size_t>(port)]; }
+  Bytes Take() {
+    Bytes out(machine->acia_queue.begin(), machine->acia_queue.end());
+    machine->acia_queue.clear();
+    return out;
+  }
+  void SetState(uint32_t value) { st::PokeLong(*machine, input::kMainStateAddress, value); }
+  bool Send(const SDL_Event& e) { return controls.HandleEvent(e, machine.get()); }
+  void Frame() { controls.Frame(*machine); }
+  uint8_t Port(int port) const { return machine->joy_state[static_cast<size_t>(port)]; }
 
-    uint64_t now = 100000;
-    input::RunInput run;
-    std::unique_ptr<st::Machine> machine;
-    input::Controls controls;
+  uint64_t now = 100000;
+  input::RunInput run;
+  std::unique_ptr<st::Machine> machine;
+  input::Controls controls;
 };
 
 }  // namespace input_test

@@ -14,151 +14,160 @@ using Text = std::optional<std::string>;
 const Text kNone = std::nullopt;
 
 struct MainCase {
-    MainState state;
-    bool pad;
-    uint64_t now, quit_deadline, aim_hint_until;
-    bool analog_aim;
-    Text text;
+  MainState state;
+  bool pad;
+  uint64_t now, quit_deadline, aim_hint_until;
+  bool analog_aim;
+  Text text;
 };
 
 TEST(MainOverlayText, RowsTriedFromTheTop) {
-    const MainCase cases[] = {
-        {MainState::kPaused, false, 0, 0, 0, false, "O: resume   Esc: quit to title\nT / G: tentacle on / off"},
-        {MainState::kPaused, true, 0, 0, 0, false, "Back: resume   B: quit to title\nY: tentacle (left stick plays)"},
-        // The pause text wins over a running quit prompt.
-        {MainState::kPaused, false, 5, 10, 10, false, "O: resume   Esc: quit to title\nT / G: tentacle on / off"},
-        {MainState::kTitle, false, 5, 10, 0, false, "Press Esc again to quit"},
-        {MainState::kTitle, true, 5, 10, 10, true, "Press B again to quit"},
-        {MainState::kTitle, false, 10, 10, 0, false, kNone},
-        {MainState::kTitle, true, 5, 0, 10, true, "RB: analog aim ON"},
-        {MainState::kTitle, true, 5, 0, 10, false, "RB: analog aim OFF (8 directions)"},
-        {MainState::kTitle, true, 10, 0, 10, false, kNone},
-        {MainState::kTitle, false, 5, 0, 10, true, kNone},
-        {MainState::kInPlay, true, 5, 10, 10, true, kNone},
-        {MainState::kOther, false, 5, 10, 10, true, kNone},
-    };
-    for (const MainCase& c : cases) {
-        input::MainOverlayInputs in{c.state, c.pad, c.now, c.quit_deadline, c.aim_hint_until, c.analog_aim};
-        EXPECT_EQ(input::MainOverlayText(in), c.text) << static_cast<int>(c.state) << " pad " << c.pad << " now "
-                                                      << c.now;
-    }
+  const MainCase cases[] = {
+      {MainState::kPaused, false, 0, 0, 0, false,
+       "O: resume   Esc: quit to title\nT / G: tentacle on / off"},
+      {MainState::kPaused, true, 0, 0, 0, false,
+       "Back: resume   B: quit to title\nY: tentacle (left stick plays)"},
+      // The pause text wins over a running quit prompt.
+      {MainState::kPaused, false, 5, 10, 10, false,
+       "O: resume   Esc: quit to title\nT / G: tentacle on / off"},
+      {MainState::kTitle, false, 5, 10, 0, false, "Press Esc again to quit"},
+      {MainState::kTitle, true, 5, 10, 10, true, "Press B again to quit"},
+      {MainState::kTitle, false, 10, 10, 0, false, kNone},
+      {MainState::kTitle, true, 5, 0, 10, true, "RB: analog aim ON"},
+      {MainState::kTitle, true, 5, 0, 10, false, "RB: analog aim OFF (8 directions)"},
+      {MainState::kTitle, true, 10, 0, 10, false, kNone},
+      {MainState::kTitle, false, 5, 0, 10, true, kNone},
+      {MainState::kInPlay, true, 5, 10, 10, true, kNone},
+      {MainState::kOther, false, 5, 10, 10, true, kNone},
+  };
+  for (const MainCase& c : cases) {
+    input::MainOverlayInputs in{c.state,          c.pad,       c.now, c.quit_deadline,
+                                c.aim_hint_until, c.analog_aim};
+    EXPECT_EQ(input::MainOverlayText(in), c.text)
+        << static_cast<int>(c.state) << " pad " << c.pad << " now " << c.now;
+  }
 }
 
 struct SecondCase {
-    uint16_t state;
-    bool pad;
-    uint64_t now, quit_deadline, hint_until;
-    Text text;
+  uint16_t state;
+  bool pad;
+  uint64_t now, quit_deadline, hint_until;
+  Text text;
 };
 
 TEST(SecondOverlayText, RowsTriedFromTheTop) {
-    const SecondCase cases[] = {
-        {5, false, 5, 10, 10, "Press Esc again to quit"},
-        {5, true, 5, 10, 10, "Press B again to quit"},
-        {5, true, 5, 0, 10, "A: play   X: options   B: quit\nY: game secrets   LB: more info"},
-        {5, false, 5, 0, 10, kNone},
-        {5, true, 10, 0, 10, kNone},
-        {12, false, 0, 0, 0, "Space: resume   Q or Esc: quit to title"},
-        {12, true, 0, 0, 0, "Back: resume   B: quit to title"},
-        {6, true, 0, 0, 0, "D-pad: level - / +   A: let's blast!"},
-        {6, false, 0, 0, 0, kNone},
-        {9, true, 0, 0, 0, "D-pad: letter   A: pick   B: delete\nStart: done"},
-        {9, false, 0, 0, 0, kNone},
-        {10, true, 0, 0, 0, "D-pad: choose   A: select   B: back"},
-        {10, false, 0, 0, 0, kNone},
-        {1, true, 5, 10, 10, kNone},
-        {0, true, 5, 10, 10, kNone},
-    };
-    for (const SecondCase& c : cases) {
-        input::SecondOverlayInputs in{c.state, c.pad, c.now, c.quit_deadline, c.hint_until};
-        EXPECT_EQ(input::SecondOverlayText(in), c.text) << c.state << " pad " << c.pad << " now " << c.now;
-    }
+  const SecondCase cases[] = {
+      {5, false, 5, 10, 10, "Press Esc again to quit"},
+      {5, true, 5, 10, 10, "Press B again to quit"},
+      {5, true, 5, 0, 10, "A: play   X: options   B: quit\nY: game secrets   LB: more info"},
+      {5, false, 5, 0, 10, kNone},
+      {5, true, 10, 0, 10, kNone},
+      {12, false, 0, 0, 0, "Space: resume   Q or Esc: quit to title"},
+      {12, true, 0, 0, 0, "Back: resume   B: quit to title"},
+      {6, true, 0, 0, 0, "D-pad: level - / +   A: let's blast!"},
+      {6, false, 0, 0, 0, kNone},
+      {9, true, 0, 0, 0, "D-pad: letter   A: pick   B: delete\nStart: done"},
+      {9, false, 0, 0, 0, kNone},
+      {10, true, 0, 0, 0, "D-pad: choose   A: select   B: back"},
+      {10, false, 0, 0, 0, kNone},
+      {1, true, 5, 10, 10, kNone},
+      {0, true, 5, 10, 10, kNone},
+  };
+  for (const SecondCase& c : cases) {
+    input::SecondOverlayInputs in{c.state, c.pad, c.now, c.quit_deadline, c.hint_until};
+    EXPECT_EQ(input::SecondOverlayText(in), c.text)
+        << c.state << " pad " << c.pad << " now " << c.now;
+  }
 }
 
 TEST(LayoutOverlay, OneLineSitsTwentyTwoPixelsAboveTheBottom) {
-    std::vector<input::OverlayLine> lines = input::LayoutOverlay("Press Esc again to quit", 217);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "Press Esc again to quit");
-    EXPECT_EQ(lines[0].y, 217 - 22);
-    EXPECT_EQ(lines[0].width, 8 * 23);
-    EXPECT_EQ(lines[0].x, (320 - 8 * 23) / 2);
+  std::vector<input::OverlayLine> lines = input::LayoutOverlay("Press Esc again to quit", 217);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "Press Esc again to quit");
+  EXPECT_EQ(lines[0].y, 217 - 22);
+  EXPECT_EQ(lines[0].width, 8 * 23);
+  EXPECT_EQ(lines[0].x, (320 - 8 * 23) / 2);
 }
 
 TEST(LayoutOverlay, TwoLinesTenPixelsApartEachCentred) {
-    std::vector<input::OverlayLine> lines = input::LayoutOverlay("O: resume   Esc: quit to title\nT / G: tentacle on / off", 200);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, "O: resume   Esc: quit to title");
-    EXPECT_EQ(lines[1].text, "T / G: tentacle on / off");
-    EXPECT_EQ(lines[0].y, 200 - 32);
-    EXPECT_EQ(lines[1].y, 200 - 22);
-    EXPECT_EQ(lines[0].x, (320 - 8 * 30) / 2);
-    EXPECT_EQ(lines[1].x, (320 - 8 * 24) / 2);
-    EXPECT_EQ(lines[1].width, 8 * 24);
+  std::vector<input::OverlayLine> lines =
+      input::LayoutOverlay("O: resume   Esc: quit to title\nT / G: tentacle on / off", 200);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "O: resume   Esc: quit to title");
+  EXPECT_EQ(lines[1].text, "T / G: tentacle on / off");
+  EXPECT_EQ(lines[0].y, 200 - 32);
+  EXPECT_EQ(lines[1].y, 200 - 22);
+  EXPECT_EQ(lines[0].x, (320 - 8 * 30) / 2);
+  EXPECT_EQ(lines[1].x, (320 - 8 * 24) / 2);
+  EXPECT_EQ(lines[1].width, 8 * 24);
 }
 
 TEST(LayoutOverlay, OddWidthsRoundToWholePixels) {
-    std::vector<input::OverlayLine> lines = input::LayoutOverlay("abc", 200);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].x, 148);  // (320 - 24) / 2
+  std::vector<input::OverlayLine> lines = input::LayoutOverlay("abc", 200);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].x, 148);  // (320 - 24) / 2
 }
 
 // A canvas that records what is drawn on it.
 class RecordingCanvas : public present::Canvas {
-public:
-    struct Op {
-        char kind;  // 'R' rectangle, 'T' text
-        present::Rect rect;
-        std::string text;
-        present::Color colour;
-    };
-    std::vector<Op> ops;
+ public:
+  struct Op {
+    char kind;  // 'R' rectangle, 'T' text
+    present::Rect rect;
+    std::string text;
+    present::Color colour;
+  };
+  std::vector<Op> ops;
 
-    std::string Name() const override { return "recording"; }
-    bool CrtAvailable() const override { return false; }
-    void OutputSize(int& w, int& h) const override { w = 320, h = 200; }
-    void SetLogicalSize(int, int) override {}
-    present::Rect LogicalViewport() const override { return {0, 0, 320, 200}; }
-    void Clear(present::Color) override {}
-    void FillRect(const present::Rect& r, present::Color c, present::Blend) override { ops.push_back({'R', r, "", c}); }
-    void OutlineRect(const present::Rect&, present::Color) override {}
-    void Triangles(const std::vector<present::Vertex>&, const std::vector<int>&, present::TextureId,
-                   present::Blend) override {}
-    void Text(float x, float y, float scale, const std::string& text, present::Color c) override {
-        ops.push_back({'T', {x, y, scale, 0}, text, c});
-    }
-    present::TextureId CreateTexture(int, int, const uint32_t*) override { return 0; }
-    void UploadFrame(const uint32_t*) override {}
-    void DrawFrame(const present::Rect&, const present::CrtUniforms*) override {}
-    bool ReadPixels(std::vector<uint32_t>&, int&, int&) override { return false; }
-    void Present() override {}
+  std::string Name() const override { return "recording"; }
+  bool CrtAvailable() const override { return false; }
+  void OutputSize(int& w, int& h) const override { w = 320, h = 200; }
+  void SetLogicalSize(int, int) override {}
+  present::Rect LogicalViewport() const override { return {0, 0, 320, 200}; }
+  void Clear(present::Color) override {}
+  void FillRect(const present::Rect& r, present::Color c, present::Blend) override {
+    ops.push_back({'R', r, "", c});
+  }
+  void OutlineRect(const present::Rect&, present::Color) override {}
+  void Triangles(const std::vector<present::Vertex>&, const std::vector<int>&, present::TextureId,
+                 present::Blend) override {}
+  void Text(float x, float y, float scale, const std::string& text, present::Color c) override {
+    ops.push_back({'T', {x, y, scale, 0}, text, c});
+  }
+  present::TextureId CreateTexture(int, int, const uint32_t*) override { return 0; }
+  void UploadFrame(const uint32_t*) override {}
+  void DrawFrame(const present::Rect&, const present::CrtUniforms*) override {}
+  bool ReadPixels(std::vector<uint32_t>&, int&, int&) override { return false; }
+  void Present() override {}
 };
 
 TEST(DrawOverlay, EachLineOnItsOwnBlackBox) {
-    RecordingCanvas canvas;
-    session::DrawOverlay(canvas, "Back: resume   B: quit to title\nY: tentacle (left stick plays)", 217);
-    ASSERT_EQ(canvas.ops.size(), 4u);
-    const float widths[2] = {8 * 31, 8 * 30};
-    for (int i = 0; i < 2; ++i) {
-        const auto& box = canvas.ops[static_cast<size_t>(2 * i)];
-        const auto& text = canvas.ops[static_cast<size_t>(2 * i + 1)];
-        float x = (320 - widths[i]) / 2;
-        float y = 217.0f - 32 + 10.0f * static_cast<float>(i);
-        EXPECT_EQ(box.kind, 'R');
-        EXPECT_EQ(box.rect.x, x - 4);
-        EXPECT_EQ(box.rect.y, y - 1);
-        EXPECT_EQ(box.rect.w, widths[i] + 8);
-        EXPECT_EQ(box.rect.h, 10);
-        EXPECT_EQ((std::array<int, 4>{box.colour.r, box.colour.g, box.colour.b, box.colour.a}),
-                  (std::array<int, 4>{0, 0, 0, 255}));
-        EXPECT_EQ(text.kind, 'T');
-        EXPECT_EQ(text.rect.x, x);
-        EXPECT_EQ(text.rect.y, y);
-        EXPECT_EQ(text.rect.w, 1.0f);  // the font's own 8x8 size
-        EXPECT_EQ((std::array<int, 4>{text.colour.r, text.colour.g, text.colour.b, text.colour.a}),
-                  (std::array<int, 4>{255, 255, 255, 255}));
-    }
-    EXPECT_EQ(canvas.ops[1].text, "Back: resume   B: quit to title");
-    EXPECT_EQ(canvas.ops[3].text, "Y: tentacle (left stick plays)");
+  RecordingCanvas canvas;
+  session::DrawOverlay(canvas, "Back: resume   B: quit to title\nY: tentacle (left stick plays)",
+                       217);
+  ASSERT_EQ(canvas.ops.size(), 4u);
+  const float widths[2] = {8 * 31, 8 * 30};
+  for (int i = 0; i < 2; ++i) {
+    const auto& box = canvas.ops[static_cast<size_t>(2 * i)];
+    const auto& text = canvas.ops[static_cast<size_t>(2 * i + 1)];
+    float x = (320 - widths[i]) / 2;
+    float y = 217.0f - 32 + 10.0f * static_cast<float>(i);
+    EXPECT_EQ(box.kind, 'R');
+    EXPECT_EQ(box.rect.x, x - 4);
+    EXPECT_EQ(box.rect.y, y - 1);
+    EXPECT_EQ(box.rect.w, widths[i] + 8);
+    EXPECT_EQ(box.rect.h, 10);
+    EXPECT_EQ((std::array<int, 4>{box.colour.r, box.colour.g, box.colour.b, box.colour.a}),
+              (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(text.kind, 'T');
+    EXPECT_EQ(text.rect.x, x);
+    EXPECT_EQ(text.rect.y, y);
+    EXPECT_EQ(text.rect.w, 1.0f);  // the font's own 8x8 size
+    EXPECT_EQ((std::array<int, 4>{text.colour.r, text.colour.g, text.colour.b, text.colour.a}),
+              (std::array<int, 4>{255, 255, 255, 255}));
+  }
+  EXPECT_EQ(canvas.ops[1].text, "Back: resume   B: quit to title");
+  EXPECT_EQ(canvas.ops[3].text, "Y: tentacle (left stick plays)");
 }
 
 }  // namespace

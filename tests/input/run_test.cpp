@@ -18,19 +18,20 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 struct Received {
-    int frame;  // the program's own frame count when the byte arrived
-    uint8_t byte;
+  int frame;  // the program's own frame count when the byte arrived
+  uint8_t byte;
 };
 
 // The game state word at $630C2 is set by pokes: its two halves lie at
@@ -40,116 +41,120 @@ const std::vector<std::string> kInPlay = {"--poke=0:52FC2:0001", "--poke=0:52FC4
 const std::vector<std::string> kPaused = {"--poke=0:52FC2:0001", "--poke=0:52FC4:1E32"};
 
 class InputRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("qv_input_run_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("qv_input_run_") + info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
 
-    // Runs the recorder headless; the log goes to log_.
-    int Run(std::vector<std::string> args) {
-        std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(QV_INPUT_DISK) +
-                              " --userdata=" + Quote((dir_ / "user").string());
-        for (const std::string& a : args) command += " " + Quote(a);
-        command += " >/dev/null 2>/dev/null";
-        int status = std::system(command.c_str());
-        std::ifstream in(dir_ / "user" / "quorvex.log");
-        log_ = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool Logged(const std::string& line) const { return log_.find(line + "\n") != std::string::npos; }
+  // Runs the recorder headless; the log goes to log_.
+  int Run(std::vector<std::string> args) {
+    std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(QV_INPUT_DISK) +
+                          " --userdata=" + Quote((dir_ / "user").string());
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >/dev/null 2>/dev/null";
+    int status = std::system(command.c_str());
+    std::ifstream in(dir_ / "user" / "quorvex.log");
+    log_ = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Logged(const std::string& line) const { return log_.find(line + "\n") != std::string::npos; }
 
-    // What the program recorded, from a RAM dump.
-    std::vector<Received> Bytes(const fs::path& dump) {
-        std::vector<uint8_t> ram = ReadBytes(dump);
-        EXPECT_EQ(ram.size(), 1048576u);
-        std::vector<Received> out;
-        if (ram.size() != 1048576u) return out;
-        EXPECT_EQ((ram[0x1000] << 24) | (ram[0x1001] << 16) | (ram[0x1002] << 8) | ram[0x1003], 0x1A5C0DE5)
-            << "the recorder did not start";
-        int count = (ram[0x1104] << 8) | ram[0x1105];
-        for (int i = 0; i < count && i < 512; ++i) {
-            size_t at = 0x1200 + 4 * static_cast<size_t>(i);
-            out.push_back({(ram[at] << 8) | ram[at + 1], ram[at + 2]});
-        }
-        return out;
+  // What the program recorded, from a RAM dump.
+  std::vector<Received> Bytes(const fs::path& dump) {
+    std::vector<uint8_t> ram = ReadBytes(dump);
+    EXPECT_EQ(ram.size(), 1048576u);
+    std::vector<Received> out;
+    if (ram.size() != 1048576u) return out;
+    EXPECT_EQ((ram[0x1000] << 24) | (ram[0x1001] << 16) | (ram[0x1002] << 8) | ram[0x1003],
+              0x1A5C0DE5)
+        << "the recorder did not start";
+    int count = (ram[0x1104] << 8) | ram[0x1105];
+    for (int i = 0; i < count && i < 512; ++i) {
+      size_t at = 0x1200 + 4 * static_cast<size_t>(i);
+      out.push_back({(ram[at] << 8) | ram[at + 1], ram[at + 2]});
     }
-    static std::vector<uint8_t> Values(const std::vector<Received>& r) {
-        std::vector<uint8_t> v;
-        for (const Received& x : r) v.push_back(x.byte);
-        return v;
-    }
+    return out;
+  }
+  static std::vector<uint8_t> Values(const std::vector<Received>& r) {
+    std::vector<uint8_t> v;
+    for (const Received& x : r) v.push_back(x.byte);
+    return v;
+  }
 
-    fs::path dir_;
-    std::string log_;
+  fs::path dir_;
+  std::string log_;
 };
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 TEST_F(InputRun, KeysAndSticksReachTheGameInPlay) {
-    std::string dump = (dir_ / "ram.bin").string();
-    int code = Run(Join(kInPlay, {"--press=20:Space", "--press=30:T", "--press=40:padback", "--press=50:Left",
-                                  "--press=60:gx", "--dump=70:" + dump, "--frames=71"}));
-    ASSERT_EQ(code, 0) << log_;
-    std::vector<Received> got = Bytes(dump);
-    // Space in play: joystick 1 fires (the packet $FF, state), the key itself
-    // reaches the ST only on release. T goes through as a key. Back taps P.
-    // The left arrow moves joystick 0 (packet $FE). "gx" is no key here.
-    EXPECT_EQ(Values(got), (std::vector<uint8_t>{0xFF, 0x80, 0xB9, 0xFF, 0x00, 0x14, 0x94, 0x19, 0x99, 0xFE, 0x04,
-                                                 0xCB, 0xFE, 0x00}))
-        << log_;
-    ASSERT_EQ(got.size(), 14u);
-    // A scripted press goes down before its first frame runs and up before
-    // the third. Back's tap comes after that frame's controls step, so its
-    // release follows three frames later.
-    EXPECT_EQ(got[2].frame - got[0].frame, 1);  // fire from frame 21, release in 22
-    EXPECT_EQ(got[6].frame - got[5].frame, 2);  // T
-    EXPECT_EQ(got[8].frame - got[7].frame, 3);  // P
-    EXPECT_EQ(got[7].frame - got[5].frame, 10);
+  std::string dump = (dir_ / "ram.bin").string();
+  int code =
+      Run(Join(kInPlay, {"--press=20:Space", "--press=30:T", "--press=40:padback",
+                         "--press=50:Left", "--press=60:gx", "--dump=70:" + dump, "--frames=71"}));
+  ASSERT_EQ(code, 0) << log_;
+  std::vector<Received> got = Bytes(dump);
+  // Space in play: joystick 1 fires (the packet $FF, state), the key itself
+  // reaches the ST only on release. T goes through as a key. Back taps P.
+  // The left arrow moves joystick 0 (packet $FE). "gx" is no key here.
+  EXPECT_EQ(Values(got), (std::vector<uint8_t>{0xFF, 0x80, 0xB9, 0xFF, 0x00, 0x14, 0x94, 0x19, 0x99,
+                                               0xFE, 0x04, 0xCB, 0xFE, 0x00}))
+      << log_;
+  ASSERT_EQ(got.size(), 14u);
+  // A scripted press goes down before its first frame runs and up before
+  // the third. Back's tap comes after that frame's controls step, so its
+  // release follows three frames later.
+  EXPECT_EQ(got[2].frame - got[0].frame, 1);  // fire from frame 21, release in 22
+  EXPECT_EQ(got[6].frame - got[5].frame, 2);  // T
+  EXPECT_EQ(got[8].frame - got[7].frame, 3);  // P
+  EXPECT_EQ(got[7].frame - got[5].frame, 10);
 }
 
 TEST_F(InputRun, JoystickKeysReachTheGameWhenPaused) {
-    std::string dump = (dir_ / "ram.bin").string();
-    int code = Run(Join(kPaused, {"--press=10:Space", "--press=20:Return", "--press=30:pady", "--dump=40:" + dump,
-                                  "--frames=41"}));
-    ASSERT_EQ(code, 0) << log_;
-    // Paused, Space and Return are keys as well as joystick fire; Y taps T
-    // (the tentacle word is not $000189BC).
-    EXPECT_EQ(Values(Bytes(dump)), (std::vector<uint8_t>{0x39, 0xFF, 0x80, 0xB9, 0xFF, 0x00, 0x1C, 0xFE, 0x80, 0x9C,
-                                                         0xFE, 0x00, 0x14, 0x94}))
-        << log_;
+  std::string dump = (dir_ / "ram.bin").string();
+  int code = Run(Join(kPaused, {"--press=10:Space", "--press=20:Return", "--press=30:pady",
+                                "--dump=40:" + dump, "--frames=41"}));
+  ASSERT_EQ(code, 0) << log_;
+  // Paused, Space and Return are keys as well as joystick fire; Y taps T
+  // (the tentacle word is not $000189BC).
+  EXPECT_EQ(Values(Bytes(dump)), (std::vector<uint8_t>{0x39, 0xFF, 0x80, 0xB9, 0xFF, 0x00, 0x1C,
+                                                       0xFE, 0x80, 0x9C, 0xFE, 0x00, 0x14, 0x94}))
+      << log_;
 }
 
 TEST_F(InputRun, EscapeTwiceOnTheTitleEndsTheRun) {
-    int code = Run(Join(kTitle, {"--press=10:Escape:1", "--press=12:Escape:1", "--frames=200"}));
-    EXPECT_EQ(code, 0) << log_;
-    EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 13 frames")) << log_;
+  int code = Run(Join(kTitle, {"--press=10:Escape:1", "--press=12:Escape:1", "--frames=200"}));
+  EXPECT_EQ(code, 0) << log_;
+  EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 13 frames")) << log_;
 }
 
 TEST_F(InputRun, OneEscapeOnTheTitleDoesNotEndTheRun) {
-    int code = Run(Join(kTitle, {"--press=10:Escape:1", "--frames=60"}));
-    EXPECT_EQ(code, 0) << log_;
-    EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 60 frames")) << log_;
+  int code = Run(Join(kTitle, {"--press=10:Escape:1", "--frames=60"}));
+  EXPECT_EQ(code, 0) << log_;
+  EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 60 frames")) << log_;
 }
 
 TEST_F(InputRun, BOnThePauseScreenQuitsToTheTitle) {
-    std::string dump = (dir_ / "ram.bin").string();
-    // Paused until frame 20, when the game is in play again.
-    int code = Run(Join(kPaused, {"--press=10:padb:1", "--poke=20:52FC4:1FDA", "--dump=30:" + dump, "--frames=31"}));
-    ASSERT_EQ(code, 0) << log_;
-    std::vector<Received> got = Bytes(dump);
-    // O resumes, then X, the game's quit key in play.
-    EXPECT_EQ(Values(got), (std::vector<uint8_t>{0x18, 0x98, 0x2D, 0xAD})) << log_;
-    EXPECT_TRUE(Logged("quit to the title")) << log_;
-    EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 31 frames")) << log_;
+  std::string dump = (dir_ / "ram.bin").string();
+  // Paused until frame 20, when the game is in play again.
+  int code = Run(Join(
+      kPaused, {"--press=10:padb:1", "--poke=20:52FC4:1FDA", "--dump=30:" + dump, "--frames=31"}));
+  ASSERT_EQ(code, 0) << log_;
+  std::vector<Received> got = Bytes(dump);
+  // O resumes, then X, the game's quit key in play.
+  EXPECT_EQ(Values(got), (std::vector<uint8_t>{0x18, 0x98, 0x2D, 0xAD})) << log_;
+  EXPECT_TRUE(Logged("quit to the title")) << log_;
+  EXPECT_TRUE(Logged("QVRX1MEG.PRG ended after 31 frames")) << log_;
 }
 
 }  // namespace

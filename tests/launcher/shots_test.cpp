@@ -24,10 +24,12 @@ namespace {
 constexpr int kW = 1280, kH = 800;  // the window's size with --window
 
 struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> argb;
+  int w = 0, h = 0;
+  std::vector<uint32_t> argb;
 
-    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+  uint32_t At(int x, int y) const {
+    return argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  }
 };
 
 int R(uint32_t p) { return (p >> 16) & 0xFF; }
@@ -37,201 +39,211 @@ int MaxChannel(uint32_t p) { return std::max({R(p), G(p), B(p)}); }
 
 // A 24-bit bottom-up BMP as the program writes its shots.
 bool LoadBmp(const std::string& path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-    auto le32 = [&](size_t at) { return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
-    uint32_t offset = static_cast<uint32_t>(le32(10));
-    image.w = le32(18);
-    int32_t height = le32(22);
-    if ((b[28] | b[29] << 8) != 24) return false;
-    bool bottom_up = height > 0;
-    image.h = std::abs(height);
-    size_t stride = (static_cast<size_t>(image.w) * 3 + 3) & ~size_t{3};
-    if (b.size() < offset + stride * static_cast<size_t>(image.h)) return false;
-    image.argb.assign(static_cast<size_t>(image.w) * static_cast<size_t>(image.h), 0);
-    for (int y = 0; y < image.h; ++y) {
-        size_t row = offset + stride * static_cast<size_t>(bottom_up ? image.h - 1 - y : y);
-        for (int x = 0; x < image.w; ++x) {
-            size_t at = row + 3 * static_cast<size_t>(x);
-            image.argb[static_cast<size_t>(y) * static_cast<size_t>(image.w) + static_cast<size_t>(x)] =
-                0xFF000000u | b[at + 2] << 16 | b[at + 1] << 8 | b[at];
-        }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  auto le32 = [&](size_t at) {
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+  };
+  uint32_t offset = static_cast<uint32_t>(le32(10));
+  image.w = le32(18);
+  int32_t height = le32(22);
+  if ((b[28] | b[29] << 8) != 24) return false;
+  bool bottom_up = height > 0;
+  image.h = std::abs(height);
+  size_t stride = (static_cast<size_t>(image.w) * 3 + 3) & ~size_t{3};
+  if (b.size() < offset + stride * static_cast<size_t>(image.h)) return false;
+  image.argb.assign(static_cast<size_t>(image.w) * static_cast<size_t>(image.h), 0);
+  for (int y = 0; y < image.h; ++y) {
+    size_t row = offset + stride * static_cast<size_t>(bottom_up ? image.h - 1 - y : y);
+    for (int x = 0; x < image.w; ++x) {
+      size_t at = row + 3 * static_cast<size_t>(x);
+      image.argb[static_cast<size_t>(y) * static_cast<size_t>(image.w) + static_cast<size_t>(x)] =
+          0xFF000000u | b[at + 2] << 16 | b[at + 1] << 8 | b[at];
     }
-    return true;
+  }
+  return true;
 }
 
 // The brightest channel anywhere in a rectangle (clipped to the image).
 int Brightest(const Image& image, float x0, float y0, float x1, float y1) {
-    int best = 0;
-    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(image.h, static_cast<int>(std::ceil(y1))); ++y)
-        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(image.w, static_cast<int>(std::ceil(x1))); ++x)
-            best = std::max(best, MaxChannel(image.At(x, y)));
-    return best;
+  int best = 0;
+  for (int y = std::max(0, static_cast<int>(y0));
+       y < std::min(image.h, static_cast<int>(std::ceil(y1))); ++y)
+    for (int x = std::max(0, static_cast<int>(x0));
+         x < std::min(image.w, static_cast<int>(std::ceil(x1))); ++x)
+      best = std::max(best, MaxChannel(image.At(x, y)));
+  return best;
 }
 
 struct RunOutput {
-    ProcessResult process;
-    std::string log;
+  ProcessResult process;
+  std::string log;
 };
 
 RunOutput RunQuorvex(const TempFolder& folder, const std::vector<std::string>& extra) {
-    std::vector<std::string> args;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
-    args.insert(args.end(), {QV_QUORVEX, std::string("--disk=") + QV_LAUNCHER_DISK, "--window",
-                             "--userdata=" + folder / "user", "--log=" + folder / "run.log"});
-    args.insert(args.end(), extra.begin(), extra.end());
-    ProcessSetup setup;
-    // No sound is needed here. Under the sanitizers the program's own leak
-    // check is off: SDL_Quit unloads the X and GL libraries before their
-    // leftovers could be named and suppressed.
-    setup.set_environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
-                             {"GALLIUM_DRIVER", "llvmpipe"},
-                             {"SDL_AUDIODRIVER", "dummy"},
-                             {"ASAN_OPTIONS", "detect_leaks=0"}};
-    RunOutput run;
-    run.process = RunProcess(args, setup);
-    std::ifstream in(folder / "run.log");
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
+  std::vector<std::string> args;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
+  args.insert(args.end(), {QV_QUORVEX, std::string("--disk=") + QV_LAUNCHER_DISK, "--window",
+                           "--userdata=" + folder / "user", "--log=" + folder / "run.log"});
+  args.insert(args.end(), extra.begin(), extra.end());
+  ProcessSetup setup;
+  // No sound is needed here. Under the sanitizers the program's own leak
+  // check is off: SDL_Quit unloads the X and GL libraries before their
+  // leftovers could be named and suppressed.
+  setup.set_environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+                           {"GALLIUM_DRIVER", "llvmpipe"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}};
+  RunOutput run;
+  run.process = RunProcess(args, setup);
+  std::ifstream in(folder / "run.log");
+  run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return run;
 }
 
 Image Shot(const TempFolder& folder, const std::string& name) {
-    Image image;
-    EXPECT_TRUE(LoadBmp(folder / name, image)) << name;
-    EXPECT_EQ(image.w, kW);
-    EXPECT_EQ(image.h, kH);
-    return image;
+  Image image;
+  EXPECT_TRUE(LoadBmp(folder / name, image)) << name;
+  EXPECT_EQ(image.w, kW);
+  EXPECT_EQ(image.h, kH);
+  return image;
 }
 
 // The screen point of a spot on card `card`'s disk body at launcher time
 // `seconds`, left of the shutter and above the label: plain body colour.
 ScreenPoint BodySpot(int card, double seconds, float highlight) {
-    SceneCamera camera = SceneCamera::ForOutput(kW, kH);
-    DiskPose pose = PoseFor(card, seconds, highlight, -1, false);
-    return camera.Project(PlacePoint(pose, {-34, 30, kDiskHalfThickness}));
+  SceneCamera camera = SceneCamera::ForOutput(kW, kH);
+  DiskPose pose = PoseFor(card, seconds, highlight, -1, false);
+  return camera.Project(PlacePoint(pose, {-34, 30, kDiskHalfThickness}));
 }
 
 // Whether the title `card` is drawn at `scale` in a colour whose brightest
 // channel is `level` (within a few levels), and nothing brighter around it.
 int TitleBrightness(const Image& image, int card, float scale) {
-    ScreenPoint anchor = TitleAnchor(SceneCamera::ForOutput(kW, kH), card);
-    float half = static_cast<float>(std::string(Cards()[static_cast<size_t>(card)].title).size()) * 4 * scale;
-    return Brightest(image, anchor.x - half, anchor.y, anchor.x + half, anchor.y + 8 * scale);
+  ScreenPoint anchor = TitleAnchor(SceneCamera::ForOutput(kW, kH), card);
+  float half =
+      static_cast<float>(std::string(Cards()[static_cast<size_t>(card)].title).size()) * 4 * scale;
+  return Brightest(image, anchor.x - half, anchor.y, anchor.x + half, anchor.y + 8 * scale);
 }
 
 // The leftmost lit pixel in the prompt's rows.
 int PromptLeft(const Image& image) {
-    int top = static_cast<int>(0.92f * kH), bottom = top + static_cast<int>(std::ceil(8 * 1.8f));
-    for (int x = 0; x < image.w; ++x)
-        for (int y = top; y < bottom; ++y)
-            if (MaxChannel(image.At(x, y)) > 60) return x;
-    return -1;
+  int top = static_cast<int>(0.92f * kH), bottom = top + static_cast<int>(std::ceil(8 * 1.8f));
+  for (int x = 0; x < image.w; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (MaxChannel(image.At(x, y)) > 60) return x;
+  return -1;
 }
 
 TEST(LauncherShots, TitleSceneHelpAndLaunch) {
-    TempFolder folder;
-    // Visit: Y at frame 35 opens the help page, A at frame 45 launches; the
-    // run leaves the launcher at frame 88, before the launch (which ends at
-    // frame 89) could start a game.
-    RunOutput run = RunQuorvex(folder, {"--lframes=88", "--lshot=0:" + folder / "f0.bmp", "--lshot=34:" + folder / "f34.bmp",
-                                        "--lpress=35:y", "--lshot=40:" + folder / "help.bmp", "--lpress=45:a",
-                                        "--lshot=88:" + folder / "launch.bmp"});
-    ASSERT_TRUE(run.process.exited) << run.process.output;
-    ASSERT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
-    for (const char* name : {"f0.bmp", "f34.bmp", "help.bmp", "launch.bmp"})
-        EXPECT_NE(run.log.find(std::string("screenshot ") + (folder / name) + "\n"), std::string::npos) << name;
-    EXPECT_EQ(run.log.find(" ended after "), std::string::npos) << "no game should have started";
+  TempFolder folder;
+  // Visit: Y at frame 35 opens the help page, A at frame 45 launches; the
+  // run leaves the launcher at frame 88, before the launch (which ends at
+  // frame 89) could start a game.
+  RunOutput run = RunQuorvex(
+      folder, {"--lframes=88", "--lshot=0:" + folder / "f0.bmp", "--lshot=34:" + folder / "f34.bmp",
+               "--lpress=35:y", "--lshot=40:" + folder / "help.bmp", "--lpress=45:a",
+               "--lshot=88:" + folder / "launch.bmp"});
+  ASSERT_TRUE(run.process.exited) << run.process.output;
+  ASSERT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
+  for (const char* name : {"f0.bmp", "f34.bmp", "help.bmp", "launch.bmp"})
+    EXPECT_NE(run.log.find(std::string("screenshot ") + (folder / name) + "\n"), std::string::npos)
+        << name;
+  EXPECT_EQ(run.log.find(" ended after "), std::string::npos) << "no game should have started";
 
-    // Frame 0: the fade from black has not begun.
-    Image f0 = Shot(folder, "f0.bmp");
-    EXPECT_EQ(Brightest(f0, 0, 0, kW, kH), 0);
+  // Frame 0: the fade from black has not begun.
+  Image f0 = Shot(folder, "f0.bmp");
+  EXPECT_EQ(Brightest(f0, 0, 0, kW, kH), 0);
 
-    // Frame 34 (0.567 s): faded in; the blue disk left, the red disk right.
-    Image f34 = Shot(folder, "f34.bmp");
-    const double t = 34.0 / 60;
-    ScreenPoint blue = BodySpot(0, t, 1), red = BodySpot(1, t, 0);
-    EXPECT_LT(blue.x, kW / 2);
-    EXPECT_GT(red.x, kW / 2);
-    uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
-    uint32_t r = f34.At(static_cast<int>(red.x), static_cast<int>(red.y));
-    EXPECT_GT(B(b), R(b) + 40) << std::hex << b;
-    EXPECT_GT(B(b), G(b) + 20) << std::hex << b;
-    EXPECT_GT(R(r), 2 * B(r) + 8) << std::hex << r;
-    EXPECT_GT(R(r), 2 * G(r) + 8) << std::hex << r;
-    // Between the disks, above them: the black background.
-    EXPECT_LT(Brightest(f34, kW / 2 - 4, 120, kW / 2 + 4, 130), 20);
-    // The chosen title white and larger, the other grey.
-    EXPECT_GE(TitleBrightness(f34, 0, 3.0f), 250);
-    int other = TitleBrightness(f34, 1, 2.4f);
-    EXPECT_GE(other, 80);
-    EXPECT_LE(other, 110);
-    // The prompt line, centred: with the CRT available it names its state.
-    bool crt = run.log.find("crt shader ready") != std::string::npos;
-    bool crt_on = run.log.find("crt shader ready, on") != std::string::npos;
-    std::string prompt = crt ? (crt_on ? kPromptCrtOn : kPromptCrtOff) : kPromptPlain;
-    float left = kW / 2.0f - static_cast<float>(prompt.size()) * 4 * 1.8f;
-    int lit = PromptLeft(f34);
-    EXPECT_GE(lit, static_cast<int>(left)) << prompt;
-    EXPECT_LE(lit, static_cast<int>(left + 2 * 1.8f + 1)) << prompt;
-    EXPECT_GE(Brightest(f34, left, 0.92f * kH, kW - left, 0.92f * kH + 15), 140);
+  // Frame 34 (0.567 s): faded in; the blue disk left, the red disk right.
+  Image f34 = Shot(folder, "f34.bmp");
+  const double t = 34.0 / 60;
+  ScreenPoint blue = BodySpot(0, t, 1), red = BodySpot(1, t, 0);
+  EXPECT_LT(blue.x, kW / 2);
+  EXPECT_GT(red.x, kW / 2);
+  uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
+  uint32_t r = f34.At(static_cast<int>(red.x), static_cast<int>(red.y));
+  EXPECT_GT(B(b), R(b) + 40) << std::hex << b;
+  EXPECT_GT(B(b), G(b) + 20) << std::hex << b;
+  EXPECT_GT(R(r), 2 * B(r) + 8) << std::hex << r;
+  EXPECT_GT(R(r), 2 * G(r) + 8) << std::hex << r;
+  // Between the disks, above them: the black background.
+  EXPECT_LT(Brightest(f34, kW / 2 - 4, 120, kW / 2 + 4, 130), 20);
+  // The chosen title white and larger, the other grey.
+  EXPECT_GE(TitleBrightness(f34, 0, 3.0f), 250);
+  int other = TitleBrightness(f34, 1, 2.4f);
+  EXPECT_GE(other, 80);
+  EXPECT_LE(other, 110);
+  // The prompt line, centred: with the CRT available it names its state.
+  bool crt = run.log.find("crt shader ready") != std::string::npos;
+  bool crt_on = run.log.find("crt shader ready, on") != std::string::npos;
+  std::string prompt = crt ? (crt_on ? kPromptCrtOn : kPromptCrtOff) : kPromptPlain;
+  float left = kW / 2.0f - static_cast<float>(prompt.size()) * 4 * 1.8f;
+  int lit = PromptLeft(f34);
+  EXPECT_GE(lit, static_cast<int>(left)) << prompt;
+  EXPECT_LE(lit, static_cast<int>(left + 2 * 1.8f + 1)) << prompt;
+  EXPECT_GE(Brightest(f34, left, 0.92f * kH, kW - left, 0.92f * kH + 15), 140);
 
-    // Frame 40: the help page of the main game in its box with the orange
-    // outline; the scene behind it darkened.
-    Image help = Shot(folder, "help.bmp");
-    HelpLayout layout = LayoutHelp(Cards()[0].help, kW, kH);
-    ASSERT_EQ(layout.zoom, 2);
-    auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
-    for (auto [x, y] : {std::pair{layout.box.x, layout.box.y + layout.box.h / 2},
-                        std::pair{layout.box.x + layout.box.w - 1, layout.box.y + layout.box.h / 2},
-                        std::pair{layout.box.x + layout.box.w / 2, layout.box.y},
-                        std::pair{layout.box.x + layout.box.w / 2, layout.box.y + layout.box.h - 1}}) {
-        bool found = false;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) found |= orange(help.At(static_cast<int>(x) + dx, static_cast<int>(y) + dy));
-        EXPECT_TRUE(found) << "outline near " << x << "," << y;
-    }
-    // Outside the box, left of it: no orange.
-    for (int y = 0; y < kH; y += 7) EXPECT_FALSE(orange(help.At(static_cast<int>(layout.box.x) - 6, y)));
-    // The header line in white at the page's scale.
-    const TextLine& header = layout.lines[0];
-    EXPECT_GE(Brightest(help, header.x, header.y, header.x + 30 * 16, header.y + 16), 250);
-    // The blue disk behind the box shows only dimly.
-    uint32_t dimmed = help.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
-    EXPECT_LT(B(dimmed), B(b) / 4 + 4) << std::hex << dimmed;
+  // Frame 40: the help page of the main game in its box with the orange
+  // outline; the scene behind it darkened.
+  Image help = Shot(folder, "help.bmp");
+  HelpLayout layout = LayoutHelp(Cards()[0].help, kW, kH);
+  ASSERT_EQ(layout.zoom, 2);
+  auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
+  for (auto [x, y] :
+       {std::pair{layout.box.x, layout.box.y + layout.box.h / 2},
+        std::pair{layout.box.x + layout.box.w - 1, layout.box.y + layout.box.h / 2},
+        std::pair{layout.box.x + layout.box.w / 2, layout.box.y},
+        std::pair{layout.box.x + layout.box.w / 2, layout.box.y + layout.box.h - 1}}) {
+    bool found = false;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        found |= orange(help.At(static_cast<int>(x) + dx, static_cast<int>(y) + dy));
+    EXPECT_TRUE(found) << "outline near " << x << "," << y;
+  }
+  // Outside the box, left of it: no orange.
+  for (int y = 0; y < kH; y += 7)
+    EXPECT_FALSE(orange(help.At(static_cast<int>(layout.box.x) - 6, y)));
+  // The header line in white at the page's scale.
+  const TextLine& header = layout.lines[0];
+  EXPECT_GE(Brightest(help, header.x, header.y, header.x + 30 * 16, header.y + 16), 250);
+  // The blue disk behind the box shows only dimly.
+  uint32_t dimmed = help.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
+  EXPECT_LT(B(dimmed), B(b) / 4 + 4) << std::hex << dimmed;
 
-    // Frame 88: 43 frames into the launch, the veil has all but closed.
-    Image launch = Shot(folder, "launch.bmp");
-    EXPECT_LE(Brightest(launch, 0, 0, kW, kH), 4);
+  // Frame 88: 43 frames into the launch, the veil has all but closed.
+  Image launch = Shot(folder, "launch.bmp");
+  EXPECT_LE(Brightest(launch, 0, 0, kW, kH), 4);
 }
 
 TEST(LauncherShots, GameStartedFromTheLauncherComesBackWithItsCard) {
-    TempFolder folder;
-    // Each visit: a shot at frame 35, right at 40, A at 50 (the game starts
-    // at frame 94). The game's first run ends at once; the launcher comes
-    // back and the same script starts it again, and its second run keeps
-    // going until the session's frame limit ends the program.
-    RunOutput run = RunQuorvex(folder, {"--lshot=35:" + folder / "back.bmp", "--lpress=40:dpright", "--lpress=50:a",
-                                        "--frames=30"});
-    ASSERT_TRUE(run.process.exited) << run.process.output;
-    EXPECT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
-    size_t first = run.log.find("VELKSPAR.PRG ended after");
-    ASSERT_NE(first, std::string::npos) << run.log;
-    size_t second = run.log.find("VELKSPAR.PRG ended after", first + 1);
-    ASSERT_NE(second, std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("VELKSPAR.PRG ended after 30 frames"), std::string::npos) << run.log;
-    EXPECT_EQ(run.log.find("QVRX1MEG.PRG"), std::string::npos) << run.log;
-    EXPECT_TRUE(std::filesystem::exists(folder.path / "user" / "RAN.DAT"));
+  TempFolder folder;
+  // Each visit: a shot at frame 35, right at 40, A at 50 (the game starts
+  // at frame 94). The game's first run ends at once; the launcher comes
+  // back and the same script starts it again, and its second run keeps
+  // going until the session's frame limit ends the program.
+  RunOutput run = RunQuorvex(folder, {"--lshot=35:" + folder / "back.bmp", "--lpress=40:dpright",
+                                      "--lpress=50:a", "--frames=30"});
+  ASSERT_TRUE(run.process.exited) << run.process.output;
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
+  size_t first = run.log.find("VELKSPAR.PRG ended after");
+  ASSERT_NE(first, std::string::npos) << run.log;
+  size_t second = run.log.find("VELKSPAR.PRG ended after", first + 1);
+  ASSERT_NE(second, std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("VELKSPAR.PRG ended after 30 frames"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("QVRX1MEG.PRG"), std::string::npos) << run.log;
+  EXPECT_TRUE(std::filesystem::exists(folder.path / "user" / "RAN.DAT"));
 
-    // The shot of the second visit (it replaced the first visit's, taken
-    // with the first card chosen): the launcher came back with the second
-    // game's card chosen.
-    Image back = Shot(folder, "back.bmp");
-    EXPECT_GE(TitleBrightness(back, 1, 3.0f), 250);
-    int left = TitleBrightness(back, 0, 2.4f);
-    EXPECT_GE(left, 80);
-    EXPECT_LE(left, 110);
+  // The shot of the second visit (it replaced the first visit's, taken
+  // with the first card chosen): the launcher came back with the second
+  // game's card chosen.
+  Image back = Shot(folder, "back.bmp");
+  EXPECT_GE(TitleBrightness(back, 1, 3.0f), 250);
+  int left = TitleBrightness(back, 0, 2.4f);
+  EXPECT_GE(left, 80);
+  EXPECT_LE(left, 110);
 }
 
 }  // namespace

@@ -15,39 +15,39 @@ namespace {
 // A small window of words at a base address; everything else reads as NOP.
 // Every read is recorded so a test can check what was touched.
 struct Window {
-    uint32_t base = 0x1000;
-    std::vector<uint16_t> words;
-    std::vector<uint32_t> reads;
+  uint32_t base = 0x1000;
+  std::vector<uint16_t> words;
+  std::vector<uint32_t> reads;
 };
 Window g_window;
 
 uint16_t ReadWindow(uint32_t address) {
-    g_window.reads.push_back(address);
-    uint32_t index = (address - g_window.base) / 2;
-    if (address >= g_window.base && index < g_window.words.size()) return g_window.words[index];
-    return 0x4E71;
+  g_window.reads.push_back(address);
+  uint32_t index = (address - g_window.base) / 2;
+  if (address >= g_window.base && index < g_window.words.size()) return g_window.words[index];
+  return 0x4E71;
 }
 
 struct Disassembly {
-    std::string text;
-    int length = 0;
+  std::string text;
+  int length = 0;
 };
 
 Disassembly DisassembleAt(uint32_t base, const std::vector<uint16_t>& words) {
-    g_window.base = base;
-    g_window.words = words;
-    g_window.reads.clear();
-    char text[128];
-    Disassembly out;
-    out.length = m68k::DisassembleWith(ReadWindow, base, text, sizeof text);
-    out.text = text;
-    return out;
+  g_window.base = base;
+  g_window.words = words;
+  g_window.reads.clear();
+  char text[128];
+  Disassembly out;
+  out.length = m68k::DisassembleWith(ReadWindow, base, text, sizeof text);
+  out.text = text;
+  return out;
 }
 
 struct Case {
-    std::vector<uint16_t> words;  // at $1000
-    const char* text;
-    int length;
+  std::vector<uint16_t> words;  // at $1000
+  const char* text;
+  int length;
 };
 
 // Each encoding written out by hand from the instruction's bit layout.
@@ -193,12 +193,12 @@ const Case kCases[] = {
     {{0xE1F8, 0x1000}, "asl.w ($1000).w", 4},
     // Patterns the 68000 does not have: later CPUs' instructions, modes an
     // instruction does not allow, Line-A and Line-F.
-    {{0x1040}, "dc.w $1040", 2},  // movea.b
-    {{0x1208}, "dc.w $1208", 2},  // move.b a0, d1
-    {{0x25C0}, "dc.w $25C0", 2},  // move.l to a PC-relative destination
+    {{0x1040}, "dc.w $1040", 2},                  // movea.b
+    {{0x1208}, "dc.w $1208", 2},                  // move.b a0, d1
+    {{0x25C0}, "dc.w $25C0", 2},                  // move.l to a PC-relative destination
     {{0x0C3A, 0x0001, 0x0002}, "dc.w $0C3A", 2},  // cmpi pc-relative (68020)
-    {{0x047C, 0x0000}, "dc.w $047C", 2},  // subi to sr
-    {{0x083C, 0x0001}, "dc.w $083C", 2},  // static btst on an immediate
+    {{0x047C, 0x0000}, "dc.w $047C", 2},          // subi to sr
+    {{0x083C, 0x0001}, "dc.w $083C", 2},          // static btst on an immediate
     {{0x0EC0}, "dc.w $0EC0", 2},
     {{0x4A48}, "dc.w $4A48", 2},  // tst.w a0 (68020)
     {{0x4ED8}, "dc.w $4ED8", 2},  // jmp (a0)+
@@ -228,27 +228,27 @@ const Case kCases[] = {
 class DisassemblerTable : public testing::TestWithParam<Case> {};
 
 TEST_P(DisassemblerTable, TextLengthAndReads) {
-    const Case& c = GetParam();
-    Disassembly d = DisassembleAt(0x1000, c.words);
-    EXPECT_EQ(d.text, c.text);
-    EXPECT_EQ(d.length, c.length);
-    // Only the instruction's own words are read, each of them at least once.
-    for (uint32_t address : g_window.reads) {
-        EXPECT_GE(address, 0x1000u) << c.text;
-        EXPECT_LT(address, 0x1000u + static_cast<uint32_t>(c.length)) << c.text;
-        EXPECT_EQ(address & 1, 0u) << c.text;
-    }
-    for (int offset = 0; offset < c.length; offset += 2) {
-        bool seen = false;
-        for (uint32_t address : g_window.reads) seen |= address == 0x1000u + offset;
-        EXPECT_TRUE(seen) << c.text << " never read offset " << offset;
-    }
+  const Case& c = GetParam();
+  Disassembly d = DisassembleAt(0x1000, c.words);
+  EXPECT_EQ(d.text, c.text);
+  EXPECT_EQ(d.length, c.length);
+  // Only the instruction's own words are read, each of them at least once.
+  for (uint32_t address : g_window.reads) {
+    EXPECT_GE(address, 0x1000u) << c.text;
+    EXPECT_LT(address, 0x1000u + static_cast<uint32_t>(c.length)) << c.text;
+    EXPECT_EQ(address & 1, 0u) << c.text;
+  }
+  for (int offset = 0; offset < c.length; offset += 2) {
+    bool seen = false;
+    for (uint32_t address : g_window.reads) seen |= address == 0x1000u + offset;
+    EXPECT_TRUE(seen) << c.text << " never read offset " << offset;
+  }
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04X_%zu", info.param.words[0], info.index);
-    return name;
+  char name[32];
+  std::snprintf(name, sizeof name, "%04X_%zu", info.param.words[0], info.index);
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, DisassemblerTable, testing::ValuesIn(kCases), CaseName);
@@ -257,58 +257,58 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DisassemblerTable, testing::ValuesIn(kCases)
 // instruction can have, reads inside it, "dc.w" exactly when the length is 2
 // and the text is the raw word.
 TEST(Disassembler, EveryOpcodeHasASaneLengthAndStaysInside) {
-    for (uint16_t extension : {uint16_t{0x0002}, uint16_t{0xF684}}) {
-        for (uint32_t op = 0; op < 0x10000; ++op) {
-            std::vector<uint16_t> words(8, extension);
-            words[0] = static_cast<uint16_t>(op);
-            Disassembly d = DisassembleAt(0x2000, words);
-            ASSERT_GE(d.length, 2) << std::hex << op;
-            ASSERT_LE(d.length, 10) << std::hex << op;
-            ASSERT_EQ(d.length % 2, 0) << std::hex << op;
-            for (uint32_t address : g_window.reads) {
-                ASSERT_GE(address, 0x2000u) << std::hex << op;
-                ASSERT_LT(address, 0x2000u + static_cast<uint32_t>(d.length)) << std::hex << op;
-            }
-            ASSERT_FALSE(d.text.empty()) << std::hex << op;
-            char raw[16];
-            std::snprintf(raw, sizeof raw, "dc.w $%04X", op);
-            if (d.text.rfind("dc.w", 0) == 0) {
-                ASSERT_EQ(d.text, raw);
-                ASSERT_EQ(d.length, 2) << d.text;
-            }
-        }
+  for (uint16_t extension : {uint16_t{0x0002}, uint16_t{0xF684}}) {
+    for (uint32_t op = 0; op < 0x10000; ++op) {
+      std::vector<uint16_t> words(8, extension);
+      words[0] = static_cast<uint16_t>(op);
+      Disassembly d = DisassembleAt(0x2000, words);
+      ASSERT_GE(d.length, 2) << std::hex << op;
+      ASSERT_LE(d.length, 10) << std::hex << op;
+      ASSERT_EQ(d.length % 2, 0) << std::hex << op;
+      for (uint32_t address : g_window.reads) {
+        ASSERT_GE(address, 0x2000u) << std::hex << op;
+        ASSERT_LT(address, 0x2000u + static_cast<uint32_t>(d.length)) << std::hex << op;
+      }
+      ASSERT_FALSE(d.text.empty()) << std::hex << op;
+      char raw[16];
+      std::snprintf(raw, sizeof raw, "dc.w $%04X", op);
+      if (d.text.rfind("dc.w", 0) == 0) {
+        ASSERT_EQ(d.text, raw);
+        ASSERT_EQ(d.length, 2) << d.text;
+      }
     }
+  }
 }
 
 // Line-A and Line-F are traps on the 68000, never instructions.
 TEST(Disassembler, LineAAndLineFAreAlwaysData) {
-    for (uint32_t op = 0xA000; op < 0x10000; ++op) {
-        if ((op & 0xF000) != 0xA000 && (op & 0xF000) != 0xF000) continue;
-        Disassembly d = DisassembleAt(0x1000, {static_cast<uint16_t>(op)});
-        char raw[16];
-        std::snprintf(raw, sizeof raw, "dc.w $%04X", op);
-        ASSERT_EQ(d.text, raw);
-    }
+  for (uint32_t op = 0xA000; op < 0x10000; ++op) {
+    if ((op & 0xF000) != 0xA000 && (op & 0xF000) != 0xF000) continue;
+    Disassembly d = DisassembleAt(0x1000, {static_cast<uint16_t>(op)});
+    char raw[16];
+    std::snprintf(raw, sizeof raw, "dc.w $%04X", op);
+    ASSERT_EQ(d.text, raw);
+  }
 }
 
 TEST(Disassembler, TextIsCutToTheBufferAndTerminated) {
-    g_window.base = 0x1000;
-    g_window.words = {0x2F3C, 0x1234, 0x5678};
-    char text[8];
-    std::memset(text, 'x', sizeof text);
-    EXPECT_EQ(m68k::DisassembleWith(ReadWindow, 0x1000, text, sizeof text), 6);
-    EXPECT_STREQ(text, "move.l ");
-    // A zero-sized buffer is never written but the length still comes back.
-    char untouched = 'x';
-    EXPECT_EQ(m68k::DisassembleWith(ReadWindow, 0x1000, &untouched, 0), 6);
-    EXPECT_EQ(untouched, 'x');
+  g_window.base = 0x1000;
+  g_window.words = {0x2F3C, 0x1234, 0x5678};
+  char text[8];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(m68k::DisassembleWith(ReadWindow, 0x1000, text, sizeof text), 6);
+  EXPECT_STREQ(text, "move.l ");
+  // A zero-sized buffer is never written but the length still comes back.
+  char untouched = 'x';
+  EXPECT_EQ(m68k::DisassembleWith(ReadWindow, 0x1000, &untouched, 0), 6);
+  EXPECT_EQ(untouched, 'x');
 }
 
 // The address bus has 24 bits: targets wrap and reads carry 24-bit addresses.
 TEST(Disassembler, AddressesAreTwentyFourBits) {
-    Disassembly d = DisassembleAt(0xFFFFFC, {0x6000, 0x0010});
-    EXPECT_EQ(d.text, "bra.w $E");
-    for (uint32_t address : g_window.reads) EXPECT_LE(address, 0xFFFFFFu);
+  Disassembly d = DisassembleAt(0xFFFFFC, {0x6000, 0x0010});
+  EXPECT_EQ(d.text, "bra.w $E");
+  for (uint32_t address : g_window.reads) EXPECT_LE(address, 0xFFFFFFu);
 }
 
 }  // namespace

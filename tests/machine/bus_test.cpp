@@ -33,21 +33,38 @@ void Nothing(st::Machine&) {}
 TEST(Bus, Reads) {
   const ReadCase cases[] = {
       {"RAM byte", [](st::Machine& m) { m.ram[0x1234] = 0x5A; }, 0x1234, 8, 0x5A},
-      {"RAM word", [](st::Machine& m) { m.ram[0x10] = 0x12; m.ram[0x11] = 0x34; }, 0x10, 16, 0x1234},
+      {"RAM word",
+       [](st::Machine& m) {
+         m.ram[0x10] = 0x12;
+         m.ram[0x11] = 0x34;
+       },
+       0x10, 16, 0x1234},
       {"RAM long", [](st::Machine& m) { st::PokeLong(m, 0x20, 0xDEADBEEF); }, 0x20, 32, 0xDEADBEEF},
-      {"upper 8 address bits ignored", [](st::Machine& m) { m.ram[0x10] = 0x77; }, 0xAB000010, 8, 0x77},
-      {"word at the last RAM byte", [](st::Machine& m) { m.ram[0xFFFFF] = 0xAB; }, 0xFFFFF, 16, 0xABFF},
+      {"upper 8 address bits ignored", [](st::Machine& m) { m.ram[0x10] = 0x77; }, 0xAB000010, 8,
+       0x77},
+      {"word at the last RAM byte", [](st::Machine& m) { m.ram[0xFFFFF] = 0xAB; }, 0xFFFFF, 16,
+       0xABFF},
       {"long at the last RAM word",
-       [](st::Machine& m) { m.ram[0xFFFFE] = 0x12; m.ram[0xFFFFF] = 0x34; }, 0xFFFFE, 32, 0x1234FFFF},
+       [](st::Machine& m) {
+         m.ram[0xFFFFE] = 0x12;
+         m.ram[0xFFFFF] = 0x34;
+       },
+       0xFFFFE, 32, 0x1234FFFF},
       {"above RAM", Nothing, 0x100000, 8, 0xFF},
       {"below the ROM", Nothing, 0xFBFFFF, 8, 0xFF},
       {"ROM byte", [](st::Machine& m) { m.rom[5] = 0x42; }, 0xFC0005, 8, 0x42},
-      {"ROM word", [](st::Machine& m) { m.rom[0] = 0x4A; m.rom[1] = 0xFC; }, 0xFC0000, 16, 0x4AFC},
+      {"ROM word",
+       [](st::Machine& m) {
+         m.rom[0] = 0x4A;
+         m.rom[1] = 0xFC;
+       },
+       0xFC0000, 16, 0x4AFC},
       {"after the ROM", Nothing, 0xFC1000, 8, 0xFF},
       {"unmapped I/O", Nothing, 0xFF8000, 8, 0xFF},
       {"screen base high", [](st::Machine& m) { m.screen_base_high = 0x0F; }, 0xFF8201, 8, 0x0F},
       {"screen base mid", [](st::Machine& m) { m.screen_base_mid = 0x80; }, 0xFF8203, 8, 0x80},
-      {"even byte beside the base", [](st::Machine& m) { m.screen_base_high = 0x0F; }, 0xFF8200, 8, 0xFF},
+      {"even byte beside the base", [](st::Machine& m) { m.screen_base_high = 0x0F; }, 0xFF8200, 8,
+       0xFF},
       {"sync mode after construction", Nothing, 0xFF820A, 8, 0xFE},
       {"resolution 0", Nothing, 0xFF8260, 8, 0xFC},
       {"palette high byte", [](st::Machine& m) { m.palette[0] = 0x0123; }, 0xFF8240, 8, 0x01},
@@ -55,16 +72,29 @@ TEST(Bus, Reads) {
       {"palette word 15", [](st::Machine& m) { m.palette[15] = 0x0765; }, 0xFF825E, 16, 0x0765},
       {"DMA registers read 0", Nothing, 0xFF8604, 16, 0x0000},
       {"sound select port reads the register",
-       [](st::Machine& m) { m.ym.regs[3] = 0x0B; m.ym_select = 3; }, 0xFF8800, 8, 0x0B},
+       [](st::Machine& m) {
+         m.ym.regs[3] = 0x0B;
+         m.ym_select = 3;
+       },
+       0xFF8800, 8, 0x0B},
       {"sound register mirrored at $FF8804",
-       [](st::Machine& m) { m.ym.regs[3] = 0x0B; m.ym_select = 3; }, 0xFF8804, 8, 0x0B},
+       [](st::Machine& m) {
+         m.ym.regs[3] = 0x0B;
+         m.ym_select = 3;
+       },
+       0xFF8804, 8, 0x0B},
       {"sound odd address", [](st::Machine& m) { m.ym.regs[0] = 0x11; }, 0xFF8801, 8, 0xFF},
       {"sound data port", [](st::Machine& m) { m.ym.regs[0] = 0x11; }, 0xFF8802, 8, 0xFF},
       {"sound word: register, then $FF",
-       [](st::Machine& m) { m.ym.regs[7] = 0x3F; m.ym_select = 7; }, 0xFF8800, 16, 0x3FFF},
+       [](st::Machine& m) {
+         m.ym.regs[7] = 0x3F;
+         m.ym_select = 7;
+       },
+       0xFF8800, 16, 0x3FFF},
       {"MFP even address", Nothing, 0xFFFA00, 8, 0xFF},
       {"MFP GPIP, nothing received", Nothing, 0xFFFA01, 8, 0xFF},
-      {"MFP GPIP with a keyboard byte", [](st::Machine& m) { m.acia_full = true; }, 0xFFFA01, 8, 0xEF},
+      {"MFP GPIP with a keyboard byte", [](st::Machine& m) { m.acia_full = true; }, 0xFFFA01, 8,
+       0xEF},
       {"MFP vector register", [](st::Machine& m) { m.mfp[st::kVr] = 0x48; }, 0xFFFA17, 8, 0x48},
       {"MFP beyond register 23", Nothing, 0xFFFA31, 8, 0xFF},
       {"ACIA status empty", Nothing, 0xFFFC00, 8, 0x02},
@@ -137,7 +167,9 @@ TEST(Bus, Writes) {
       {"sound odd data address ignored", [](st::Machine& m) { m.ym_select = 2; }, 0xFF8803, 8, 0x42,
        [](const st::Machine& m) { return m.ym.regs[2] == 0; }},
       {"music idiom move.l #$RR00VV00", Nothing, 0xFF8800, 32, 0x08000F00,
-       [](const st::Machine& m) { return m.ym_select == 8 && m.ym.regs[8] == 0x0F && m.ym.regs[0] == 0; }},
+       [](const st::Machine& m) {
+         return m.ym_select == 8 && m.ym.regs[8] == 0x0F && m.ym.regs[0] == 0;
+       }},
       {"word write selects with the high byte", Nothing, 0xFF8800, 16, 0x0A00,
        [](const st::Machine& m) { return m.ym_select == 0x0A; }},
       {"MFP even address ignored", Nothing, 0xFFFA00, 8, 0x55,

@@ -32,8 +32,14 @@ class Load : public ::testing::Test {
 TEST_F(Load, MemoryLayout) {
   auto m = NewMachine();
   LoadedProgram p = MakeProgram(0x40, {0, 8}, 0x20);
-  p.image[0] = 0x00; p.image[1] = 0x00; p.image[2] = 0x00; p.image[3] = 0x10;
-  p.image[8] = 0xFF; p.image[9] = 0xFF; p.image[10] = 0xFF; p.image[11] = 0xFF;
+  p.image[0] = 0x00;
+  p.image[1] = 0x00;
+  p.image[2] = 0x00;
+  p.image[3] = 0x10;
+  p.image[8] = 0xFF;
+  p.image[9] = 0xFF;
+  p.image[10] = 0xFF;
+  p.image[11] = 0xFF;
   // RAM that the loader must clear.
   std::fill(m->ram.begin(), m->ram.end(), uint8_t{0xAA});
   std::string error;
@@ -41,9 +47,9 @@ TEST_F(Load, MemoryLayout) {
 
   EXPECT_EQ(Long(*m, 0x0), 0x8000u);
   EXPECT_EQ(Long(*m, 0x4), 0u);
-  EXPECT_EQ(Long(*m, 0x8), 0xFC0404u);    // bus error
-  EXPECT_EQ(Long(*m, 0x10), 0xFC0408u);   // illegal instruction
-  EXPECT_EQ(Long(*m, 0x14), 0xFC040Au);   // division by zero
+  EXPECT_EQ(Long(*m, 0x8), 0xFC0404u);   // bus error
+  EXPECT_EQ(Long(*m, 0x10), 0xFC0408u);  // illegal instruction
+  EXPECT_EQ(Long(*m, 0x14), 0xFC040Au);  // division by zero
   EXPECT_EQ(Long(*m, 0x68), 0xFC000Cu);
   EXPECT_EQ(Long(*m, 0x70), 0xFC000Cu);
   EXPECT_EQ(Long(*m, 0x84), 0xFC0000u);
@@ -183,7 +189,8 @@ TEST_F(Load, Limits) {
 TEST_F(Load, EarlierRelocationsStayWhenALaterOneFails) {
   auto m = NewMachine();
   LoadedProgram p = MakeProgram(0x10, {0, 0x20}, 0);
-  uint32_t before = (uint32_t(p.image[0]) << 24) | (p.image[1] << 16) | (p.image[2] << 8) | p.image[3];
+  uint32_t before =
+      (uint32_t(p.image[0]) << 24) | (p.image[1] << 16) | (p.image[2] << 8) | p.image[3];
   std::string error;
   EXPECT_FALSE(tos::LoadProgram(*m, p, {}, "", error));
   EXPECT_EQ(error, "bad relocation");

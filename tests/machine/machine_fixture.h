@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "base/log.h"
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "tests/support/files.h"
 #include "tests/support/log_capture.h"
+#include "tos/load_program.h"
 
 namespace machine_test {
 

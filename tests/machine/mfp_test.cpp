@@ -47,7 +47,8 @@ TEST_F(Mfp, SameModeDoesNotRestartOtherModeDoes) {
   st::MfpWrite(*m, st::kTacr, 0x01);
   EXPECT_EQ(m->timers[st::kTimerA].next, first);
   st::MfpWrite(*m, st::kTacr, 0x02);  // prescaler 10
-  EXPECT_EQ(m->timers[st::kTimerA].next, 2000u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
+  EXPECT_EQ(m->timers[st::kTimerA].next,
+            2000u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
   st::MfpWrite(*m, st::kTacr, 0x00);
   EXPECT_EQ(m->timers[st::kTimerA].next, 0u);
 }
@@ -162,9 +163,9 @@ TEST_F(Mfp, RegisterMasksAndUnusedIndexes) {
 TEST_F(Mfp, DataRegisterReadsTheRunningCount) {
   st::MfpWrite(*m, st::kTadr, 200);
   EXPECT_EQ(st::MfpRead(*m, st::kTadr), 200);  // stopped: the stored value
-  st::MfpWrite(*m, st::kTacr, 0x07);             // prescaler 200
+  st::MfpWrite(*m, st::kTacr, 0x07);           // prescaler 200
   const double period = 200 * 200 * st::kCyclesPerMfpClock;
-  EXPECT_EQ(st::MfpRead(*m, st::kTadr), 200);    // just started: full count
+  EXPECT_EQ(st::MfpRead(*m, st::kTadr), 200);  // just started: full count
   m->clock = static_cast<uint64_t>(period / 2);
   EXPECT_EQ(st::MfpRead(*m, st::kTadr), 100);
   m->clock = static_cast<uint64_t>(period) - 10;
@@ -189,7 +190,8 @@ TEST_F(Mfp, TimersCAndDShareTheirControlRegister) {
   m->clock = 50;
   st::MfpWrite(*m, st::kTcdcr, 0x52);  // only D changes
   EXPECT_EQ(m->timers[st::kTimerC].next, c_next);
-  EXPECT_EQ(m->timers[st::kTimerD].next, 50u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
+  EXPECT_EQ(m->timers[st::kTimerD].next,
+            50u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
   st::MfpWrite(*m, st::kTcdcr, 0x02);
   EXPECT_EQ(m->timers[st::kTimerC].next, 0u);
 }

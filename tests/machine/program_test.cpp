@@ -28,7 +28,9 @@ class Program : public ::testing::Test {
   LogCapture log;
 };
 
-uint32_t Pixel(const st::Machine& m, int x, int y) { return m.frame[static_cast<size_t>(y) * 320 + x]; }
+uint32_t Pixel(const st::Machine& m, int x, int y) {
+  return m.frame[static_cast<size_t>(y) * 320 + x];
+}
 
 TEST_F(Program, ReturnFromEntryEndsTheRun) {
   auto m = Boot("RET_ENTRY.PRG");

@@ -29,7 +29,9 @@ class CanvasTest : public WindowTest, public ::testing::WithParamInterface<Prese
     canvas.reset();
     WindowTest::TearDown();
   }
-  uint32_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
+  uint32_t Pixel(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
+  }
   void Read() { ASSERT_TRUE(canvas->ReadPixels(pixels, w, h)); }
 
   std::unique_ptr<present::Canvas> canvas;
@@ -40,13 +42,15 @@ class CanvasTest : public WindowTest, public ::testing::WithParamInterface<Prese
 TEST_P(CanvasTest, NamedInTheLogWithCrtOnlyOnOpenGl) {
   EXPECT_EQ(canvas->Name(), GetParam().name);
   EXPECT_EQ(canvas->CrtAvailable(), GetParam().crt);
-  EXPECT_NE(LogText().find("renderer " + std::string(GetParam().name) + "\n"), std::string::npos) << LogText();
+  EXPECT_NE(LogText().find("renderer " + std::string(GetParam().name) + "\n"), std::string::npos)
+      << LogText();
   EXPECT_EQ(LogText().find("crt: no GPU renderer"), std::string::npos);
   EXPECT_EQ(LogText().find("crt: shader"), std::string::npos);
   present::Crt crt;
   EXPECT_EQ(present::InitCrt(crt, canvas.get()), GetParam().crt);
   EXPECT_EQ(present::CrtActive(crt), GetParam().crt);
-  EXPECT_EQ(LogText().find("crt shader ready, on\n") != std::string::npos, GetParam().crt) << LogText();
+  EXPECT_EQ(LogText().find("crt shader ready, on\n") != std::string::npos, GetParam().crt)
+      << LogText();
 }
 
 // CRT off at an integer scale: every output pixel is its texel exactly.
@@ -65,7 +69,8 @@ TEST_P(CanvasTest, FrameAtAnIntegerScaleIsExact) {
   int wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (Pixel(x, y) != frame[static_cast<size_t>(y / 2) * 320 + static_cast<size_t>(x / 2)]) ++wrong;
+      if (Pixel(x, y) != frame[static_cast<size_t>(y / 2) * 320 + static_cast<size_t>(x / 2)])
+        ++wrong;
   EXPECT_EQ(wrong, 0);
 }
 
@@ -137,9 +142,10 @@ TEST_P(CanvasTest, TexturedTrianglesTakeTheVertexColour) {
   const present::TextureId id = canvas->CreateTexture(4, 4, texels.data());
   ASSERT_NE(id, 0u);
   canvas->Clear({0, 0, 0, 255});
-  const std::vector<present::Vertex> quad = {
-      {100, 100, 0, 1, 0, 1, 0, 0}, {140, 100, 0, 1, 0, 1, 1, 0},
-      {140, 140, 0, 1, 0, 1, 1, 1}, {100, 140, 0, 1, 0, 1, 0, 1}};
+  const std::vector<present::Vertex> quad = {{100, 100, 0, 1, 0, 1, 0, 0},
+                                             {140, 100, 0, 1, 0, 1, 1, 0},
+                                             {140, 140, 0, 1, 0, 1, 1, 1},
+                                             {100, 140, 0, 1, 0, 1, 0, 1}};
   canvas->Triangles(quad, {0, 1, 2, 0, 2, 3}, id, present::Blend::kNormal);
   // An out-of-range index draws nothing instead of reading past the list.
   canvas->Triangles(quad, {0, 1, 7}, id, present::Blend::kNormal);
@@ -152,6 +158,8 @@ TEST_P(CanvasTest, TexturedTrianglesTakeTheVertexColour) {
 INSTANTIATE_TEST_SUITE_P(Presenters, CanvasTest,
                          ::testing::Values(Presenter{"opengl", "opengl", true},
                                            Presenter{"software", "software", false}),
-                         [](const ::testing::TestParamInfo<Presenter>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Presenter>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

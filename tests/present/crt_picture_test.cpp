@@ -69,7 +69,8 @@ class CrtPictureTest : public WindowTest {
     int lit = 0;
     for (int y = static_cast<int>(vp.y); y < static_cast<int>(vp.y + vp.h); ++y)
       for (int x = static_cast<int>(vp.x); x < static_cast<int>(vp.x + vp.w); ++x) {
-        const uint32_t got = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        const uint32_t got =
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
         if (got & 0xFFFFFF) ++lit;
         const float cu = (static_cast<float>(x) + 0.5f - vp.x) / vp.w;
         const float cv = (static_cast<float>(y) + 0.5f - vp.y) / vp.h;
@@ -82,8 +83,8 @@ class CrtPictureTest : public WindowTest {
         if (++wrong <= 5) {
           const crt_reference::Rgb want = crt_reference::Pixel(source, u, cu, cv);
           ADD_FAILURE() << "pixel " << x << "," << y << ": got " << ((got >> 16) & 255) << " "
-                        << ((got >> 8) & 255) << " " << (got & 255) << ", want " << ToByte(want[0]) << " "
-                        << ToByte(want[1]) << " " << ToByte(want[2]);
+                        << ((got >> 8) & 255) << " " << (got & 255) << ", want " << ToByte(want[0])
+                        << " " << ToByte(want[1]) << " " << ToByte(want[2]);
         }
       }
     EXPECT_EQ(wrong, 0);
@@ -99,15 +100,18 @@ class CrtPictureTest : public WindowTest {
 const char kHeader[] = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
 
 // The defaults, in the 1280 x 800 window a run opens: a 1180 x 800 picture.
-TEST_F(CrtPictureTest, DefaultsMatchTheReference) { CheckPicture(1280, 800, std::string(kHeader) + "crt=1\n"); }
+TEST_F(CrtPictureTest, DefaultsMatchTheReference) {
+  CheckPicture(1280, 800, std::string(kHeader) + "crt=1\n");
+}
 
 // Curved screen (black corners, faded edges), strong halation over a wide
 // step, a strong mask with little bleed, no scanlines' blur.
 TEST_F(CrtPictureTest, CurvatureHalationAndMaskMatchTheReference) {
-  CheckPicture(640, 434, std::string(kHeader) +
-                             "crt=1\ncrt_defaults=3\ncrt_curvature=0.35\ncrt_halation=0.4\n"
-                             "crt_halation_size=0.25\ncrt_mask=0.8\ncrt_mask_bleed=0.1\ncrt_blur=0.1\n"
-                             "crt_scanlines=0.9\ncrt_contrast=0.6\ncrt_brightness=0.1\n");
+  CheckPicture(640, 434,
+               std::string(kHeader) +
+                   "crt=1\ncrt_defaults=3\ncrt_curvature=0.35\ncrt_halation=0.4\n"
+                   "crt_halation_size=0.25\ncrt_mask=0.8\ncrt_mask_bleed=0.1\ncrt_blur=0.1\n"
+                   "crt_scanlines=0.9\ncrt_contrast=0.6\ncrt_brightness=0.1\n");
 }
 
 // The mask repeats every three output columns across the whole width: a
@@ -115,9 +119,10 @@ TEST_F(CrtPictureTest, CurvatureHalationAndMaskMatchTheReference) {
 // columns p, p + 3, p + 6, ... whatever p.
 TEST_F(CrtPictureTest, MaskPhaseRepeatsEveryThreeColumns) {
   WriteTextFile(folder / "settings.txt",
-                std::string(kHeader) + "crt=1\ncrt_defaults=3\ncrt_scanlines=0\ncrt_halation=0\ncrt_mask=1\n"
-                                       "crt_mask_bleed=0\ncrt_overflow=0\ncrt_temperature=0\ncrt_saturation=1\n"
-                                       "crt_contrast=0\ncrt_brightness=0\n");
+                std::string(kHeader) +
+                    "crt=1\ncrt_defaults=3\ncrt_scanlines=0\ncrt_halation=0\ncrt_mask=1\n"
+                    "crt_mask_bleed=0\ncrt_overflow=0\ncrt_temperature=0\ncrt_saturation=1\n"
+                    "crt_contrast=0\ncrt_brightness=0\n");
   LoadSettings(folder / "settings.txt");
   MakeWindow(960, 600, present::PresenterWindowFlags());
   ASSERT_NE(window, nullptr);
@@ -154,8 +159,8 @@ TEST_F(CrtPictureTest, BrokenShaderLogsAndDrawsPlainly) {
   MakeWindow(640, 400, present::PresenterWindowFlags());
   ASSERT_NE(window, nullptr);
   std::string error;
-  std::unique_ptr<present::Canvas> canvas =
-      present::CreateGlCanvas(window, error, "#version 330 core\nvoid main() { undefined_call(); }\n");
+  std::unique_ptr<present::Canvas> canvas = present::CreateGlCanvas(
+      window, error, "#version 330 core\nvoid main() { undefined_call(); }\n");
   ASSERT_NE(canvas, nullptr) << error;
   EXPECT_FALSE(canvas->CrtAvailable());
   const std::string log = LogText();

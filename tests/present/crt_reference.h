@@ -99,7 +99,8 @@ inline Rgb Pixel(const Source& tex, const present::CrtUniforms& p, float u, floa
                                        std::floor(sy + static_cast<float>(j) * step)));
         for (int c = 0; c < 3; ++c) sum[c] += w * t[c];
       }
-    for (int c = 0; c < 3; ++c) out[c] = (1.0f - 0.5f * halation) * out[c] + halation * sum[c] * 0.16210279f;
+    for (int c = 0; c < 3; ++c)
+      out[c] = (1.0f - 0.5f * halation) * out[c] + halation * sum[c] * 0.16210279f;
   }
 
   // Shadow mask, the phase the exact column remainder.

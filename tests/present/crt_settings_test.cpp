@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::string kHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+const std::string kHeader =
+    "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
 
 // settings.txt as the defaults write it, with `extra` lines merged in name
 // order by the test's own listing.
@@ -52,22 +53,24 @@ const char kNewDefaultsLine[] = "crt settings: new defaults (version 3)\n";
 TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
   struct Case {
     const char* name;
-    const char* file;        // before; null for no file at all
-    bool reset;              // the defaults are written and logged
-    float scanlines;         // crt_scanlines afterwards
+    const char* file;  // before; null for no file at all
+    bool reset;        // the defaults are written and logged
+    float scanlines;   // crt_scanlines afterwards
     bool on;
-    const char* want_file;   // after; null when the file is not rewritten
+    const char* want_file;  // after; null when the file is not rewritten
   };
   const std::string defaults_with_vignette_gone = kHeader + "crt=1\n" + kDefaultLines;
   const Case cases[] = {
       {"fresh file", nullptr, true, 0.55f, true, nullptr},
-      {"version 3 keeps edits", "crt_defaults=3\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", false, 0.8f, true, nullptr},
-      {"version 2 resets", "crt=1\ncrt_defaults=2\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", true, 0.55f, true,
-       defaults_with_vignette_gone.c_str()},
+      {"version 3 keeps edits", "crt_defaults=3\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", false,
+       0.8f, true, nullptr},
+      {"version 2 resets", "crt=1\ncrt_defaults=2\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", true,
+       0.55f, true, defaults_with_vignette_gone.c_str()},
       {"no version resets", "crt_scanlines=0.8\ncrt_vignette=0.2\ncrt=1\n", true, 0.55f, true,
        defaults_with_vignette_gone.c_str()},
       {"switched off stays off", "crt=0\ncrt_defaults=3\n", false, 0.55f, false, nullptr},
-      {"a newer version is left alone", "crt_defaults=4\ncrt_scanlines=0.1\n", false, 0.1f, true, nullptr},
+      {"a newer version is left alone", "crt_defaults=4\ncrt_scanlines=0.1\n", false, 0.1f, true,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +144,8 @@ TEST_F(CrtSettingsTest, ActiveNeedsTheShaderAndTheSwitch) {
   struct Case {
     bool available, on, active;
   };
-  const Case cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+  const Case cases[] = {
+      {false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
   for (const Case& c : cases) {
     present::Crt crt;
     crt.available = c.available;

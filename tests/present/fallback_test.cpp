@@ -35,7 +35,8 @@ TEST_F(FallbackTest, DefaultRendererWithTheReasonLogged) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_FALSE(canvas->CrtAvailable());
     const std::string log = LogText();
-    const std::string line = std::string("crt: no GPU renderer (") + c.reason + "), using the default one\n";
+    const std::string line =
+        std::string("crt: no GPU renderer (") + c.reason + "), using the default one\n";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.find("renderer " + canvas->Name() + "\n", at), std::string::npos) << log;

@@ -33,13 +33,15 @@ TEST(Font, AtlasHoldsTheGlyphBitsAsWhiteAndClear) {
   const auto& rows = present::GlyphRows('A');
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c) {
-      const uint32_t texel = atlas[static_cast<size_t>(r) * present::kFontAtlasWidth + glyph * 8 + c];
+      const uint32_t texel =
+          atlas[static_cast<size_t>(r) * present::kFontAtlasWidth + glyph * 8 + c];
       EXPECT_EQ(texel, (rows[r] & (0x80 >> c)) ? 0xFFFFFFFFu : 0x00FFFFFFu) << r << "," << c;
     }
 }
 
 TEST(TextLayout, CellsAdvanceBlanksSkipNewlinesReturn) {
-  const std::vector<present::Vertex> v = present::TextVertices(10, 20, 2, "a b\nc", {255, 0, 0, 255});
+  const std::vector<present::Vertex> v =
+      present::TextVertices(10, 20, 2, "a b\nc", {255, 0, 0, 255});
   // 'a', 'b' and 'c': two triangles each; the blank takes room but draws none.
   ASSERT_EQ(v.size(), 18u);
   struct Case {
@@ -66,14 +68,14 @@ TEST(Letterbox, FitsCentredInWholePixels) {
     present::Rect want;
   };
   const Case cases[] = {
-      {1280, 800, 320, 217, {50, 0, 1180, 800}},   // the default window, aspect corrected
-      {1280, 800, 320, 200, {0, 0, 1280, 800}},    // square pixels fill 16:10 exactly
-      {640, 434, 320, 217, {0, 0, 640, 434}},      // an exact double
+      {1280, 800, 320, 217, {50, 0, 1180, 800}},  // the default window, aspect corrected
+      {1280, 800, 320, 200, {0, 0, 1280, 800}},   // square pixels fill 16:10 exactly
+      {640, 434, 320, 217, {0, 0, 640, 434}},     // an exact double
       {1920, 1080, 320, 217, {163, 0, 1593, 1080}},
-      {800, 1280, 320, 200, {0, 390, 800, 500}},   // a tall window: bars above and below
-      {641, 401, 320, 200, {0, 0, 641, 401}},      // rounding keeps the picture inside
-      {300, 100, 0, 0, {0, 0, 300, 100}},          // no logical size: the whole drawable
-      {0, 0, 320, 200, {0, 0, 0, 0}},              // a minimised window
+      {800, 1280, 320, 200, {0, 390, 800, 500}},  // a tall window: bars above and below
+      {641, 401, 320, 200, {0, 0, 641, 401}},     // rounding keeps the picture inside
+      {300, 100, 0, 0, {0, 0, 300, 100}},         // no logical size: the whole drawable
+      {0, 0, 320, 200, {0, 0, 0, 0}},             // a minimised window
   };
   for (const Case& c : cases) {
     const present::Rect r = present::Letterbox(c.out_w, c.out_h, c.w, c.h);

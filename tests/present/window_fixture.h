@@ -34,7 +34,8 @@ class WindowTest : public ::testing::Test {
   }
   // A window of exactly w x h pixels (no window manager runs in Xvfb).
   SDL_Window* MakeWindow(int w, int h, uint32_t flags) {
-    window = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
+    window =
+        SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     EXPECT_NE(window, nullptr) << SDL_GetError();
     return window;
   }
@@ -70,7 +71,8 @@ inline std::vector<uint32_t> TestFrame() {
         const uint32_t v = static_cast<uint32_t>((x + y) % 16);
         r = g = b = v * (x < 160 ? 2 : 17);
       }
-      frame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
+      frame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] =
+          0xFF000000u | (r << 16) | (g << 8) | b;
     }
   return frame;
 }

@@ -126,9 +126,11 @@ TEST(UnpackMainProgram, LiteralsAndBackReferences) {
       {"distance 1, length 34 repeats the last byte", Stream().Literal({0x41}).Copy(1, 34),
        std::vector<uint8_t>(35, 0x41)},
       {"distance equal to the output length copies from the first byte",
-       Stream().Literal({1, 2, 3}).Copy(3, 5), {1, 2, 3, 1, 2, 3, 1, 2}},
+       Stream().Literal({1, 2, 3}).Copy(3, 5),
+       {1, 2, 3, 1, 2, 3, 1, 2}},
       {"distance shorter than the length repeats the last bytes",
-       Stream().Literal({7, 8, 9}).Copy(2, 6), {7, 8, 9, 8, 9, 8, 9, 8, 9}},
+       Stream().Literal({7, 8, 9}).Copy(2, 6),
+       {7, 8, 9, 8, 9, 8, 9, 8, 9}},
       {"longest distance 1024", longest, longest_expected},
       {"literal runs of 127 and 1", Stream().Literal(std::vector<uint8_t>(127, 0x5A)).Literal({3}),
        [] {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/shifter.h"
+#include "tos/load_program.h"
 
 namespace {
 

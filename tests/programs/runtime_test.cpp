@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "disk/depacker.h"
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "tests/programs/elf_listing.h"
+#include "tos/load_program.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 uint32_t Ram32(const st::Machine& m, uint32_t at) {
-  return uint32_t(m.ram[at]) << 24 | uint32_t(m.ram[at + 1]) << 16 |
-         uint32_t(m.ram[at + 2]) << 8 | m.ram[at + 3];
+  return uint32_t(m.ram[at]) << 24 | uint32_t(m.ram[at + 1]) << 16 | uint32_t(m.ram[at + 2]) << 8 |
+         m.ram[at + 3];
 }
 
 // Places `program` in a new machine and runs it until it ends (at most

@@ -29,8 +29,7 @@ static const char greeting[] = "sample\r\n";
 int main(void);
 
 /* Pointers into every segment: relocated by TOS when the program is placed. */
-void *pointers[] = {(void *)main, (void *)greeting, (void *)operands, (void *)scratch,
-                    (void *)results};
+void* pointers[] = {(void*)main, (void*)greeting, (void*)operands, (void*)scratch, (void*)results};
 
 int main(void) {
   for (int i = 0; i < PAIRS; ++i) {

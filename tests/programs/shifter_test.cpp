@@ -36,12 +36,22 @@ TEST(Shifter, PaletteWords) {
     uint32_t argb;
   };
   const Case cases[] = {
-      {0x0777, 0xFFFFFFFF}, {0x0700, 0xFFFF0000}, {0x0070, 0xFF00FF00}, {0x0007, 0xFF0000FF},
-      {0x0123, 0xFF24496D}, {0x0000, 0xFF000000}, {0x0456, 0xFF92B6DB},
+      {0x0777, 0xFFFFFFFF},
+      {0x0700, 0xFFFF0000},
+      {0x0070, 0xFF00FF00},
+      {0x0007, 0xFF0000FF},
+      {0x0123, 0xFF24496D},
+      {0x0000, 0xFF000000},
+      {0x0456, 0xFF92B6DB},
       // Bits outside $0777 (the STE's fourth colour bit, unused bits) are ignored.
-      {0xFFFF, 0xFFFFFFFF}, {0x0888, 0xFF000000}, {0x8888, 0xFF000000}, {0xF8F8, 0xFF00FF00}, {0x0F00, 0xFFFF0000},
+      {0xFFFF, 0xFFFFFFFF},
+      {0x0888, 0xFF000000},
+      {0x8888, 0xFF000000},
+      {0xF8F8, 0xFF00FF00},
+      {0x0F00, 0xFFFF0000},
   };
-  for (const Case& c : cases) EXPECT_EQ(st::PaletteWordToArgb(c.word), c.argb) << std::hex << c.word;
+  for (const Case& c : cases)
+    EXPECT_EQ(st::PaletteWordToArgb(c.word), c.argb) << std::hex << c.word;
   // Each 3-bit level v becomes v * 36 + v / 2.
   const uint32_t levels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
   for (uint16_t v = 0; v < 8; ++v) {

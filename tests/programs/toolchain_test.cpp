@@ -64,8 +64,8 @@ TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
   EXPECT_EQ(Be32(file, 2), elf.section_size.at(".text"));
   EXPECT_EQ(Be32(file, 6), elf.section_size.at(".data"));
   EXPECT_EQ(Be32(file, 10), elf.section_size.at(".bss"));
-  EXPECT_EQ(Be32(file, 14), 0u);             // no symbols
-  EXPECT_EQ(file[26] << 8 | file[27], 0);   // relocatable
+  EXPECT_EQ(Be32(file, 14), 0u);           // no symbols
+  EXPECT_EQ(file[26] << 8 | file[27], 0);  // relocatable
   EXPECT_EQ(elf.section_addr.at(".data"), elf.section_size.at(".text"));
   EXPECT_GT(elf.section_size.at(".bss"), 0u);
   EXPECT_EQ(elf.section_size.at(".text") % 4, 0u);
@@ -92,8 +92,8 @@ TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
   EXPECT_EQ(Be32(program.image, table + 16), expect_at[2]);
   EXPECT_GE(Be32(program.image, table + 16), elf.section_addr.at(".bss"));
   for (uint32_t k = 0; k < 5; ++k)
-    EXPECT_TRUE(std::binary_search(program.relocations.begin(), program.relocations.end(),
-                                   table + 4 * k))
+    EXPECT_TRUE(
+        std::binary_search(program.relocations.begin(), program.relocations.end(), table + 4 * k))
         << "pointer " << k;
   // Every relocated longword points inside the program (text, data or BSS).
   const uint32_t end = uint32_t(program.image.size()) + program.bss_size;
@@ -142,8 +142,7 @@ TEST(Check68000, RefusesCodeOnlyA68020Runs) {
   };
   std::string output;
   EXPECT_NE(RunCommand(command(bad, bad), output), 0);
-  EXPECT_NE(output.find("uses instructions the 68000 does not have"), std::string::npos)
-      << output;
+  EXPECT_NE(output.find("uses instructions the 68000 does not have"), std::string::npos) << output;
   EXPECT_NE(output.find("mulul"), std::string::npos) << output;
   // The refused file is removed so that the build tries again.
   EXPECT_FALSE(std::ifstream(bad).good());

@@ -97,8 +97,8 @@ TEST(ParseTosProgram, ImageIsTextAndDataAndBssComesFromTheHeader) {
   LoadedProgram out;
   out.relocations = {99};
   std::string error;
-  ASSERT_TRUE(ParseTosProgram(Program({.text = 6, .data = 3, .bss = 0x12345, .symbols = 5}),
-                              out, error));
+  ASSERT_TRUE(
+      ParseTosProgram(Program({.text = 6, .data = 3, .bss = 0x12345, .symbols = 5}), out, error));
   EXPECT_EQ(out.image, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 0x80, 0x81, 0x82}));
   EXPECT_EQ(out.bss_size, 0x12345u);
   EXPECT_TRUE(out.relocations.empty());
@@ -117,10 +117,14 @@ TEST(ParseTosProgram, RelocationTable) {
       {"file ends after the symbols", h, {}, {}},
       {"file ends inside the first offset", h, {0, 0, 0}, {}},
       {"first offset 0 and steps after it", h, Offset(0, {4, 4, 0}), {}},
-      {"absolute flag set", {.text = 40, .data = 8, .symbols = 4, .absolute = 1},
-       Offset(2, {4, 0}), {}},
-      {"absolute flag in the high byte only", {.text = 40, .data = 8, .absolute = 0x100},
-       Offset(2, {4, 0}), {}},
+      {"absolute flag set",
+       {.text = 40, .data = 8, .symbols = 4, .absolute = 1},
+       Offset(2, {4, 0}),
+       {}},
+      {"absolute flag in the high byte only",
+       {.text = 40, .data = 8, .absolute = 0x100},
+       Offset(2, {4, 0}),
+       {}},
       {"first offset only, end byte", h, Offset(6, {0}), {6}},
       {"first offset only, file ends", h, Offset(6, {}), {6}},
       {"steps of 2 to 255", h, Offset(2, {2, 255, 0}), {2, 4, 259}},
@@ -145,10 +149,10 @@ TEST(EncodeRelocationTable, ParsesBackToTheSameOffsets) {
       {},
       {4},
       {2, 4, 6},
-      {2, 257},            // step 255
-      {2, 258},            // step 256: 1 then 2
-      {2, 2 + 254 + 1},    // step 255 (never 1 as the last step)
-      {2, 2 + 509},        // step 509: 1 then 255
+      {2, 257},          // step 255
+      {2, 258},          // step 256: 1 then 2
+      {2, 2 + 254 + 1},  // step 255 (never 1 as the last step)
+      {2, 2 + 509},      // step 509: 1 then 255
       {2, 2 + 254 * 3 + 2},
       {100, 0x10000, 0x10002, 0x4CF9A},
   };

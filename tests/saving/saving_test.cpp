@@ -26,7 +26,8 @@ long GameFileVersion(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (data.size() != 256 * 1024) return -1;
-  const uint32_t version = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
+  const uint32_t version =
+      uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
   for (size_t i = 4; i < data.size(); ++i) {
     if (data[i] != static_cast<uint8_t>(version * 31 + i)) return -1;
   }
@@ -63,7 +64,8 @@ pid_t StartWriter(const fs::path& folder) {
 }
 
 TEST(Saving, KilledWhileWritingLeavesAnIntactCopy) {
-  const fs::path folder = fs::temp_directory_path() / ("quorvex-saving-" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("quorvex-saving-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
 
@@ -109,8 +111,8 @@ TEST(Saving, KilledWhileWritingLeavesAnIntactCopy) {
   }
   // How many kills landed in the middle of a write (a temporary file left).
   RecordProperty("temporary_files_left", leftovers);
-  std::printf("%d kills, %d left a temporary file, last versions %ld / %ld\n", kKills, leftovers, game,
-              settings);
+  std::printf("%d kills, %d left a temporary file, last versions %ld / %ld\n", kKills, leftovers,
+              game, settings);
   fs::remove_all(folder);
 }
 

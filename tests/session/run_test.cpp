@@ -26,423 +26,440 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 std::string ReadText(const fs::path& path) {
-    std::vector<uint8_t> bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
     }
-    return q + "'";
+  }
+  return q + "'";
 }
 
 struct RunResult {
-    int exit_code = -1;
-    std::string log;
+  int exit_code = -1;
+  std::string log;
 
-    bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
-    // The watch values logged at frame `frame` for `address` ("frame N: A=V").
-    int Watch(int frame, const std::string& address) const {
-        std::regex line("frame " + std::to_string(frame) + ":((?: [0-9A-F]+=-?[0-9]+)+)\n");
-        std::smatch m;
-        if (!std::regex_search(log, m, line)) return -999999;
-        std::regex item(" " + address + "=(-?[0-9]+)");
-        std::smatch v;
-        std::string values = m[1];
-        if (!std::regex_search(values, v, item)) return -999999;
-        return std::stoi(v[1]);
-    }
-    // The frame of the first line matching "frame (N): <text>".
-    int FrameOf(const std::string& text) const {
-        std::smatch m;
-        if (!std::regex_search(log, m, std::regex("frame ([0-9]+): " + text + "\n"))) return -1;
-        return std::stoi(m[1]);
-    }
+  bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
+  // The watch values logged at frame `frame` for `address` ("frame N: A=V").
+  int Watch(int frame, const std::string& address) const {
+    std::regex line("frame " + std::to_string(frame) + ":((?: [0-9A-F]+=-?[0-9]+)+)\n");
+    std::smatch m;
+    if (!std::regex_search(log, m, line)) return -999999;
+    std::regex item(" " + address + "=(-?[0-9]+)");
+    std::smatch v;
+    std::string values = m[1];
+    if (!std::regex_search(values, v, item)) return -999999;
+    return std::stoi(v[1]);
+  }
+  // The frame of the first line matching "frame (N): <text>".
+  int FrameOf(const std::string& text) const {
+    std::smatch m;
+    if (!std::regex_search(log, m, std::regex("frame ([0-9]+): " + text + "\n"))) return -1;
+    return std::stoi(m[1]);
+  }
 };
 
 class SessionRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("qv_session_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        user_ = dir_ / "user";
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("qv_session_") + info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    user_ = dir_ / "user";
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
 
-    RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
-                  const std::string& environment = "", bool headless = true) {
-        // Appended piece by piece: GCC 12 at -O3 misreads the inlined copies
-        // of a chain of string temporaries as overlapping (-Wrestrict).
-        std::string command = environment;
-        auto add = [&command](const char* prefix, const std::string& quoted) {
-            command += prefix;
-            command += quoted;
-        };
-        add(" ", Quote(QV_QUORVEX));
-        if (headless) command += " --headless";
-        add(" --disk=", Quote(disk));
-        add(" --userdata=", Quote(user_.string()));
-        for (const std::string& a : args) add(" ", Quote(a));
-        add(" >/dev/null 2>", Quote((dir_ / "stderr.txt").string()));
-        int status = std::system(command.c_str());
-        RunResult r;
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.log = ReadText(user_ / "quorvex.log");
-        return r;
-    }
+  RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
+                const std::string& environment = "", bool headless = true) {
+    // Appended piece by piece: GCC 12 at -O3 misreads the inlined copies
+    // of a chain of string temporaries as overlapping (-Wrestrict).
+    std::string command = environment;
+    auto add = [&command](const char* prefix, const std::string& quoted) {
+      command += prefix;
+      command += quoted;
+    };
+    add(" ", Quote(QV_QUORVEX));
+    if (headless) command += " --headless";
+    add(" --disk=", Quote(disk));
+    add(" --userdata=", Quote(user_.string()));
+    for (const std::string& a : args) add(" ", Quote(a));
+    add(" >/dev/null 2>", Quote((dir_ / "stderr.txt").string()));
+    int status = std::system(command.c_str());
+    RunResult r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.log = ReadText(user_ / "quorvex.log");
+    return r;
+  }
 
-    fs::path dir_;
-    fs::path user_;
+  fs::path dir_;
+  fs::path user_;
 };
 
 TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
-    std::string shot = (dir_ / "shot.bmp").string();
-    std::string dump = (dir_ / "ram.bin").string();
-    std::string wav = (dir_ / "audio.wav").string();
-    std::string profile = (dir_ / "profile.txt").string();
-    RunResult r = Run({"--frames=40", "--shot=30:" + shot, "--dump=30:" + dump, "--wav=" + wav,
-                       "--profile=20:30:" + profile, "--watch=4FF00,4FF02"});
-    ASSERT_EQ(r.exit_code, 0) << r.log;
-    EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 4 files")) << r.log;
-    EXPECT_TRUE(std::regex_search(r.log, std::regex("starting QVRX1MEG.PRG: 315302 bytes, [1-9][0-9]* relocations\n")))
-        << r.log;
-    EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x8")) << r.log;
-    EXPECT_TRUE(r.Has("screenshot " + shot)) << r.log;
-    EXPECT_TRUE(r.Has("RAM dumped to " + dump)) << r.log;
-    EXPECT_TRUE(r.Has("profile written to " + profile)) << r.log;
-    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 40 frames")) << r.log;
-    EXPECT_FALSE(r.log.find("no audio") != std::string::npos) << r.log;
-    EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
+  std::string shot = (dir_ / "shot.bmp").string();
+  std::string dump = (dir_ / "ram.bin").string();
+  std::string wav = (dir_ / "audio.wav").string();
+  std::string profile = (dir_ / "profile.txt").string();
+  RunResult r = Run({"--frames=40", "--shot=30:" + shot, "--dump=30:" + dump, "--wav=" + wav,
+                     "--profile=20:30:" + profile, "--watch=4FF00,4FF02"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 4 files")) << r.log;
+  EXPECT_TRUE(std::regex_search(
+      r.log, std::regex("starting QVRX1MEG.PRG: 315302 bytes, [1-9][0-9]* relocations\n")))
+      << r.log;
+  EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x8")) << r.log;
+  EXPECT_TRUE(r.Has("screenshot " + shot)) << r.log;
+  EXPECT_TRUE(r.Has("RAM dumped to " + dump)) << r.log;
+  EXPECT_TRUE(r.Has("profile written to " + profile)) << r.log;
+  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 40 frames")) << r.log;
+  EXPECT_FALSE(r.log.find("no audio") != std::string::npos) << r.log;
+  EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
 
-    // The program counts its own VBLs; it sets the title state at its count
-    // 5 and leaves it (twin-stick) at 15.
-    int count_at_30 = r.Watch(30, "4FF00");
-    ASSERT_GT(count_at_30, 15) << r.log;
-    int offset = 30 - count_at_30;
-    EXPECT_EQ(r.FrameOf("title screen"), offset + 5) << r.log;
-    EXPECT_EQ(r.FrameOf("left the title \\(twin-stick\\)"), offset + 15) << r.log;
-    // Watches every 10 frames, nowhere else.
-    EXPECT_EQ(r.Watch(40, "4FF00"), 40 - offset);
-    EXPECT_EQ(r.Watch(35, "4FF00"), -999999);
+  // The program counts its own VBLs; it sets the title state at its count
+  // 5 and leaves it (twin-stick) at 15.
+  int count_at_30 = r.Watch(30, "4FF00");
+  ASSERT_GT(count_at_30, 15) << r.log;
+  int offset = 30 - count_at_30;
+  EXPECT_EQ(r.FrameOf("title screen"), offset + 5) << r.log;
+  EXPECT_EQ(r.FrameOf("left the title \\(twin-stick\\)"), offset + 15) << r.log;
+  // Watches every 10 frames, nowhere else.
+  EXPECT_EQ(r.Watch(40, "4FF00"), 40 - offset);
+  EXPECT_EQ(r.Watch(35, "4FF00"), -999999);
 
-    // The screenshot is the frame image: the painted picture.
-    std::vector<uint8_t> bmp = ReadBytes(shot);
-    ASSERT_EQ(bmp.size(), 54u + 320u * 200u * 3u);
-    EXPECT_EQ(bmp[0], 'B');
-    EXPECT_EQ(bmp[1], 'M');
-    EXPECT_EQ(Le32(bmp, 18), 320u);
-    EXPECT_EQ(Le32(bmp, 22), 200u);
-    EXPECT_EQ(Le16(bmp, 28), 24);
-    uint32_t offset_bits = Le32(bmp, 10);
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            size_t at = offset_bits + static_cast<size_t>(199 - y) * 960 + static_cast<size_t>(x) * 3;
-            uint32_t rgb = (bmp[at + 2] << 16) | (bmp[at + 1] << 8) | bmp[at];
-            if (rgb != ExpectedPixel(x, y) && wrong++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << rgb;
-        }
+  // The screenshot is the frame image: the painted picture.
+  std::vector<uint8_t> bmp = ReadBytes(shot);
+  ASSERT_EQ(bmp.size(), 54u + 320u * 200u * 3u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(Le32(bmp, 18), 320u);
+  EXPECT_EQ(Le32(bmp, 22), 200u);
+  EXPECT_EQ(Le16(bmp, 28), 24);
+  uint32_t offset_bits = Le32(bmp, 10);
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      size_t at = offset_bits + static_cast<size_t>(199 - y) * 960 + static_cast<size_t>(x) * 3;
+      uint32_t rgb = (bmp[at + 2] << 16) | (bmp[at + 1] << 8) | bmp[at];
+      if (rgb != ExpectedPixel(x, y) && wrong++ < 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << rgb;
     }
-    EXPECT_EQ(wrong, 0);
+  }
+  EXPECT_EQ(wrong, 0);
 
-    // The dump: the whole RAM as the 68000 sees it, from the reset vector on,
-    // taken before frame 30 ran (the frame counter the watch saw after 30).
-    std::vector<uint8_t> ram = ReadBytes(dump);
-    ASSERT_EQ(ram.size(), 1048576u);
-    EXPECT_EQ((ram[0] << 24) | (ram[1] << 16) | (ram[2] << 8) | ram[3], 0x00008000);
-    EXPECT_EQ((ram[0x60000] << 8) | ram[0x60001], count_at_30);
-    EXPECT_EQ((ram[0x630C2] << 24) | (ram[0x630C3] << 16) | (ram[0x630C4] << 8) | ram[0x630C5], 0x00011FDA);
+  // The dump: the whole RAM as the 68000 sees it, from the reset vector on,
+  // taken before frame 30 ran (the frame counter the watch saw after 30).
+  std::vector<uint8_t> ram = ReadBytes(dump);
+  ASSERT_EQ(ram.size(), 1048576u);
+  EXPECT_EQ((ram[0] << 24) | (ram[1] << 16) | (ram[2] << 8) | ram[3], 0x00008000);
+  EXPECT_EQ((ram[0x60000] << 8) | ram[0x60001], count_at_30);
+  EXPECT_EQ((ram[0x630C2] << 24) | (ram[0x630C3] << 16) | (ram[0x630C4] << 8) | ram[0x630C5],
+            0x00011FDA);
 
-    // The WAV capture: 16-bit mono 48 kHz, one frame's worth of samples
-    // (48000 / 50.05) for each of the 40 frames, and a tone in it.
-    std::vector<uint8_t> audio = ReadBytes(wav);
-    ASSERT_GE(audio.size(), 44u);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n"))) << r.log;
-    size_t samples = std::stoul(m[1]);
-    EXPECT_NEAR(static_cast<double>(samples), 40 * 48000 / 50.0527, 3.0);
-    EXPECT_EQ(audio.size(), 44 + 2 * samples);
-    EXPECT_EQ(std::string(audio.begin(), audio.begin() + 4), "RIFF");
-    EXPECT_EQ(Le32(audio, 4), 36 + 2 * samples);
-    EXPECT_EQ(std::string(audio.begin() + 8, audio.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Le32(audio, 16), 16u);
-    EXPECT_EQ(Le16(audio, 20), 1);
-    EXPECT_EQ(Le16(audio, 22), 1);
-    EXPECT_EQ(Le32(audio, 24), 48000u);
-    EXPECT_EQ(Le32(audio, 28), 96000u);
-    EXPECT_EQ(Le16(audio, 32), 2);
-    EXPECT_EQ(Le16(audio, 34), 16);
-    EXPECT_EQ(std::string(audio.begin() + 36, audio.begin() + 40), "data");
-    EXPECT_EQ(Le32(audio, 40), 2 * samples);
-    int16_t low = 0;
-    int16_t high = 0;
-    for (size_t i = 44; i + 1 < audio.size(); i += 2) {
-        int16_t s = static_cast<int16_t>(Le16(audio, i));
-        low = std::min(low, s);
-        high = std::max(high, s);
-    }
-    EXPECT_GT(high - low, 1000) << "no tone in the capture";
+  // The WAV capture: 16-bit mono 48 kHz, one frame's worth of samples
+  // (48000 / 50.05) for each of the 40 frames, and a tone in it.
+  std::vector<uint8_t> audio = ReadBytes(wav);
+  ASSERT_GE(audio.size(), 44u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n")))
+      << r.log;
+  size_t samples = std::stoul(m[1]);
+  EXPECT_NEAR(static_cast<double>(samples), 40 * 48000 / 50.0527, 3.0);
+  EXPECT_EQ(audio.size(), 44 + 2 * samples);
+  EXPECT_EQ(std::string(audio.begin(), audio.begin() + 4), "RIFF");
+  EXPECT_EQ(Le32(audio, 4), 36 + 2 * samples);
+  EXPECT_EQ(std::string(audio.begin() + 8, audio.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(Le32(audio, 16), 16u);
+  EXPECT_EQ(Le16(audio, 20), 1);
+  EXPECT_EQ(Le16(audio, 22), 1);
+  EXPECT_EQ(Le32(audio, 24), 48000u);
+  EXPECT_EQ(Le32(audio, 28), 96000u);
+  EXPECT_EQ(Le16(audio, 32), 2);
+  EXPECT_EQ(Le16(audio, 34), 16);
+  EXPECT_EQ(std::string(audio.begin() + 36, audio.begin() + 40), "data");
+  EXPECT_EQ(Le32(audio, 40), 2 * samples);
+  int16_t low = 0;
+  int16_t high = 0;
+  for (size_t i = 44; i + 1 < audio.size(); i += 2) {
+    int16_t s = static_cast<int16_t>(Le16(audio, i));
+    low = std::min(low, s);
+    high = std::max(high, s);
+  }
+  EXPECT_GT(high - low, 1000) << "no tone in the capture";
 
-    // The profile: ascending blocks of the program; the VBL handler counts
-    // in the second column (interrupt mask 4), the wait loop in the first.
-    std::string text = ReadText(profile);
-    std::regex row("([0-9A-F]{6}) ([0-9]+) ([0-9]+)\n");
-    uint64_t main_line = 0;
-    uint64_t interrupts = 0;
-    long previous = -1;
-    size_t rows = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
-        long block = std::stol((*it)[1], nullptr, 16);
-        EXPECT_EQ(block % 16, 0);
-        EXPECT_GT(block, previous);
-        previous = block;
-        main_line += std::stoull((*it)[2]);
-        interrupts += std::stoull((*it)[3]);
-        ++rows;
-    }
-    EXPECT_GT(rows, 0u);
-    EXPECT_EQ(rows, static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) << text;
-    EXPECT_GT(main_line, 10000u);
-    EXPECT_GE(interrupts, 10u);  // ten VBLs at least, one instruction each
+  // The profile: ascending blocks of the program; the VBL handler counts
+  // in the second column (interrupt mask 4), the wait loop in the first.
+  std::string text = ReadText(profile);
+  std::regex row("([0-9A-F]{6}) ([0-9]+) ([0-9]+)\n");
+  uint64_t main_line = 0;
+  uint64_t interrupts = 0;
+  long previous = -1;
+  size_t rows = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator();
+       ++it) {
+    long block = std::stol((*it)[1], nullptr, 16);
+    EXPECT_EQ(block % 16, 0);
+    EXPECT_GT(block, previous);
+    previous = block;
+    main_line += std::stoull((*it)[2]);
+    interrupts += std::stoull((*it)[3]);
+    ++rows;
+  }
+  EXPECT_GT(rows, 0u);
+  EXPECT_EQ(rows, static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) << text;
+  EXPECT_GT(main_line, 10000u);
+  EXPECT_GE(interrupts, 10u);  // ten VBLs at least, one instruction each
 }
 
 TEST_F(SessionRun, TheFrameLimitEndsTheRunAfterExactlyThatManyFrames) {
-    for (int frames : {1, 100}) {
-        RunResult r = Run({"--frames=" + std::to_string(frames)});
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after " + std::to_string(frames) + " frames")) << r.log;
-    }
+  for (int frames : {1, 100}) {
+    RunResult r = Run({"--frames=" + std::to_string(frames)});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after " + std::to_string(frames) + " frames")) << r.log;
+  }
 }
 
 // The wait loop's spins in a frame before play and in play, from the watch
 // lines of the program's count and spins (count < first_play: before; count
 // at least first_play + 2: in play; the last of each).
 std::pair<int, int> SpinsBeforeAndInPlay(const RunResult& r, int first_play, int frames) {
-    int before = 0;
-    int during = 0;
-    for (int frame = 10; frame <= frames; frame += 10) {
-        int count = r.Watch(frame, "4FF00");
-        int spins = r.Watch(frame, "4FF02");
-        if (count >= 1 && count < first_play) before = spins;
-        if (count >= first_play + 2) during = spins;
-    }
-    return {before, during};
+  int before = 0;
+  int during = 0;
+  for (int frame = 10; frame <= frames; frame += 10) {
+    int count = r.Watch(frame, "4FF00");
+    int spins = r.Watch(frame, "4FF02");
+    if (count >= 1 && count < first_play) before = spins;
+    if (count >= first_play + 2) during = spins;
+  }
+  return {before, during};
 }
 
 TEST_F(SessionRun, PlayStatisticsEveryTenSeconds) {
-    // The program switches screens every second frame from its start and is
-    // in play from its count 15; only whole seconds of play count.
-    RunResult r = Run({"--frames=500", "--cpu=1", "--watch=4FF00"});
-    ASSERT_EQ(r.exit_code, 0);
-    int offset = 500 - r.Watch(500, "4FF00");
-    int first_play_frame = offset + 15;
-    int seconds = (500 - ((first_play_frame + 49) / 50) * 50) / 50;
-    EXPECT_TRUE(r.Has("frame 500: drawn 25.0 frames/s while playing, worst second 25 (" + std::to_string(seconds) +
-                      " s), VBLs missed 0"))
-        << r.log;
-    // Nothing is presented windowless: no timing line.
-    EXPECT_EQ(r.log.find("timing:"), std::string::npos);
+  // The program switches screens every second frame from its start and is
+  // in play from its count 15; only whole seconds of play count.
+  RunResult r = Run({"--frames=500", "--cpu=1", "--watch=4FF00"});
+  ASSERT_EQ(r.exit_code, 0);
+  int offset = 500 - r.Watch(500, "4FF00");
+  int first_play_frame = offset + 15;
+  int seconds = (500 - ((first_play_frame + 49) / 50) * 50) / 50;
+  EXPECT_TRUE(r.Has("frame 500: drawn 25.0 frames/s while playing, worst second 25 (" +
+                    std::to_string(seconds) + " s), VBLs missed 0"))
+      << r.log;
+  // Nothing is presented windowless: no timing line.
+  EXPECT_EQ(r.log.find("timing:"), std::string::npos);
 }
 
 TEST_F(SessionRun, SpeedMultiplierAppliesOnlyInPlay) {
-    for (int cpu : {1, 3, 8}) {
-        RunResult r = Run({"--frames=60", "--cpu=" + std::to_string(cpu), "--watch=4FF00,4FF02"});
-        ASSERT_EQ(r.exit_code, 0);
-        auto [before, during] = SpinsBeforeAndInPlay(r, 15, 60);
-        ASSERT_GT(before, 0) << r.log;
-        ASSERT_GT(during, 0) << r.log;
-        EXPECT_NEAR(static_cast<double>(during) / before, cpu, cpu * 0.1) << r.log;
-        EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x" + std::to_string(cpu))) << r.log;
-    }
+  for (int cpu : {1, 3, 8}) {
+    RunResult r = Run({"--frames=60", "--cpu=" + std::to_string(cpu), "--watch=4FF00,4FF02"});
+    ASSERT_EQ(r.exit_code, 0);
+    auto [before, during] = SpinsBeforeAndInPlay(r, 15, 60);
+    ASSERT_GT(before, 0) << r.log;
+    ASSERT_GT(during, 0) << r.log;
+    EXPECT_NEAR(static_cast<double>(during) / before, cpu, cpu * 0.1) << r.log;
+    EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x" + std::to_string(cpu))) << r.log;
+  }
 }
 
 TEST_F(SessionRun, ASavedFileIsReadBackByTheNextRun) {
-    RunResult first = Run({"--frames=30", "--watch=4FF20"});
-    ASSERT_EQ(first.exit_code, 0);
-    EXPECT_EQ(first.log.find("using saved"), std::string::npos) << first.log;
-    EXPECT_EQ(first.Watch(30, "4FF20"), 0) << first.log;
-    EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 1}));
+  RunResult first = Run({"--frames=30", "--watch=4FF20"});
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.log.find("using saved"), std::string::npos) << first.log;
+  EXPECT_EQ(first.Watch(30, "4FF20"), 0) << first.log;
+  EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 1}));
 
-    // Text and log files in the user folder are never offered to the game;
-    // a file named exactly ".TXT" is.
-    WriteBytes(user_ / "notes.txt", {1, 2});
-    WriteBytes(user_ / "old.log", {1, 2});
-    WriteBytes(user_ / ".txt", {1, 2});
-    fs::create_directories(user_ / "subfolder");
-    // What a save killed mid-write leaves beside the intact copies.
-    WriteBytes(user_ / "SAVE.DAT.saving~", {9});
-    WriteBytes(user_ / "settings.txt.tmp-Ab12Cd", {9});
-    RunResult second = Run({"--frames=30", "--watch=4FF20"});
-    ASSERT_EQ(second.exit_code, 0);
-    EXPECT_TRUE(second.Has("using saved SAVE.DAT")) << second.log;
-    EXPECT_TRUE(second.Has("using saved .TXT")) << second.log;
-    EXPECT_EQ(second.log.find("using saved NOTES.TXT"), std::string::npos);
-    EXPECT_EQ(second.log.find("using saved OLD.LOG"), std::string::npos);
-    EXPECT_EQ(second.log.find("using saved QUORVEX.LOG"), std::string::npos);
-    EXPECT_EQ(second.log.find("using saved SETTINGS.TXT"), std::string::npos);
-    EXPECT_EQ(second.log.find("using saved SUBFOLDER"), std::string::npos);
-    EXPECT_EQ(second.log.find("using saved SAVE.DAT.SAVING~"), std::string::npos) << second.log;
-    EXPECT_EQ(second.log.find("using saved SETTINGS.TXT.TMP-"), std::string::npos) << second.log;
-    EXPECT_EQ(second.Watch(30, "4FF20"), 1) << second.log;
-    EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 2}));
+  // Text and log files in the user folder are never offered to the game;
+  // a file named exactly ".TXT" is.
+  WriteBytes(user_ / "notes.txt", {1, 2});
+  WriteBytes(user_ / "old.log", {1, 2});
+  WriteBytes(user_ / ".txt", {1, 2});
+  fs::create_directories(user_ / "subfolder");
+  // What a save killed mid-write leaves beside the intact copies.
+  WriteBytes(user_ / "SAVE.DAT.saving~", {9});
+  WriteBytes(user_ / "settings.txt.tmp-Ab12Cd", {9});
+  RunResult second = Run({"--frames=30", "--watch=4FF20"});
+  ASSERT_EQ(second.exit_code, 0);
+  EXPECT_TRUE(second.Has("using saved SAVE.DAT")) << second.log;
+  EXPECT_TRUE(second.Has("using saved .TXT")) << second.log;
+  EXPECT_EQ(second.log.find("using saved NOTES.TXT"), std::string::npos);
+  EXPECT_EQ(second.log.find("using saved OLD.LOG"), std::string::npos);
+  EXPECT_EQ(second.log.find("using saved QUORVEX.LOG"), std::string::npos);
+  EXPECT_EQ(second.log.find("using saved SETTINGS.TXT"), std::string::npos);
+  EXPECT_EQ(second.log.find("using saved SUBFOLDER"), std::string::npos);
+  EXPECT_EQ(second.log.find("using saved SAVE.DAT.SAVING~"), std::string::npos) << second.log;
+  EXPECT_EQ(second.log.find("using saved SETTINGS.TXT.TMP-"), std::string::npos) << second.log;
+  EXPECT_EQ(second.Watch(30, "4FF20"), 1) << second.log;
+  EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 2}));
 }
 
 TEST_F(SessionRun, PokesAndWatchesStayInsideRam) {
-    RunResult r = Run({"--frames=60", "--poke=25:4FF10:0BAD", "--poke=3:FFFFFF:1234", "--poke=4:EFEFF:1",
-                       "--watch=EFF00,4FF10,EFEFE"});
-    EXPECT_EQ(r.exit_code, 0);
-    // The program sees the poked word after the next VBL and ends itself.
-    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 26 frames")) << r.log;
-    EXPECT_TRUE(r.Has("poke FFFFFF outside RAM: ignored")) << r.log;
-    EXPECT_TRUE(r.Has("poke EFEFF outside RAM: ignored")) << r.log;  // its low byte would be past the end
-    EXPECT_TRUE(r.Has("watch EFF00 outside RAM: ignored")) << r.log;
-    EXPECT_TRUE(r.Has("frame 10: 4FF10=0 EFEFE=0")) << r.log;
-    EXPECT_TRUE(r.Has("frame 20: 4FF10=0 EFEFE=0")) << r.log;
+  RunResult r = Run({"--frames=60", "--poke=25:4FF10:0BAD", "--poke=3:FFFFFF:1234",
+                     "--poke=4:EFEFF:1", "--watch=EFF00,4FF10,EFEFE"});
+  EXPECT_EQ(r.exit_code, 0);
+  // The program sees the poked word after the next VBL and ends itself.
+  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 26 frames")) << r.log;
+  EXPECT_TRUE(r.Has("poke FFFFFF outside RAM: ignored")) << r.log;
+  EXPECT_TRUE(r.Has("poke EFEFF outside RAM: ignored"))
+      << r.log;  // its low byte would be past the end
+  EXPECT_TRUE(r.Has("watch EFF00 outside RAM: ignored")) << r.log;
+  EXPECT_TRUE(r.Has("frame 10: 4FF10=0 EFEFE=0")) << r.log;
+  EXPECT_TRUE(r.Has("frame 20: 4FF10=0 EFEFE=0")) << r.log;
 }
 
 TEST_F(SessionRun, JoystickAndAimPressesReachTheGame) {
-    // j1right holds joystick 1 right in frames 30-39; aim180 points
-    // joystick 0 left in frames 32-41. The program keeps the two states from
-    // the IKBD's packets at $60030. The controls set both ports before the
-    // steps of each frame; once the steps end they alone decide (centred).
-    RunResult r = Run({"--frames=50", "--press=30:j1right:10", "--press=32:aim180:10", "--watch=4FF30"});
-    ASSERT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.Watch(30, "4FF30"), 0) << r.log;
-    EXPECT_EQ(r.Watch(40, "4FF30"), (4 << 8) | 8) << r.log;
-    EXPECT_EQ(r.Watch(50, "4FF30"), 0) << r.log;
+  // j1right holds joystick 1 right in frames 30-39; aim180 points
+  // joystick 0 left in frames 32-41. The program keeps the two states from
+  // the IKBD's packets at $60030. The controls set both ports before the
+  // steps of each frame; once the steps end they alone decide (centred).
+  RunResult r =
+      Run({"--frames=50", "--press=30:j1right:10", "--press=32:aim180:10", "--watch=4FF30"});
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.Watch(30, "4FF30"), 0) << r.log;
+  EXPECT_EQ(r.Watch(40, "4FF30"), (4 << 8) | 8) << r.log;
+  EXPECT_EQ(r.Watch(50, "4FF30"), 0) << r.log;
 }
 
 TEST_F(SessionRun, SecondProgramRunsAsTheSecondGame) {
-    RunResult r = Run({"--program=second.prg", "--frames=100", "--watch=4FF00,4FF02"});
-    ASSERT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(std::regex_search(r.log, std::regex("starting SECOND.PRG: [0-9]+ bytes, [0-9]+ relocations\n")));
-    // It writes the main game's title value, which is no title here.
-    EXPECT_EQ(r.log.find("title screen"), std::string::npos) << r.log;
-    // Its in-play word at $4B632 speeds it up eight times from its count 10.
-    auto [before, during] = SpinsBeforeAndInPlay(r, 10, 30);
-    ASSERT_GT(before, 0) << r.log;
-    EXPECT_NEAR(static_cast<double>(during) / before, 8.0, 0.8) << r.log;
-    // It ends by itself at its count 30, before the frame limit: its count
-    // trails the session's frame count by a fixed offset.
-    int offset = 20 - r.Watch(20, "4FF00");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("SECOND.PRG ended after ([0-9]+) frames\n"))) << r.log;
-    EXPECT_EQ(std::stoi(m[1]), 30 + offset) << r.log;
+  RunResult r = Run({"--program=second.prg", "--frames=100", "--watch=4FF00,4FF02"});
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(std::regex_search(
+      r.log, std::regex("starting SECOND.PRG: [0-9]+ bytes, [0-9]+ relocations\n")));
+  // It writes the main game's title value, which is no title here.
+  EXPECT_EQ(r.log.find("title screen"), std::string::npos) << r.log;
+  // Its in-play word at $4B632 speeds it up eight times from its count 10.
+  auto [before, during] = SpinsBeforeAndInPlay(r, 10, 30);
+  ASSERT_GT(before, 0) << r.log;
+  EXPECT_NEAR(static_cast<double>(during) / before, 8.0, 0.8) << r.log;
+  // It ends by itself at its count 30, before the frame limit: its count
+  // trails the session's frame count by a fixed offset.
+  int offset = 20 - r.Watch(20, "4FF00");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("SECOND.PRG ended after ([0-9]+) frames\n")))
+      << r.log;
+  EXPECT_EQ(std::stoi(m[1]), 30 + offset) << r.log;
 }
 
 TEST_F(SessionRun, LoadFailuresAreLoggedWithTheDiskAndEndWithResultTwo) {
-    // A QVRX1MEG.PRG whose packed stream starts with a back-reference into
-    // nothing.
-    std::vector<uint8_t> packed = ReadBytes(QV_PACKED_PRG);
-    ASSERT_GT(packed.size(), 100u);
-    packed[28 + 38] = 0x80;
-    packed[28 + 39] = 0x00;
-    fs::path broken = dir_ / "broken.prg";
-    WriteBytes(broken, packed);
-    fs::path broken_disk = dir_ / "broken.st";
-    std::string mkdisk = Quote(QV_MKDISK) + " " + Quote(broken_disk.string()) + " " +
-                         Quote(broken.string() + "=QVRX1MEG.PRG") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(mkdisk.c_str()), 0);
+  // A QVRX1MEG.PRG whose packed stream starts with a back-reference into
+  // nothing.
+  std::vector<uint8_t> packed = ReadBytes(QV_PACKED_PRG);
+  ASSERT_GT(packed.size(), 100u);
+  packed[28 + 38] = 0x80;
+  packed[28 + 39] = 0x00;
+  fs::path broken = dir_ / "broken.prg";
+  WriteBytes(broken, packed);
+  fs::path broken_disk = dir_ / "broken.st";
+  std::string mkdisk = Quote(QV_MKDISK) + " " + Quote(broken_disk.string()) + " " +
+                       Quote(broken.string() + "=QVRX1MEG.PRG") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(mkdisk.c_str()), 0);
 
-    const struct {
-        std::string disk;
-        std::string program;
-        std::string message;
-    } cases[] = {
-        {QV_SESSION_DISK, "--program=MISSING.PRG", "MISSING.PRG not found on the disk"},
-        {QV_SESSION_DISK, "--program=JUNK.TXT", "not a TOS program"},
-        {QV_UNPACKED_DISK, "--frames=5", "not the Quorvex program (depacker not found)"},
-        {broken_disk.string(), "--frames=5", "bad packed data"},
-    };
-    for (const auto& c : cases) {
-        RunResult r = Run({c.program}, c.disk);
-        EXPECT_EQ(r.exit_code, 2) << c.message << "\n" << r.log;
-        EXPECT_TRUE(r.Has(c.disk + ":\n" + c.message)) << r.log;
-        EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
-        EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
-    }
+  const struct {
+    std::string disk;
+    std::string program;
+    std::string message;
+  } cases[] = {
+      {QV_SESSION_DISK, "--program=MISSING.PRG", "MISSING.PRG not found on the disk"},
+      {QV_SESSION_DISK, "--program=JUNK.TXT", "not a TOS program"},
+      {QV_UNPACKED_DISK, "--frames=5", "not the Quorvex program (depacker not found)"},
+      {broken_disk.string(), "--frames=5", "bad packed data"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Run({c.program}, c.disk);
+    EXPECT_EQ(r.exit_code, 2) << c.message << "\n" << r.log;
+    EXPECT_TRUE(r.Has(c.disk + ":\n" + c.message)) << r.log;
+    EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
+  }
 }
 
 TEST_F(SessionRun, AProgramThatCannotBePlacedFailsToLoad) {
-    RunResult r = Run({"--program=HUGE.PRG", "--frames=5"});
-    EXPECT_EQ(r.exit_code, 2) << r.log;
-    EXPECT_TRUE(std::regex_search(r.log, std::regex("starting HUGE.PRG: [0-9]+ bytes, [0-9]+ relocations\n")));
-    EXPECT_TRUE(r.Has("load failed: program too large")) << r.log;
-    EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
+  RunResult r = Run({"--program=HUGE.PRG", "--frames=5"});
+  EXPECT_EQ(r.exit_code, 2) << r.log;
+  EXPECT_TRUE(std::regex_search(
+      r.log, std::regex("starting HUGE.PRG: [0-9]+ bytes, [0-9]+ relocations\n")));
+  EXPECT_TRUE(r.Has("load failed: program too large")) << r.log;
+  EXPECT_EQ(r.log.find(" ended after "), std::string::npos) << r.log;
 }
 
 TEST_F(SessionRun, UnwritableOutputsAreSkippedSilently) {
-    std::string nowhere = (dir_ / "missing" / "folder").string();
-    RunResult r = Run({"--frames=12", "--shot=5:" + nowhere + "/a.bmp", "--dump=3:" + nowhere + "/r.bin",
-                       "--profile=2:4:" + nowhere + "/p.txt", "--wav=" + nowhere + "/w.wav"});
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 12 frames")) << r.log;
-    EXPECT_EQ(r.log.find("screenshot"), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("RAM dumped"), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("profile written"), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("wrote "), std::string::npos) << r.log;
-    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  std::string nowhere = (dir_ / "missing" / "folder").string();
+  RunResult r =
+      Run({"--frames=12", "--shot=5:" + nowhere + "/a.bmp", "--dump=3:" + nowhere + "/r.bin",
+           "--profile=2:4:" + nowhere + "/p.txt", "--wav=" + nowhere + "/w.wav"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 12 frames")) << r.log;
+  EXPECT_EQ(r.log.find("screenshot"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("RAM dumped"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("profile written"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("wrote "), std::string::npos) << r.log;
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
-    // No frame limit: SDL turns SIGINT into a quit event, the session ends
-    // and the capture is still written.
-    std::string wav = (dir_ / "interrupted.wav").string();
-    RunResult r = Run({"--wav=" + wav}, QV_SESSION_DISK, "timeout --preserve-status -s INT 5");
-    EXPECT_EQ(r.exit_code, 0) << r.log;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n"))) << r.log;
-    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n"))) << r.log;
-    EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
+  // No frame limit: SDL turns SIGINT into a quit event, the session ends
+  // and the capture is still written.
+  std::string wav = (dir_ / "interrupted.wav").string();
+  RunResult r = Run({"--wav=" + wav}, QV_SESSION_DISK, "timeout --preserve-status -s INT 5");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n")))
+      << r.log;
+  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n")))
+      << r.log;
+  EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
 }
 
 TEST_F(SessionRun, AWindowedRunWithoutAVideoDriverStops) {
-    // The environment names a video driver SDL does not have.
-    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "SDL_VIDEODRIVER=no-such-driver", false);
-    EXPECT_EQ(r.exit_code, 1) << r.log;
-    EXPECT_TRUE(std::regex_search(r.log, std::regex("\nSDL_Init: [^\n]+\n"))) << r.log;
-    EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("dummy"), std::string::npos) << r.log;
+  // The environment names a video driver SDL does not have.
+  RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "SDL_VIDEODRIVER=no-such-driver", false);
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_TRUE(std::regex_search(r.log, std::regex("\nSDL_Init: [^\n]+\n"))) << r.log;
+  EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("dummy"), std::string::npos) << r.log;
 }
 
 TEST_F(SessionRun, AWindowlessRunFallsBackToTheDummyDrivers) {
-    const char* environments[] = {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=no-such-driver",
-                                  "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"};
-    for (const char* environment : environments) {
-        RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, environment);
-        EXPECT_EQ(r.exit_code, 0) << environment << "\n" << r.log;
-        EXPECT_TRUE(std::regex_search(r.log, std::regex("\nsdl: [^\n]+; using the dummy video and audio drivers\n")))
-            << r.log;
-        EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
-        EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 5 frames")) << r.log;
-    }
+  const char* environments[] = {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=no-such-driver",
+                                "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"};
+  for (const char* environment : environments) {
+    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, environment);
+    EXPECT_EQ(r.exit_code, 0) << environment << "\n" << r.log;
+    EXPECT_TRUE(std::regex_search(
+        r.log, std::regex("\nsdl: [^\n]+; using the dummy video and audio drivers\n")))
+        << r.log;
+    EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
+    EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 5 frames")) << r.log;
+  }
 }
 
 }  // namespace

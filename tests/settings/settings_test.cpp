@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "base/log.h"
 #include "base/file_write.h"
+#include "base/log.h"
 #include "settings/settings.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
-const std::string kHeader = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+const std::string kHeader =
+    "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -103,7 +104,8 @@ TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
   // a new length, so a file system with a coarse clock sees it too.
   for (int edit = 2; edit <= 5; ++edit) {
     SCOPED_TRACE(edit);
-    WriteTextFile(path, kHeader + "crt=" + std::string(static_cast<size_t>(edit), '0') + std::to_string(edit) + "\n");
+    WriteTextFile(path, kHeader + "crt=" + std::string(static_cast<size_t>(edit), '0') +
+                            std::to_string(edit) + "\n");
     EXPECT_TRUE(RereadSettingsIfChanged());
     EXPECT_EQ(GetSetting("crt", -1), edit);
     EXPECT_FALSE(RereadSettingsIfChanged());
@@ -117,7 +119,8 @@ TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
   OpenLog(log_folder / "other.txt");
   std::string log = ReadTextFile(log_folder / "log.txt");
   size_t count = 0;
-  for (size_t at = log.find("settings reread\n"); at != std::string::npos; at = log.find("settings reread\n", at + 1))
+  for (size_t at = log.find("settings reread\n"); at != std::string::npos;
+       at = log.find("settings reread\n", at + 1))
     ++count;
   EXPECT_EQ(count, 4u);
 }
@@ -176,8 +179,9 @@ TEST(WriteFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(entries, 1);
 
   ASSERT_TRUE(WriteFileReplacing(folder / "file", "abc", 3));
-  std::filesystem::permissions(folder / "file", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                                   std::filesystem::perms::group_read);
+  std::filesystem::permissions(folder / "file", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
   ASSERT_TRUE(WriteFileReplacing(folder / "file", "defg", 4));
   EXPECT_EQ(ReadTextFile(folder / "file"), "defg");
   // The old file's permissions carry over to the new one.

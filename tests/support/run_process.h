@@ -23,7 +23,7 @@ struct ProcessResult {
   bool exited = false;  // ended by exit (then exit_code), else by a signal
   int exit_code = -1;
   int signal = 0;
-  std::string output;   // standard output and standard error together
+  std::string output;  // standard output and standard error together
 };
 
 struct ProcessSetup {
@@ -32,7 +32,8 @@ struct ProcessSetup {
   std::string working_directory;
 };
 
-inline ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetup& setup = {}) {
+inline ProcessResult RunProcess(const std::vector<std::string>& args,
+                                const ProcessSetup& setup = {}) {
   ProcessResult result;
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return result;
@@ -59,7 +60,8 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
   close(pipe_fds[1]);
   char buffer[4096];
   ssize_t got;
-  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(got));
+  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<size_t>(got));
   close(pipe_fds[0]);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
@@ -71,4 +73,3 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const Proc
   }
   return result;
 }
-

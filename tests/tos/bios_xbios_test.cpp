@@ -17,7 +17,9 @@ class XbiosTest : public tos_test::TosTest {
   }
 };
 
-std::vector<uint8_t> Queue(const st::Machine& m) { return {m.acia_queue.begin(), m.acia_queue.end()}; }
+std::vector<uint8_t> Queue(const st::Machine& m) {
+  return {m.acia_queue.begin(), m.acia_queue.end()};
+}
 
 TEST_F(BiosTest, ConsoleStatusAndInputOnlyOnDeviceTwo) {
   EXPECT_EQ(Bios(1, Args().W(2)), 0);
@@ -79,7 +81,8 @@ TEST_F(XbiosTest, InitmousRelativeSetsTheIkbdAndTheVector) {
     bool invert;
     int tx, ty;
   };
-  for (Case c : {Case{1, 0, 2, 3, false, 2, 3}, Case{1, 1, 0, 0, true, 1, 1}, Case{4, 0, 5, 6, false, 5, 6}}) {
+  for (Case c : {Case{1, 0, 2, 3, false, 2, 3}, Case{1, 1, 0, 0, true, 1, 1},
+                 Case{4, 0, 5, 6, false, 5, 6}}) {
     SetUp();
     SendOff();
     const uint32_t block = 0x9000;
@@ -95,8 +98,8 @@ TEST_F(XbiosTest, InitmousRelativeSetsTheIkbdAndTheVector) {
     EXPECT_EQ(m->mouse_threshold[0], c.tx);
     EXPECT_EQ(m->mouse_threshold[1], c.ty);
     EXPECT_TRUE(m->ikbd_command.empty());
-    EXPECT_TRUE(Logged("Initmous: relative, threshold " + std::to_string(c.x) + "/" + std::to_string(c.y) +
-                       ", vector $16000"));
+    EXPECT_TRUE(Logged("Initmous: relative, threshold " + std::to_string(c.x) + "/" +
+                       std::to_string(c.y) + ", vector $16000"));
     EXPECT_EQ(Logged("Initmous type 4: treated as relative"), c.type == 4);
     TearDown();
   }

@@ -107,8 +107,9 @@ TEST_F(GemdosTest, FunctionsOutsideTheTableAreNotHandled) {
 
 TEST_F(GemdosTest, NamesAreUpperCasedAndStrippedOfDriveAndFolder) {
   AddFile("HISCORE.DAT", 4);
-  for (const char* name : {"HISCORE.DAT", "hiscore.dat", "A:\\HISCORE.DAT", "a:\\games\\quorvex\\HiScore.Dat",
-                           "A:HISCORE.DAT", "/x/y/hiscore.dat", "..\\HISCORE.DAT"}) {
+  for (const char* name :
+       {"HISCORE.DAT", "hiscore.dat", "A:\\HISCORE.DAT", "a:\\games\\quorvex\\HiScore.Dat",
+        "A:HISCORE.DAT", "/x/y/hiscore.dat", "..\\HISCORE.DAT"}) {
     int32_t h = Fopen(name);
     ASSERT_GE(h, 6) << name;
     EXPECT_EQ(m->handles[h].name, "HISCORE.DAT") << name;
@@ -258,10 +259,20 @@ TEST_F(GemdosTest, SeekIsClampedToTheFile) {
     int32_t want;
   };
   const Case cases[] = {
-      {2, -5, 1, 0},   {2, 5, 1, 7},       {0, 5, 2, 30},      {0, -30, 2, 0}, {0, -31, 2, 0},
-      {0, 12, 0, 12},  {0, -1, 0, 0},      {0, 31, 0, 30},     {0, 1000000, 0, 30},
-      {29, 5, 1, 30},  {0, -3, 7, 27},  // any other mode counts from the end
-      {5, INT32_MIN, 1, 0}, {5, INT32_MAX, 1, 30},
+      {2, -5, 1, 0},
+      {2, 5, 1, 7},
+      {0, 5, 2, 30},
+      {0, -30, 2, 0},
+      {0, -31, 2, 0},
+      {0, 12, 0, 12},
+      {0, -1, 0, 0},
+      {0, 31, 0, 30},
+      {0, 1000000, 0, 30},
+      {29, 5, 1, 30},
+      {0, -3, 7, 27},  // any other mode counts from
+                       // the end
+      {5, INT32_MIN, 1, 0},
+      {5, INT32_MAX, 1, 30},
   };
   for (const Case& c : cases) {
     Fseek(c.from, h, 0);
@@ -297,7 +308,7 @@ TEST_F(GemdosTest, TransfersAreBoundedByTheEndOfRam) {
     int32_t want;
   };
   const Case cases[] = {
-      {0x0FFFF0, 100, 16},       {0x0FFFFF, 100, 1},   {0x100000, 100, 0}, {0xFFFFF0, 100, 0},
+      {0x0FFFF0, 100, 16},          {0x0FFFFF, 100, 1},    {0x100000, 100, 0}, {0xFFFFF0, 100, 0},
       {0x000FFFF0, 0xFFFFFFFF, 16}, {0xFF0FFFF0, 100, 16},  // high address bits dropped
   };
   for (const Case& c : cases) {
@@ -414,10 +425,18 @@ TEST_F(GemdosTest, NamesNeverReachOutsideTheUserFolder) {
     const char* saved_as;  // null: refused
   };
   const Case cases[] = {
-      {"..\\..\\EVIL.DAT", "EVIL.DAT"}, {"A:\\..\\X", "X"},   {"../../../tmp/escape", "ESCAPE"},
-      {"a:..\\..\\up.dat", "UP.DAT"},   {"/etc/passwd", "PASSWD"}, {"../", nullptr},
-      {"..", nullptr},                  {".", nullptr},      {"A:\\", nullptr},
-      {"A:..", nullptr},                {"", nullptr},       {"dir\\..", nullptr},
+      {"..\\..\\EVIL.DAT", "EVIL.DAT"},
+      {"A:\\..\\X", "X"},
+      {"../../../tmp/escape", "ESCAPE"},
+      {"a:..\\..\\up.dat", "UP.DAT"},
+      {"/etc/passwd", "PASSWD"},
+      {"../", nullptr},
+      {"..", nullptr},
+      {".", nullptr},
+      {"A:\\", nullptr},
+      {"A:..", nullptr},
+      {"", nullptr},
+      {"dir\\..", nullptr},
   };
   for (const Case& c : cases) {
     int32_t h = Fcreate(c.name);
@@ -451,7 +470,8 @@ TEST_F(GemdosTest, FailedSaveLogsAndKeepsTheOldFile) {
   Fwrite(h, 3, 0x8000);
   EXPECT_EQ(Fclose(h), 0);
   EXPECT_TRUE(Logged("can't write " + (user / "KEEP.DAT").string()));
-  EXPECT_EQ(ReadFile(user / "KEEP.DAT"), (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+  EXPECT_EQ(ReadFile(user / "KEEP.DAT"),
+            (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
   // The machine's copy is the new one either way.
   EXPECT_EQ(m->files["KEEP.DAT"].size(), 3u);
 }

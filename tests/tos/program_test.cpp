@@ -17,16 +17,16 @@
 
 #include "base/log.h"
 #include "disk/disk_image.h"
-#include "tos/load_program.h"
 #include "disk/tos_program.h"
+#include "programs/mailbox.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
-#include "programs/mailbox.h"
 #include "tests/support/files.h"
+#include "tos/load_program.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("quorvex-tos-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-           "-" + std::to_string(::getpid()));
+          ("quorvex-tos-run-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     OpenLog((dir / "run.log").string());
@@ -62,7 +63,8 @@ class ProgramRun : public ::testing::Test {
     LoadedProgram program;
     std::string error;
     EXPECT_TRUE(ParseTosProgram(file, program, error)) << error;
-    EXPECT_TRUE(tos::LoadProgram(*m, program, std::move(files), (dir / "user").string(), error)) << error;
+    EXPECT_TRUE(tos::LoadProgram(*m, program, std::move(files), (dir / "user").string(), error))
+        << error;
     st::SetSampleRate(m->ym, st::kAudioSampleRate);
     return m;
   }
@@ -129,7 +131,8 @@ TEST_F(ProgramRun, FilesAreReadFromTheDiskSavedAndReadBackNextTime) {
   EXPECT_EQ(Box(*m, 5), input.size() - 10);
   EXPECT_EQ(Box(*m, 6), 4u);
   const size_t t = input.size() - 10;
-  EXPECT_EQ(Box(*m, 7), uint32_t(input[t] << 24 | input[t + 1] << 16 | input[t + 2] << 8 | input[t + 3]));
+  EXPECT_EQ(Box(*m, 7),
+            uint32_t(input[t] << 24 | input[t + 1] << 16 | input[t + 2] << 8 | input[t + 3]));
   EXPECT_EQ(Box(*m, 8), 0u);  // clamped to the start
   EXPECT_EQ(Box(*m, 9), 2u);
   EXPECT_EQ(Box(*m, 10), uint32_t(input[0] << 8 | input[1]));
@@ -152,7 +155,8 @@ TEST_F(ProgramRun, FilesAreReadFromTheDiskSavedAndReadBackNextTime) {
   DiskFiles files = disk;
   for (const auto& entry : fs::directory_iterator(dir / "user")) {
     std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     files[name] = ReadFile(entry.path());
   }
   st::SetCurrentMachine(nullptr);
@@ -212,7 +216,8 @@ TEST_F(KeyboardProgram, KeysReachBconinAndCconin) {
   st::KeyEvent(*m, 0x2A, false);
   st::KeyEvent(*m, 0x39, true);
   st::KeyEvent(*m, 0x39, false);
-  EXPECT_EQ(Take(), (std::vector<Entry>{{'K', 0x1E, 'a', 0}, {'K', 0x1E, 'A', 0}, {'K', 0x39, ' ', 0}}));
+  EXPECT_EQ(Take(),
+            (std::vector<Entry>{{'K', 0x1E, 'a', 0}, {'K', 0x1E, 'A', 0}, {'K', 0x39, ' ', 0}}));
   Command(*m, 5);
   st::KeyEvent(*m, 0x1C, true);
   st::KeyEvent(*m, 0x1C, false);
@@ -224,7 +229,8 @@ TEST_F(KeyboardProgram, MouseMovesAboveAndBelowTheThresholds) {
   st::MouseEvent(*m, 10, -2, 0);
   EXPECT_EQ(Take(), (std::vector<Entry>{{'M', 0xF8, 10, 0xFE}}));
   st::MouseEvent(*m, 300, 0, 2);
-  EXPECT_EQ(Take(), (std::vector<Entry>{{'M', 0xFA, 127, 0}, {'M', 0xFA, 127, 0}, {'M', 0xFA, 46, 0}}));
+  EXPECT_EQ(Take(),
+            (std::vector<Entry>{{'M', 0xFA, 127, 0}, {'M', 0xFA, 127, 0}, {'M', 0xFA, 46, 0}}));
   st::MouseEvent(*m, 0, 0, 0);  // left button up
   EXPECT_EQ(Take(), (std::vector<Entry>{{'M', 0xF8, 0, 0}}));
 
@@ -336,7 +342,7 @@ std::vector<double> Averages(const std::vector<float>& out, double dc) {
 
 TEST_F(ProgramRun, SilentAfterLoadingAndFortyEightThousandSamplesASecond) {
   auto m = BootProgram("SOUND.PRG");
-  Frames(*m, 247);  // 250 frames in all: 5 seconds
+  Frames(*m, 247);                     // 250 frames in all: 5 seconds
   ASSERT_GE(m->clock, 250u * 160256);  // the last instruction may overshoot
   const double want = double(m->clock) * 48000 / 8021247;
   EXPECT_NEAR(double(audio.size()), want, 1.0);
@@ -401,7 +407,8 @@ TEST_F(ProgramRun, ToneNoiseAndEnvelopeInTheSamples) {
   for (double a : avg) {
     int best = 0;
     for (int i = 0; i < 32; ++i) {
-      if (std::fabs(st::kYmVolumeTable[i] / 3 - a) < std::fabs(st::kYmVolumeTable[best] / 3 - a)) best = i;
+      if (std::fabs(st::kYmVolumeTable[i] / 3 - a) < std::fabs(st::kYmVolumeTable[best] / 3 - a))
+        best = i;
     }
     if (std::fabs(st::kYmVolumeTable[best] / 3 - a) > 1e-4) continue;  // a sample across a step
     if (levels.empty() || levels.back() != best) levels.push_back(best);

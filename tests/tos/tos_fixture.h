@@ -80,12 +80,19 @@ class TosTest : public ::testing::Test {
     }
     return static_cast<int32_t>(result);
   }
-  int32_t Gemdos(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::GemdosCall, n, a, h); }
-  int32_t Bios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::BiosCall, n, a, h); }
-  int32_t Xbios(uint16_t n, const Args& a = {}, bool* h = nullptr) { return Call(tos::XbiosCall, n, a, h); }
+  int32_t Gemdos(uint16_t n, const Args& a = {}, bool* h = nullptr) {
+    return Call(tos::GemdosCall, n, a, h);
+  }
+  int32_t Bios(uint16_t n, const Args& a = {}, bool* h = nullptr) {
+    return Call(tos::BiosCall, n, a, h);
+  }
+  int32_t Xbios(uint16_t n, const Args& a = {}, bool* h = nullptr) {
+    return Call(tos::XbiosCall, n, a, h);
+  }
 
   uint32_t Name(const std::string& name) {
-    for (size_t i = 0; i <= name.size(); ++i) m->ram[kNameArea + i] = i < name.size() ? uint8_t(name[i]) : 0;
+    for (size_t i = 0; i <= name.size(); ++i)
+      m->ram[kNameArea + i] = i < name.size() ? uint8_t(name[i]) : 0;
     return kNameArea;
   }
 

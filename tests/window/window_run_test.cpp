@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/run_process.h"
 #include "tests/session/main_program_picture.h"
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 
@@ -28,48 +28,51 @@ namespace {
 
 // A BMP file as top-down 0xRRGGBB pixels; empty when it is not a 24-bit BMP.
 struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+  int w = 0;
+  int h = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
 };
 
 Image ReadBmp(const std::string& path) {
-    std::string bytes = ReadTextFile(path);
-    Image image;
-    auto u8 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])); };
-    auto le32 = [&](size_t at) { return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16 | u8(at + 3) << 24; };
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || (u8(28) | u8(29) << 8) != 24) return image;
-    int w = static_cast<int>(le32(18));
-    int h = static_cast<int>(le32(22));
-    bool bottom_up = h > 0;
-    h = std::abs(h);
-    size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-    size_t offset = le32(10);
-    if (w <= 0 || offset + stride * h > bytes.size()) return image;
-    image.w = w;
-    image.h = h;
-    image.rgb.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        size_t row = offset + stride * static_cast<size_t>(bottom_up ? h - 1 - y : y);
-        for (int x = 0; x < w; ++x) {
-            size_t at = row + static_cast<size_t>(x) * 3;
-            image.rgb[static_cast<size_t>(y) * w + x] = u8(at + 2) << 16 | u8(at + 1) << 8 | u8(at);
-        }
-    }
+  std::string bytes = ReadTextFile(path);
+  Image image;
+  auto u8 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])); };
+  auto le32 = [&](size_t at) {
+    return u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16 | u8(at + 3) << 24;
+  };
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || (u8(28) | u8(29) << 8) != 24)
     return image;
+  int w = static_cast<int>(le32(18));
+  int h = static_cast<int>(le32(22));
+  bool bottom_up = h > 0;
+  h = std::abs(h);
+  size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  size_t offset = le32(10);
+  if (w <= 0 || offset + stride * h > bytes.size()) return image;
+  image.w = w;
+  image.h = h;
+  image.rgb.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    size_t row = offset + stride * static_cast<size_t>(bottom_up ? h - 1 - y : y);
+    for (int x = 0; x < w; ++x) {
+      size_t at = row + static_cast<size_t>(x) * 3;
+      image.rgb[static_cast<size_t>(y) * w + x] = u8(at + 2) << 16 | u8(at + 1) << 8 | u8(at);
+    }
+  }
+  return image;
 }
 
 // Pixels of a 1280 x 800 shot that differ from the test picture scaled four
 // times (320 x 200 at square pixels fills the window exactly): 0 for a
 // picture drawn plainly.
 int PlainPictureMismatches(const Image& image) {
-    if (image.w != 1280 || image.h != 800) return -1;
-    int wrong = 0;
-    for (int y = 0; y < 800; ++y) {
-        for (int x = 0; x < 1280; ++x) wrong += image.At(x, y) != ExpectedPixel(x / 4, y / 4);
-    }
-    return wrong;
+  if (image.w != 1280 || image.h != 800) return -1;
+  int wrong = 0;
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1280; ++x) wrong += image.At(x, y) != ExpectedPixel(x / 4, y / 4);
+  }
+  return wrong;
 }
 
 // The CRT's scanlines at four output rows per picture line: the beams'
@@ -77,339 +80,355 @@ int PlainPictureMismatches(const Image& image) {
 // than rows 4k and 4k+3 next to the gaps between lines (about 2 % with the
 // default settings; a plain picture repeats each line four times, 0 %).
 bool ShowsScanlines(const Image& image) {
-    if (image.w != 1280 || image.h != 800) return false;
-    double centre = 0;
-    double edge = 0;
-    for (int y = 0; y < 800; ++y) {
-        double sum = 0;
-        for (int x = 0; x < 1280; ++x) {
-            uint32_t p = image.At(x, y);
-            sum += (p >> 16 & 255) + (p >> 8 & 255) + (p & 255);
-        }
-        (y % 4 == 1 || y % 4 == 2 ? centre : edge) += sum;
+  if (image.w != 1280 || image.h != 800) return false;
+  double centre = 0;
+  double edge = 0;
+  for (int y = 0; y < 800; ++y) {
+    double sum = 0;
+    for (int x = 0; x < 1280; ++x) {
+      uint32_t p = image.At(x, y);
+      sum += (p >> 16 & 255) + (p >> 8 & 255) + (p & 255);
     }
-    return centre > edge * 1.005;
+    (y % 4 == 1 || y % 4 == 2 ? centre : edge) += sum;
+  }
+  return centre > edge * 1.005;
 }
 
 // The highest frame number of the watch lines ("frame N: 4FF00=...") so far.
 int LastWatchedFrame(const std::string& log) {
-    int last = -1;
-    const std::string start = "\nframe ";
-    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-        size_t colon = log.find(": 4FF00=", at);
-        size_t end = log.find('\n', at + 1);
-        if (colon == std::string::npos || colon > end) continue;
-        last = std::max(last, std::atoi(log.c_str() + at + start.size()));
-    }
-    return last;
+  int last = -1;
+  const std::string start = "\nframe ";
+  for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+    size_t colon = log.find(": 4FF00=", at);
+    size_t end = log.find('\n', at + 1);
+    if (colon == std::string::npos || colon > end) continue;
+    last = std::max(last, std::atoi(log.c_str() + at + start.size()));
+  }
+  return last;
 }
 
 struct Finished {
-    ProcessResult process;
-    std::string log;
-    bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
-    // A whole line beginning with `start` and ending with `end`.
-    bool HasLineLike(const std::string& start, const std::string& end) const {
-        for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-            size_t line_end = log.find('\n', at);
-            if ((at != 0 && log[at - 1] != '\n') || line_end == std::string::npos) continue;
-            if (line_end - at >= start.size() + end.size() && log.compare(line_end - end.size(), end.size(), end) == 0)
-                return true;
-        }
-        return false;
+  ProcessResult process;
+  std::string log;
+  bool Has(const std::string& line) const { return log.find(line + "\n") != std::string::npos; }
+  // A whole line beginning with `start` and ending with `end`.
+  bool HasLineLike(const std::string& start, const std::string& end) const {
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+      size_t line_end = log.find('\n', at);
+      if ((at != 0 && log[at - 1] != '\n') || line_end == std::string::npos) continue;
+      if (line_end - at >= start.size() + end.size() &&
+          log.compare(line_end - end.size(), end.size(), end) == 0)
+        return true;
     }
+    return false;
+  }
 };
 
 class WindowRun : public ::testing::Test {
-protected:
-    // Sound through SDL's dummy device, so a machine without one still runs
-    // the audio path; the user folder is the test's own.
-    ProcessSetup Setup(const std::string& renderer = "") const {
-        ProcessSetup setup;
-        setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
-        if (renderer.empty()) {
-            setup.unset_environment = {"QUORVEX_RENDERER"};
-        } else {
-            setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
-        }
-        return setup;
+ protected:
+  // Sound through SDL's dummy device, so a machine without one still runs
+  // the audio path; the user folder is the test's own.
+  ProcessSetup Setup(const std::string& renderer = "") const {
+    ProcessSetup setup;
+    setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
+    if (renderer.empty()) {
+      setup.unset_environment = {"QUORVEX_RENDERER"};
+    } else {
+      setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
     }
-    std::vector<std::string> Command(const std::vector<std::string>& args) const {
-        // Naming the program starts the game directly, without the launcher.
-        std::vector<std::string> command = {QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
-                                            std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user()};
-        for (const std::string& arg : args) command.push_back(arg);
-        return command;
-    }
-    Finished RunToEnd(const std::vector<std::string>& args, const std::string& renderer = "") const {
-        Finished run;
-        run.process = RunProcess(Command(args), Setup(renderer));
-        run.log = ReadTextFile(user() + "/quorvex.log");
-        return run;
-    }
-    std::string user() const { return folder / "user"; }
-    std::string Settings() const { return ReadTextFile(user() + "/settings.txt"); }
-    void WriteSettings(const std::string& text) const {
-        fs::create_directories(user());
-        WriteTextFile(user() + "/settings.txt", text);
-    }
+    return setup;
+  }
+  std::vector<std::string> Command(const std::vector<std::string>& args) const {
+    // Naming the program starts the game directly, without the launcher.
+    std::vector<std::string> command = {QV_QUORVEX,
+                                        "--window",
+                                        "--aspect=square",
+                                        "--program=QVRX1MEG.PRG",
+                                        std::string("--disk=") + QV_SESSION_DISK,
+                                        "--userdata=" + user()};
+    for (const std::string& arg : args) command.push_back(arg);
+    return command;
+  }
+  Finished RunToEnd(const std::vector<std::string>& args, const std::string& renderer = "") const {
+    Finished run;
+    run.process = RunProcess(Command(args), Setup(renderer));
+    run.log = ReadTextFile(user() + "/quorvex.log");
+    return run;
+  }
+  std::string user() const { return folder / "user"; }
+  std::string Settings() const { return ReadTextFile(user() + "/settings.txt"); }
+  void WriteSettings(const std::string& text) const {
+    fs::create_directories(user());
+    WriteTextFile(user() + "/settings.txt", text);
+  }
 
-    TempFolder folder;
+  TempFolder folder;
 };
 
 // A run in the background, for the tests that act on the window while it
 // plays: its output goes to a file, its end is awaited explicitly.
 class Background {
-public:
-    Background(const std::vector<std::string>& args, const ProcessSetup& setup, const std::string& output) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                dup2(fd, STDOUT_FILENO);
-                dup2(fd, STDERR_FILENO);
-            }
-            for (const std::string& name : setup.unset_environment) unsetenv(name.c_str());
-            for (const auto& [name, value] : setup.set_environment) setenv(name.c_str(), value.c_str(), 1);
-            alarm(120);
-            std::vector<char*> argv;
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+ public:
+  Background(const std::vector<std::string>& args, const ProcessSetup& setup,
+             const std::string& output) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+      }
+      for (const std::string& name : setup.unset_environment) unsetenv(name.c_str());
+      for (const auto& [name, value] : setup.set_environment)
+        setenv(name.c_str(), value.c_str(), 1);
+      alarm(120);
+      std::vector<char*> argv;
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
     }
-    ~Background() {
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+  }
+  ~Background() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
     }
-    // The exit code, or -1 when the program did not exit normally.
-    int Wait() {
-        if (!waited_) {
-            waited_ = true;
-            if (pid_ <= 0 || waitpid(pid_, &status_, 0) != pid_) return -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+  // The exit code, or -1 when the program did not exit normally.
+  int Wait() {
+    if (!waited_) {
+      waited_ = true;
+      if (pid_ <= 0 || waitpid(pid_, &status_, 0) != pid_) return -1;
     }
-    bool Running() {
-        if (waited_ || pid_ <= 0) return false;
-        if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
-        waited_ = true;
-        return false;
-    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+  bool Running() {
+    if (waited_ || pid_ <= 0) return false;
+    if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+    waited_ = true;
+    return false;
+  }
 
-private:
-    pid_t pid_ = -1;
-    bool waited_ = false;
-    int status_ = 0;
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  int status_ = 0;
 };
 
 // Polls until `done` holds; false once the program has ended without it,
 // or after some thousands of polls (a hung run), so the test fails instead
 // of waiting for ever.
 bool Await(Background& run, const std::function<bool()>& done) {
-    for (int i = 0; i < 6000; ++i) {
-        if (done()) return true;
-        if (!run.Running()) return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    if (!run.Running()) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 std::string Shell(const std::string& command) {
-    ProcessResult result = RunProcess({"/bin/sh", "-c", command});
-    return result.exited && result.exit_code == 0 ? result.output : std::string();
+  ProcessResult result = RunProcess({"/bin/sh", "-c", command});
+  return result.exited && result.exit_code == 0 ? result.output : std::string();
 }
 
 // Key presses into the program's window through the X server's test
 // extension, as a player's keyboard would send them.
 bool PressKey(const std::string& key) {
-    std::string id = Shell("xdotool search --name '^Quorvex$' | head -n 1");
-    if (id.empty()) return false;
-    id.erase(id.find_last_not_of("\n") + 1);
-    ProcessResult pressed = RunProcess({"/bin/sh", "-c", "xdotool windowfocus --sync " + id + " key " + key});
-    return pressed.exited && pressed.exit_code == 0;
+  std::string id = Shell("xdotool search --name '^Quorvex$' | head -n 1");
+  if (id.empty()) return false;
+  id.erase(id.find_last_not_of("\n") + 1);
+  ProcessResult pressed =
+      RunProcess({"/bin/sh", "-c", "xdotool windowfocus --sync " + id + " key " + key});
+  return pressed.exited && pressed.exit_code == 0;
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
 }
 
 TEST_F(WindowRun, EachPresenterShowsThePictureInAWindow) {
-    struct Case {
-        const char* renderer;  // QUORVEX_RENDERER, empty for unset
-        const char* name;      // on the "renderer" line
-    };
-    const Case cases[] = {
-        {"", "opengl"},
-        {"software", "software"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(user());
-        // CRT off: the plain picture at four times its size, pixel for pixel.
-        WriteSettings("crt=0\ncrt_defaults=3\n");
-        std::string shot = folder / "shot.bmp";
-        std::string wav = folder / "sound.wav";
-        Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot, "--wav=" + wav}, c.renderer);
-        ASSERT_TRUE(run.process.exited) << run.process.output;
-        EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
-        EXPECT_TRUE(run.Has(std::string("renderer ") + c.name)) << run.log;
-        EXPECT_TRUE(run.Has("screenshot " + shot)) << run.log;
-        EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
-        EXPECT_EQ(run.log.find("no audio"), std::string::npos) << run.log;
+  struct Case {
+    const char* renderer;  // QUORVEX_RENDERER, empty for unset
+    const char* name;      // on the "renderer" line
+  };
+  const Case cases[] = {
+      {"", "opengl"},
+      {"software", "software"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(user());
+    // CRT off: the plain picture at four times its size, pixel for pixel.
+    WriteSettings("crt=0\ncrt_defaults=3\n");
+    std::string shot = folder / "shot.bmp";
+    std::string wav = folder / "sound.wav";
+    Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot, "--wav=" + wav}, c.renderer);
+    ASSERT_TRUE(run.process.exited) << run.process.output;
+    EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
+    EXPECT_TRUE(run.Has(std::string("renderer ") + c.name)) << run.log;
+    EXPECT_TRUE(run.Has("screenshot " + shot)) << run.log;
+    EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
+    EXPECT_EQ(run.log.find("no audio"), std::string::npos) << run.log;
 
-        // The display report of the virtual X server: one mode at 0 Hz,
-        // so no full-screen mode at a multiple of 50 Hz and clock pacing.
-        EXPECT_TRUE(run.HasLineLike("display: desktop 1920x1080 @ ", ".000 Hz")) << run.log;
-        EXPECT_TRUE(run.HasLineLike("display refresh rates at 1920x1080: ", " ")) << run.log;
-        EXPECT_TRUE(run.Has("no display mode at a multiple of 50.00 Hz: fullscreen at the desktop rate")) << run.log;
-        EXPECT_TRUE(run.HasLineLike("pacing: by the clock (display ", " Hz, game 50.053 Hz)")) << run.log;
+    // The display report of the virtual X server: one mode at 0 Hz,
+    // so no full-screen mode at a multiple of 50 Hz and clock pacing.
+    EXPECT_TRUE(run.HasLineLike("display: desktop 1920x1080 @ ", ".000 Hz")) << run.log;
+    EXPECT_TRUE(run.HasLineLike("display refresh rates at 1920x1080: ", " ")) << run.log;
+    EXPECT_TRUE(
+        run.Has("no display mode at a multiple of 50.00 Hz: fullscreen at the desktop rate"))
+        << run.log;
+    EXPECT_TRUE(run.HasLineLike("pacing: by the clock (display ", " Hz, game 50.053 Hz)"))
+        << run.log;
 
-        Image image = ReadBmp(shot);
-        EXPECT_EQ(image.w, 1280);
-        EXPECT_EQ(image.h, 800);
-        EXPECT_EQ(PlainPictureMismatches(image), 0);
+    Image image = ReadBmp(shot);
+    EXPECT_EQ(image.w, 1280);
+    EXPECT_EQ(image.h, 800);
+    EXPECT_EQ(PlainPictureMismatches(image), 0);
 
-        // The capture holds every frame's samples (48000 / 50.05 a frame).
-        std::string wrote = "\nwrote " + wav + " (";
-        size_t at = run.log.find(wrote);
-        ASSERT_NE(at, std::string::npos) << run.log;
-        size_t samples = std::stoul(run.log.substr(at + wrote.size()));
-        EXPECT_TRUE(run.Has(wrote.substr(1) + std::to_string(samples) + " samples)")) << run.log;
-        EXPECT_NEAR(static_cast<double>(samples), 30 * 48000 / 50.0527, 3.0);
-        EXPECT_EQ(ReadTextFile(wav).size(), 44 + 2 * samples);
-    }
+    // The capture holds every frame's samples (48000 / 50.05 a frame).
+    std::string wrote = "\nwrote " + wav + " (";
+    size_t at = run.log.find(wrote);
+    ASSERT_NE(at, std::string::npos) << run.log;
+    size_t samples = std::stoul(run.log.substr(at + wrote.size()));
+    EXPECT_TRUE(run.Has(wrote.substr(1) + std::to_string(samples) + " samples)")) << run.log;
+    EXPECT_NEAR(static_cast<double>(samples), 30 * 48000 / 50.0527, 3.0);
+    EXPECT_EQ(ReadTextFile(wav).size(), 44 + 2 * samples);
+  }
 }
 
 TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
-    struct Case {
-        std::vector<const char*> keys;
-        int crt;     // the crt setting afterwards
-        int width;   // of the last render shot: the window's, or the desktop's in full screen
-        int height;
-    };
-    const Case cases[] = {
-        {{"F9"}, 0, 1280, 800},
-        {{"F9", "F9"}, 1, 1280, 800},
-        {{"F11"}, 1, 1920, 1080},
-        {{"alt+Return", "F9"}, 0, 1920, 1080},
-    };
-    for (const Case& c : cases) {
-        std::string keys;
-        for (const char* key : c.keys) keys += std::string(key) + " ";
-        SCOPED_TRACE(keys);
-        fs::remove_all(user());
-        std::string shot = folder / "end.bmp";
-        fs::remove(shot);
-        Background run(Command({"--frames=150", "--rshot=150:" + shot}), Setup(), folder / "out.txt");
-        std::string log_path = user() + "/quorvex.log";
-        // The session presents once its pacing has started.
-        ASSERT_TRUE(Await(run, [&] { return ReadTextFile(log_path).find("\npacing: ") != std::string::npos; }));
-        int crt = 1;
-        size_t switches[2] = {0, 0};  // "crt off" and "crt on" lines awaited so far
-        for (const char* key : c.keys) {
-            ASSERT_TRUE(PressKey(key));
-            // A CRT switch is awaited in the log. A full-screen switch shows
-            // only in the last render shot, long after the presses, which
-            // reach the program in the order sent.
-            if (std::string(key) == "F9") {
-                crt = 1 - crt;
-                std::string line = crt ? "\ncrt on\n" : "\ncrt off\n";
-                size_t expected = ++switches[crt];
-                ASSERT_TRUE(Await(run, [&] { return Count(ReadTextFile(log_path), line) >= expected; }))
-                    << ReadTextFile(log_path);
-            }
-        }
-        EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
-        std::string settings = Settings();
-        EXPECT_NE(settings.find("\ncrt=" + std::to_string(c.crt) + "\n"), std::string::npos) << settings;
-        Image image = ReadBmp(shot);
-        EXPECT_EQ(image.w, c.width);
-        EXPECT_EQ(image.h, c.height);
-        if (c.crt == 0 && image.w == 1280) {
-            EXPECT_EQ(PlainPictureMismatches(image), 0);
-        }
-        if (image.w == 1920) {
-            // 320 x 200 letterboxed into 1920 x 1080: 1728 x 1080 in the
-            // middle, black bars of 96 columns either side.
-            int lit_in_bars = 0;
-            int dark_in_picture = 0;
-            for (int y = 0; y < image.h; ++y) {
-                for (int x = 0; x < 96; ++x) lit_in_bars += image.At(x, y) != 0 || image.At(1919 - x, y) != 0;
-                dark_in_picture += image.At(97, y) == 0 && ExpectedPixel(0, y * 200 / 1080) != 0;
-            }
-            EXPECT_EQ(lit_in_bars, 0);
-            EXPECT_EQ(dark_in_picture, 0);
-        }
+  struct Case {
+    std::vector<const char*> keys;
+    int crt;    // the crt setting afterwards
+    int width;  // of the last render shot: the window's, or the desktop's in full screen
+    int height;
+  };
+  const Case cases[] = {
+      {{"F9"}, 0, 1280, 800},
+      {{"F9", "F9"}, 1, 1280, 800},
+      {{"F11"}, 1, 1920, 1080},
+      {{"alt+Return", "F9"}, 0, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    std::string keys;
+    for (const char* key : c.keys) keys += std::string(key) + " ";
+    SCOPED_TRACE(keys);
+    fs::remove_all(user());
+    std::string shot = folder / "end.bmp";
+    fs::remove(shot);
+    Background run(Command({"--frames=150", "--rshot=150:" + shot}), Setup(), folder / "out.txt");
+    std::string log_path = user() + "/quorvex.log";
+    // The session presents once its pacing has started.
+    ASSERT_TRUE(
+        Await(run, [&] { return ReadTextFile(log_path).find("\npacing: ") != std::string::npos; }));
+    int crt = 1;
+    size_t switches[2] = {0, 0};  // "crt off" and "crt on" lines awaited so far
+    for (const char* key : c.keys) {
+      ASSERT_TRUE(PressKey(key));
+      // A CRT switch is awaited in the log. A full-screen switch shows
+      // only in the last render shot, long after the presses, which
+      // reach the program in the order sent.
+      if (std::string(key) == "F9") {
+        crt = 1 - crt;
+        std::string line = crt ? "\ncrt on\n" : "\ncrt off\n";
+        size_t expected = ++switches[crt];
+        ASSERT_TRUE(Await(run, [&] { return Count(ReadTextFile(log_path), line) >= expected; }))
+            << ReadTextFile(log_path);
+      }
     }
+    EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("\ncrt=" + std::to_string(c.crt) + "\n"), std::string::npos)
+        << settings;
+    Image image = ReadBmp(shot);
+    EXPECT_EQ(image.w, c.width);
+    EXPECT_EQ(image.h, c.height);
+    if (c.crt == 0 && image.w == 1280) {
+      EXPECT_EQ(PlainPictureMismatches(image), 0);
+    }
+    if (image.w == 1920) {
+      // 320 x 200 letterboxed into 1920 x 1080: 1728 x 1080 in the
+      // middle, black bars of 96 columns either side.
+      int lit_in_bars = 0;
+      int dark_in_picture = 0;
+      for (int y = 0; y < image.h; ++y) {
+        for (int x = 0; x < 96; ++x)
+          lit_in_bars += image.At(x, y) != 0 || image.At(1919 - x, y) != 0;
+        dark_in_picture += image.At(97, y) == 0 && ExpectedPixel(0, y * 200 / 1080) != 0;
+      }
+      EXPECT_EQ(lit_in_bars, 0);
+      EXPECT_EQ(dark_in_picture, 0);
+    }
+  }
 }
 
 TEST_F(WindowRun, TheCrtIsOnInAFreshUserFolder) {
-    std::string shot = folder / "crt.bmp";
-    Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot});
-    ASSERT_TRUE(run.process.exited) << run.process.output;
-    EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
-    EXPECT_TRUE(run.Has("renderer opengl")) << run.log;
-    EXPECT_TRUE(run.Has("crt shader ready, on")) << run.log;
-    Image image = ReadBmp(shot);
-    EXPECT_GT(PlainPictureMismatches(image), 0);
-    EXPECT_TRUE(ShowsScanlines(image));
-    std::string settings = Settings();
-    EXPECT_NE(settings.find("\ncrt=1\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("\ncrt_defaults=3\n"), std::string::npos) << settings;
+  std::string shot = folder / "crt.bmp";
+  Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot});
+  ASSERT_TRUE(run.process.exited) << run.process.output;
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
+  EXPECT_TRUE(run.Has("renderer opengl")) << run.log;
+  EXPECT_TRUE(run.Has("crt shader ready, on")) << run.log;
+  Image image = ReadBmp(shot);
+  EXPECT_GT(PlainPictureMismatches(image), 0);
+  EXPECT_TRUE(ShowsScanlines(image));
+  std::string settings = Settings();
+  EXPECT_NE(settings.find("\ncrt=1\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\ncrt_defaults=3\n"), std::string::npos) << settings;
 }
 
 TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
-    std::vector<std::string> args = {"--frames=400", "--watch=4FF00"};
-    // Shots on three frames in a row: a pass runs at most three frames, so
-    // one of each three is taken however slow the presenter is.
-    std::vector<int> shot_frames;
-    for (int f = 60; f <= 400; f += 20)
-        for (int k = 0; k < 3; ++k) shot_frames.push_back(f + k);
-    for (int f : shot_frames)
-        args.push_back("--rshot=" + std::to_string(f) + ":" + (folder / ("s" + std::to_string(f) + ".bmp")));
-    Background run(Command(args), Setup(), folder / "out.txt");
-    std::string log_path = user() + "/quorvex.log";
-    ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 100; }));
-    // The run's frame at the edit is at least `before` and below `after`
-    // + 10 (watch lines come every 10 frames).
-    int before = LastWatchedFrame(ReadTextFile(log_path));
-    std::string settings = Settings();
-    size_t at = settings.find("\ncrt=1\n");
-    ASSERT_NE(at, std::string::npos) << settings;
-    settings.replace(at, 7, "\ncrt=0\n");
-    // Replaced whole, as an editor saves, so the run never reads half a file.
-    WriteTextFile(user() + "/settings.new", settings);
-    fs::rename(user() + "/settings.new", user() + "/settings.txt");
-    int after = LastWatchedFrame(ReadTextFile(log_path));
-    EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
-    EXPECT_NE(ReadTextFile(log_path).find("\nsettings reread\n"), std::string::npos);
+  std::vector<std::string> args = {"--frames=400", "--watch=4FF00"};
+  // Shots on three frames in a row: a pass runs at most three frames, so
+  // one of each three is taken however slow the presenter is.
+  std::vector<int> shot_frames;
+  for (int f = 60; f <= 400; f += 20)
+    for (int k = 0; k < 3; ++k) shot_frames.push_back(f + k);
+  for (int f : shot_frames)
+    args.push_back("--rshot=" + std::to_string(f) + ":" +
+                   (folder / ("s" + std::to_string(f) + ".bmp")));
+  Background run(Command(args), Setup(), folder / "out.txt");
+  std::string log_path = user() + "/quorvex.log";
+  ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 100; }));
+  // The run's frame at the edit is at least `before` and below `after`
+  // + 10 (watch lines come every 10 frames).
+  int before = LastWatchedFrame(ReadTextFile(log_path));
+  std::string settings = Settings();
+  size_t at = settings.find("\ncrt=1\n");
+  ASSERT_NE(at, std::string::npos) << settings;
+  settings.replace(at, 7, "\ncrt=0\n");
+  // Replaced whole, as an editor saves, so the run never reads half a file.
+  WriteTextFile(user() + "/settings.new", settings);
+  fs::rename(user() + "/settings.new", user() + "/settings.txt");
+  int after = LastWatchedFrame(ReadTextFile(log_path));
+  EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+  EXPECT_NE(ReadTextFile(log_path).find("\nsettings reread\n"), std::string::npos);
 
-    // Reread within 50 frames of the edit and applied in the same pass,
-    // which may run up to three frames.
-    int off_from = after + 10 + 50 + 3;
-    int crt_shots = 0;
-    int plain_shots = 0;
-    for (int f : shot_frames) {
-        std::string path = folder / ("s" + std::to_string(f) + ".bmp");
-        if (!fs::exists(path)) continue;  // a pass running several frames can step over a shot
-        SCOPED_TRACE(f);
-        Image image = ReadBmp(path);
-        if (f <= before) {
-            EXPECT_TRUE(ShowsScanlines(image));
-            ++crt_shots;
-        } else if (f >= off_from) {
-            EXPECT_EQ(PlainPictureMismatches(image), 0);
-            ++plain_shots;
-        }
+  // Reread within 50 frames of the edit and applied in the same pass,
+  // which may run up to three frames.
+  int off_from = after + 10 + 50 + 3;
+  int crt_shots = 0;
+  int plain_shots = 0;
+  for (int f : shot_frames) {
+    std::string path = folder / ("s" + std::to_string(f) + ".bmp");
+    if (!fs::exists(path)) continue;  // a pass running several frames can step over a shot
+    SCOPED_TRACE(f);
+    Image image = ReadBmp(path);
+    if (f <= before) {
+      EXPECT_TRUE(ShowsScanlines(image));
+      ++crt_shots;
+    } else if (f >= off_from) {
+      EXPECT_EQ(PlainPictureMismatches(image), 0);
+      ++plain_shots;
     }
-    EXPECT_GT(crt_shots, 0);
-    EXPECT_GT(plain_shots, 0) << "edited between frames " << before << " and " << after + 10;
+  }
+  EXPECT_GT(crt_shots, 0);
+  EXPECT_GT(plain_shots, 0) << "edited between frames " << before << " and " << after + 10;
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ static inline unsigned long fixed(unsigned long a) {
   __asm__("" : "+d"(a));
   return a;
 }
-#define RAM8(a) (*(volatile unsigned char *)fixed(a))
-#define RAM16(a) (*(volatile unsigned short *)fixed(a))
-#define RAM32(a) (*(volatile unsigned long *)fixed(a))
+#define RAM8(a) (*(volatile unsigned char*)fixed(a))
+#define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 #define STATE 0x630C2
 #define TITLE 0x0001561CUL
@@ -40,7 +40,7 @@ extern void shots_move(void);
 extern void flash(long colour);
 
 /* The game's eight directions: x and y step of a joystick's bits. */
-static void joystick_step(unsigned char joy, short *dx, short *dy) {
+static void joystick_step(unsigned char joy, short* dx, short* dy) {
   *dx = (joy & 8) ? 3 : (joy & 4) ? -3 : 0;
   *dy = (joy & 2) ? 3 : (joy & 1) ? -3 : 0;
   if (*dx == 0 && *dy == 0) *dx = 3;
@@ -66,7 +66,7 @@ int main(void) {
   RAM32(0x70) = (unsigned long)vbl_handler;
   static const unsigned char ikbd_joysticks[2] = {0x12, 0x14};
   qv_trap14_wwl(25, 1, (long)ikbd_joysticks);
-  unsigned long *kbdvecs = (unsigned long *)Kbdvbase();
+  unsigned long* kbdvecs = (unsigned long*)Kbdvbase();
   kbdvecs[6] = (unsigned long)joy_handler;
 
   for (int i = 0; i < 64; ++i) RAM16(SHOTS + 16 * i) = 0xFFFF;

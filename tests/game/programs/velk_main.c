@@ -16,9 +16,9 @@ static inline unsigned long fixed(unsigned long a) {
   __asm__("" : "+d"(a));
   return a;
 }
-#define RAM8(a) (*(volatile unsigned char *)fixed(a))
-#define RAM16(a) (*(volatile unsigned short *)fixed(a))
-#define RAM32(a) (*(volatile unsigned long *)fixed(a))
+#define RAM8(a) (*(volatile unsigned char*)fixed(a))
+#define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 #define STATE 0x4B632
 #define POINTER_X 0x54DD0
@@ -28,23 +28,23 @@ static inline unsigned long fixed(unsigned long a) {
 #define LANE 0x46770
 
 /* What the tests read (offsets from $010100 in parentheses). */
-#define FRAMES 0x60000        /* (4FF00) frames seen */
-#define LEFT_CLICKS 0x60004   /* (4FF04) left button presses */
-#define RIGHT_CLICKS 0x60006  /* (4FF06) right button presses */
-#define LEFT_SHIFTS 0x6000C   /* (4FF0C) Left Shift presses */
-#define ALTERNATES 0x6000E    /* (4FF0E) Alternate presses */
+#define FRAMES 0x60000         /* (4FF00) frames seen */
+#define LEFT_CLICKS 0x60004    /* (4FF04) left button presses */
+#define RIGHT_CLICKS 0x60006   /* (4FF06) right button presses */
+#define LEFT_SHIFTS 0x6000C    /* (4FF0C) Left Shift presses */
+#define ALTERNATES 0x6000E     /* (4FF0E) Alternate presses */
 #define CONTROL_FRAMES 0x60010 /* (4FF10) frames with Control held */
-#define RIGHT_SHIFTS 0x60012  /* (4FF12) Right Shift presses */
-#define LAST_KEY 0x60014      /* (4FF14) scan code of the last console key */
-#define BUTTONS 0x60016       /* (4FF16) mouse buttons of the last packet */
-#define PLAY_FRAMES 0x60020   /* (4FF20) frames of play */
-#define DRAWN 0x60022         /* (4FF22) lane objects drawn this frame */
-#define SKIPPED 0x60024       /* (4FF24) lane objects skipped this frame */
-#define FIRST_DRAWN 0x60040   /* (4FF40) per object: play frame first drawn */
-#define LEFT_LANE 0x60060     /* (4FF60) per object: play frame it left the lane */
+#define RIGHT_SHIFTS 0x60012   /* (4FF12) Right Shift presses */
+#define LAST_KEY 0x60014       /* (4FF14) scan code of the last console key */
+#define BUTTONS 0x60016        /* (4FF16) mouse buttons of the last packet */
+#define PLAY_FRAMES 0x60020    /* (4FF20) frames of play */
+#define DRAWN 0x60022          /* (4FF22) lane objects drawn this frame */
+#define SKIPPED 0x60024        /* (4FF24) lane objects skipped this frame */
+#define FIRST_DRAWN 0x60040    /* (4FF40) per object: play frame first drawn */
+#define LEFT_LANE 0x60060      /* (4FF60) per object: play frame it left the lane */
 #define HIDDEN_OUTSIDE 0x60080 /* (4FF80) per object: frames skipped outside the lane */
-#define CLICKS 0x60100        /* (50000) 32 left clicks: frame, x, y, state */
-#define NAME 0x60200          /* (50100) letters taken in name entry */
+#define CLICKS 0x60100         /* (50000) 32 left clicks: frame, x, y, state */
+#define NAME 0x60200           /* (50100) letters taken in name entry */
 
 extern volatile unsigned short vbl_count;
 extern void vbl_handler(void);
@@ -59,13 +59,13 @@ struct LaneObject {
   short slot, spawn, period, type, link, vanish;
 };
 static const struct LaneObject lane_schedule[] = {
-    {0, 10, 10, 1, -1, 0},    /* leaves at 150 */
-    {1, 20, 7, 2, -1, 0},     /* leaves at 118 */
-    {2, 30, 5, 0x1D, -1, 0},  /* type $1D: the game never draws it */
-    {3, 40, 12, 3, 4, 0},     /* leaves at 208, chained to slot 4 */
-    {4, 40, 8, 4, -1, 0},     /* leaves at 152 */
-    {5, 50, 10, 5, -1, 150},  /* disappears in the lane at 150 */
-    {6, 100, 3, 6, -1, 0},    /* leaves at 142, 42 frames after it appears */
+    {0, 10, 10, 1, -1, 0},   /* leaves at 150 */
+    {1, 20, 7, 2, -1, 0},    /* leaves at 118 */
+    {2, 30, 5, 0x1D, -1, 0}, /* type $1D: the game never draws it */
+    {3, 40, 12, 3, 4, 0},    /* leaves at 208, chained to slot 4 */
+    {4, 40, 8, 4, -1, 0},    /* leaves at 152 */
+    {5, 50, 10, 5, -1, 150}, /* disappears in the lane at 150 */
+    {6, 100, 3, 6, -1, 0},   /* leaves at 142, 42 frames after it appears */
 };
 #define LANE_OBJECTS (sizeof lane_schedule / sizeof lane_schedule[0])
 
@@ -79,7 +79,7 @@ static unsigned long object_address(int slot) {
    `period` frames (counted in the object's +20 word), disappear. */
 static void lane_update(unsigned short p) {
   for (unsigned i = 0; i < LANE_OBJECTS; ++i) {
-    const struct LaneObject *o = &lane_schedule[i];
+    const struct LaneObject* o = &lane_schedule[i];
     unsigned long a = object_address(o->slot);
     if (p == (unsigned short)o->spawn) {
       RAM16(a) = 1;
@@ -110,7 +110,8 @@ static void lane_record(unsigned short p) {
   for (int k = 0; k < 15; ++k) {
     unsigned short bit = (unsigned short)(1u << k);
     if ((drawn & bit) && RAM16(FIRST_DRAWN + 2 * k) == 0xFFFF) RAM16(FIRST_DRAWN + 2 * k) = p;
-    if ((skipped & bit) && (short)RAM16(object_address(k) + 4) >= 14) ++RAM16(HIDDEN_OUTSIDE + 2 * k);
+    if ((skipped & bit) && (short)RAM16(object_address(k) + 4) >= 14)
+      ++RAM16(HIDDEN_OUTSIDE + 2 * k);
   }
 }
 
@@ -147,7 +148,7 @@ static void left_click(unsigned short frame, unsigned short state) {
 int main(void) {
   Super(0);
   RAM32(0x70) = (unsigned long)vbl_handler;
-  unsigned long *kbdvecs = (unsigned long *)Kbdvbase();
+  unsigned long* kbdvecs = (unsigned long*)Kbdvbase();
   kbdvecs[4] = (unsigned long)mouse_handler;
 
   for (int k = 0; k < 15; ++k) {

@@ -19,8 +19,8 @@ static inline unsigned long fixed(unsigned long a) {
   __asm__("" : "+d"(a));
   return a;
 }
-#define RAM16(a) (*(volatile unsigned short *)fixed(a))
-#define RAM32(a) (*(volatile unsigned long *)fixed(a))
+#define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 int main(void) {
   Super(0);

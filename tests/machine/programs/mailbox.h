@@ -8,17 +8,17 @@
 #define MAILBOX 0x1000
 
 /* MFP registers (odd addresses) and the vectors with vector base $40. */
-#define MFP_IERA  0xfffffa07
-#define MFP_IPRA  0xfffffa0b
-#define MFP_ISRA  0xfffffa0f
-#define MFP_IMRA  0xfffffa13
-#define MFP_TACR  0xfffffa19
-#define MFP_TBCR  0xfffffa1b
-#define MFP_TADR  0xfffffa1f
-#define MFP_TBDR  0xfffffa21
-#define VEC_VBL     0x70
+#define MFP_IERA 0xfffffa07
+#define MFP_IPRA 0xfffffa0b
+#define MFP_ISRA 0xfffffa0f
+#define MFP_IMRA 0xfffffa13
+#define MFP_TACR 0xfffffa19
+#define MFP_TBCR 0xfffffa1b
+#define MFP_TADR 0xfffffa1f
+#define MFP_TBDR 0xfffffa21
+#define VEC_VBL 0x70
 #define VEC_TIMER_B 0x120
 #define VEC_TIMER_A 0x134
-#define PALETTE   0xffff8240
+#define PALETTE 0xffff8240
 
 #endif

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   for (;;) {
     ++version;
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(version * 31 + i);
-    for (int k = 0; k < 4; ++k) data[static_cast<size_t>(k)] = static_cast<uint8_t>(version >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+      data[static_cast<size_t>(k)] = static_cast<uint8_t>(version >> (24 - 8 * k));
     tos::SaveFile(folder, "HISCORE.DAT", data);
     for (int slot = 0; slot < 20; ++slot) {
       char name[16];

@@ -21,17 +21,16 @@ static inline unsigned long fixed(unsigned long a) {
   __asm__("" : "+d"(a));
   return a;
 }
-#define RAM16(a) (*(volatile unsigned short *)fixed(a))
-#define RAM32(a) (*(volatile unsigned long *)fixed(a))
-#define RAM8(a) (*(volatile unsigned char *)fixed(a))
+#define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM32(a) (*(volatile unsigned long*)fixed(a))
+#define RAM8(a) (*(volatile unsigned char*)fixed(a))
 
 extern volatile unsigned short vbl_count;
 extern void vbl_handler(void);
 extern void joy_handler(void);
 
-static const unsigned short palette[16] = {
-    0x000, 0x700, 0x070, 0x007, 0x777, 0x123, 0x456, 0x765,
-    0x321, 0x050, 0x005, 0x500, 0x707, 0x077, 0x770, 0x444};
+static const unsigned short palette[16] = {0x000, 0x700, 0x070, 0x007, 0x777, 0x123, 0x456, 0x765,
+                                           0x321, 0x050, 0x005, 0x500, 0x707, 0x077, 0x770, 0x444};
 
 /* Colour of 16-pixel group g on line y: the groups count up in the top half
    and down in the bottom half, so a picture stored upside down shows. */
@@ -40,7 +39,7 @@ static unsigned short group_colour(int g, int y) {
   return (unsigned short)(y < 100 ? c : 15 - c);
 }
 
-static void paint(unsigned short *screen) {
+static void paint(unsigned short* screen) {
   for (int y = 0; y < 200; ++y) {
     for (int g = 0; g < 20; ++g) {
       unsigned short c = group_colour(g, y);
@@ -75,9 +74,9 @@ static void write_saved(unsigned short value) {
 int main(void) {
   Super(0);
   Setpalette(palette);
-  unsigned short *screen = (unsigned short *)Physbase();
+  unsigned short* screen = (unsigned short*)Physbase();
   paint(screen);
-  unsigned short *second_screen = (unsigned short *)fixed(0xE8000);
+  unsigned short* second_screen = (unsigned short*)fixed(0xE8000);
   for (int i = 0; i < 16000; ++i) second_screen[i] = screen[i];
 
   unsigned short saved = read_saved();
@@ -93,7 +92,7 @@ int main(void) {
   /* Mouse off, joystick events on: joystick 0 reports too. */
   static const unsigned char ikbd_joysticks[2] = {0x12, 0x14};
   qv_trap14_wwl(25, 1, (long)ikbd_joysticks);
-  unsigned long *kbdvecs = (unsigned long *)Kbdvbase();
+  unsigned long* kbdvecs = (unsigned long*)Kbdvbase();
   kbdvecs[6] = (unsigned long)joy_handler;
   RAM32(0x70) = (unsigned long)vbl_handler;
 

@@ -11,8 +11,8 @@ static inline unsigned long fixed(unsigned long a) {
   __asm__("" : "+d"(a));
   return a;
 }
-#define RAM16(a) (*(volatile unsigned short *)fixed(a))
-#define RAM32(a) (*(volatile unsigned long *)fixed(a))
+#define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 extern volatile unsigned short vbl_count;
 extern void vbl_handler(void);

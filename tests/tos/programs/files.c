@@ -8,7 +8,7 @@
 static unsigned char buf[128];
 static unsigned char out[SAVED_SIZE];
 
-static unsigned long Mix(unsigned long sum, const unsigned char *p, long n) {
+static unsigned long Mix(unsigned long sum, const unsigned char* p, long n) {
   long i;
   for (i = 0; i < n; ++i) sum = sum * 31 + p[i];
   return sum;

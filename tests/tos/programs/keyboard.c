@@ -10,7 +10,7 @@ struct KbdVecs {
   long midivec, vkbderr, vmiderr, statvec, mousevec, clockvec, joyvec, midisys, ikbdsys;
 };
 
-static void Record(unsigned char kind, const unsigned char *p) {
+static void Record(unsigned char kind, const unsigned char* p) {
   short n = COUNT;
   if (n >= LOG_ENTRIES) return;
   LOG[4 * n] = kind;
@@ -21,8 +21,8 @@ static void Record(unsigned char kind, const unsigned char *p) {
 }
 
 /* Called through the ROM with the packet address on the stack (and in A0). */
-void MouseHandler(unsigned char *packet) { Record('M', packet); }
-void JoyHandler(unsigned char *packet) { Record('J', packet); }
+void MouseHandler(unsigned char* packet) { Record('M', packet); }
+void JoyHandler(unsigned char* packet) { Record('J', packet); }
 
 static void RecordKey(long key) {
   unsigned char p[3];
@@ -43,7 +43,7 @@ static void SetMouse(char top, char x, char y) {
 
 int main(void) {
   static const unsigned char reset[2] = {0x80, 0x01};
-  struct KbdVecs *kv = (struct KbdVecs *)Kbdvbase();
+  struct KbdVecs* kv = (struct KbdVecs*)Kbdvbase();
   int use_cconin = 0;
   BOX[0] = (long)kv;
   kv->joyvec = (long)JoyHandler;
@@ -58,13 +58,13 @@ int main(void) {
     }
     switch (CMD) {
       case 0: continue;
-      case 1: Bconout(4, 0x14); break;     /* joystick event reporting */
-      case 2: SetMouse(0, 4, 4); break;    /* thresholds 4/4 */
-      case 3: SetMouse(1, 1, 1); break;    /* Y origin at the bottom */
-      case 4: Ikbdws(1, reset); break;     /* IKBD reset */
+      case 1: Bconout(4, 0x14); break;  /* joystick event reporting */
+      case 2: SetMouse(0, 4, 4); break; /* thresholds 4/4 */
+      case 3: SetMouse(1, 1, 1); break; /* Y origin at the bottom */
+      case 4: Ikbdws(1, reset); break;  /* IKBD reset */
       case 5: use_cconin = 1; break;
-      case 6: Bconout(4, 0x1A); break;     /* joysticks off */
-      case 7: Initmous(0, 0, 0); break;    /* mouse off */
+      case 6: Bconout(4, 0x1A); break;  /* joysticks off */
+      case 7: Initmous(0, 0, 0); break; /* mouse off */
       default: break;
     }
     CMD = 0;

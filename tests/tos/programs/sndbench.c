@@ -4,8 +4,8 @@
 #include "mailbox.h"
 #include "tos.h"
 
-#define YM_SELECT (*(volatile unsigned char *)0xFF8800)
-#define YM_DATA (*(volatile unsigned char *)0xFF8802)
+#define YM_SELECT (*(volatile unsigned char*)0xFF8800)
+#define YM_DATA (*(volatile unsigned char*)0xFF8802)
 
 void TimerBWrites(void);
 

@@ -4,8 +4,8 @@
 #include "mailbox.h"
 #include "tos.h"
 
-#define YM_SELECT (*(volatile unsigned char *)0xFF8800)
-#define YM_DATA (*(volatile unsigned char *)0xFF8802)
+#define YM_SELECT (*(volatile unsigned char*)0xFF8800)
+#define YM_DATA (*(volatile unsigned char*)0xFF8802)
 
 extern char ym_mark[];
 
@@ -49,9 +49,7 @@ int main(void) {
         Ym(7, 0x3F);
         Ym(13, 0x0E);
         break;
-      case 4:
-        Silence();
-        break;
+      case 4: Silence(); break;
       case 5: /* constant level, right after the mark */
         YM_SELECT = 7;
         __asm__ volatile(".globl ym_mark\nym_mark: .word 0x4afc" ::: "memory");
