@@ -12,6 +12,7 @@
 #include "disk/depacker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -58,8 +59,16 @@ bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std
         error = "bad packed data";
         return false;
       }
-      const size_t from = output.size() - distance;
-      for (size_t k = 0; k < length; ++k) output.push_back(output[from + k]);
+      // As if byte by byte, front to back: a distance shorter than the length
+      // repeats the last `distance` bytes. Chunks of at most `distance` bytes
+      // always read output that is already written and never overlap.
+      const size_t at = output.size();
+      output.resize(at + length);
+      for (size_t done = 0; done < length;) {
+        const size_t n = std::min(distance, length - done);
+        std::memcpy(&output[at + done], &output[at + done - distance], n);
+        done += n;
+      }
       j += 2;
     } else if (c == 0) {
       break;

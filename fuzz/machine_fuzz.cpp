@@ -15,10 +15,10 @@
 // instructions than the frame's cycles allow (a 68000 instruction takes at
 // least 4 cycles; half of that is allowed), so that no program can keep the
 // host busy inside one frame, and when GEMDOS lets a file grow past its cap.
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "fuzz/fresh_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DiskFiles files;
   files["INPUT.DAT"] = std::vector<uint8_t>(100, 0x41);
-  auto m = std::make_unique<st::Machine>();
+  st::Machine* m = &FreshMachine();
   std::string error;
   FUZZ_CHECK(tos::LoadProgram(*m, program, files, "", error), "placing the code: %s",
              error.c_str());

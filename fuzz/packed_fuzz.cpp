@@ -2,11 +2,11 @@
 // the input becomes the text after the 38-byte unpacking stub, so every
 // mutation reaches the stream decoder rather than the header checks. What
 // unpacks is placed in a fresh machine.
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "disk/depacker.h"
+#include "fuzz/fresh_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(program.image.size() == depacker::kImageSize, "unpacked image of %zu bytes",
              program.image.size());
-  auto m = std::make_unique<st::Machine>();
+  st::Machine* m = &FreshMachine();
   const bool placed = tos::LoadProgram(*m, program, {}, "", error);
   FUZZ_CHECK(placed || error == "bad relocation", "unpacked program refused: %s", error.c_str());
   st::SetCurrentMachine(nullptr);

@@ -1,12 +1,12 @@
 // Program file bytes: parsed as an ordinary TOS program and as the packed
 // main program, and each one that parses placed in a fresh machine, where
 // its relocations are applied.
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
+#include "fuzz/fresh_machine.h"
 #include "fuzz/fuzz_target.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
@@ -16,7 +16,7 @@
 namespace {
 
 void Place(const LoadedProgram& program) {
-  auto m = std::make_unique<st::Machine>();
+  st::Machine* m = &FreshMachine();
   std::string error;
   const bool fits = tos::kTextStart + program.image.size() + program.bss_size <= tos::kScreenBase;
   const bool placed = tos::LoadProgram(*m, program, {}, "", error);
