@@ -56,8 +56,8 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // Lays the files of the user folder over the disk's: what the game saved in
 // an earlier session. The log and text files that live there (quorvex.log,
 // settings.txt) are never offered to the game, nor the leftovers of a save
-// that was cut short (the game files' "NAME.saving~" and the settings'
-// "settings.txt.tmp-XXXXXX"): the intact previous copy is what counts.
+// that was cut short ("NAME.tmp-XXXXXX", and "NAME.saving~" from earlier
+// versions): the intact previous copy is what counts.
 void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);

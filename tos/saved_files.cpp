@@ -1,9 +1,6 @@
 #include "tos/saved_files.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
+#include "base/file_write.h"
 #include "base/log.h"
 
 namespace tos {
@@ -21,23 +18,7 @@ bool SaveFile(const std::string& folder, const std::string& name,
     Log("can't write %s", path.c_str());
     return false;
   }
-  const std::string temp = path + ".saving~";
-  bool ok = false;
-  if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-    ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) {
-      std::error_code error;
-      std::filesystem::rename(temp, path, error);
-      ok = !error;
-    }
-    if (!ok) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-    }
-  }
-  if (!ok) {
+  if (!WriteFileReplacing(path, data.data(), data.size())) {
     Log("can't write %s", path.c_str());
     return false;
   }

@@ -1,8 +1,11 @@
 // GEMDOS answered on a machine whose RAM the test sets up: console calls,
 // file names, handles, reads and writes bounded by RAM, seeking, and saving
 // written files into the user folder.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +25,15 @@ constexpr int32_t kBadHandle = -37;
 void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class GemdosTest : public tos_test::TosTest {
@@ -452,28 +464,49 @@ TEST_F(GemdosTest, NamesNeverReachOutsideTheUserFolder) {
   EXPECT_TRUE(Logged("can't write " + user.string() + "/"));
   // Only the log file and the user folder are in the parent, and the user
   // folder holds only the plain names.
-  std::vector<std::string> parent, inside;
-  for (const auto& e : fs::directory_iterator(dir)) parent.push_back(e.path().filename().string());
-  for (const auto& e : fs::directory_iterator(user)) inside.push_back(e.path().filename().string());
-  std::sort(parent.begin(), parent.end());
-  std::sort(inside.begin(), inside.end());
-  EXPECT_EQ(parent, (std::vector<std::string>{"test.log", "user"}));
-  EXPECT_EQ(inside, (std::vector<std::string>{"ESCAPE", "EVIL.DAT", "PASSWD", "UP.DAT", "X"}));
+  EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"test.log", "user"}));
+  EXPECT_EQ(FolderNames(user),
+            (std::vector<std::string>{"ESCAPE", "EVIL.DAT", "PASSWD", "UP.DAT", "X"}));
 }
+
+// A write that fails part-way, as on a full disk: a file size limit (with
+// SIGXFSZ ignored, so the write reports the error instead of ending the
+// process). The test's log file stays below it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 TEST_F(GemdosTest, FailedSaveLogsAndKeepsTheOldFile) {
   fs::path user = SaveFolder();
   WriteFile(user / "KEEP.DAT", "previous");
-  // The temporary file cannot be created: a folder has its name.
-  fs::create_directories(user / "KEEP.DAT.saving~");
   int32_t h = Fcreate("KEEP.DAT");
-  Fwrite(h, 3, 0x8000);
-  EXPECT_EQ(Fclose(h), 0);
+  EXPECT_EQ(Fwrite(h, 0x10000, 0x8000), 0x10000);
+  {
+    FileSizeLimit limit(0x8000);
+    EXPECT_EQ(Fclose(h), 0);
+  }
   EXPECT_TRUE(Logged("can't write " + (user / "KEEP.DAT").string()));
   EXPECT_EQ(ReadFile(user / "KEEP.DAT"),
             (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+  // No half-written temporary file is left beside it.
+  EXPECT_EQ(FolderNames(user), (std::vector<std::string>{"KEEP.DAT"}));
   // The machine's copy is the new one either way.
-  EXPECT_EQ(m->files["KEEP.DAT"].size(), 3u);
+  EXPECT_EQ(m->files["KEEP.DAT"].size(), 0x10000u);
 }
 
 TEST_F(GemdosTest, FailedRenameRemovesTheTemporaryFile) {
@@ -482,7 +515,7 @@ TEST_F(GemdosTest, FailedRenameRemovesTheTemporaryFile) {
   int32_t h = Fcreate("BLOCKED.DAT");
   EXPECT_EQ(Fclose(h), 0);
   EXPECT_TRUE(Logged("can't write " + (user / "BLOCKED.DAT").string()));
-  EXPECT_FALSE(fs::exists(user / "BLOCKED.DAT.saving~"));
+  EXPECT_EQ(FolderNames(user), (std::vector<std::string>{"BLOCKED.DAT"}));
   EXPECT_TRUE(fs::is_directory(user / "BLOCKED.DAT" / "inside"));
 }
 
