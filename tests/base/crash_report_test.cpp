@@ -159,9 +159,10 @@ TEST(DescribeAddress, ModuleAndOffsetOrPlainAddress) {
   dl_iterate_phdr(FindMainProgramBase, &base);
   std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&FindMainProgramBase);
   std::string text = DescribeAddress(here);
-  ASSERT_EQ(text.rfind("test_app+0x", 0), 0u) << text;
-  ASSERT_TRUE(IsUpperHex(text.substr(11))) << text;
-  EXPECT_EQ(std::stoull(text.substr(11), nullptr, 16), here - base);
+  const std::string prefix = "test_base+0x";
+  ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+  ASSERT_TRUE(IsUpperHex(text.substr(prefix.size()))) << text;
+  EXPECT_EQ(std::stoull(text.substr(prefix.size()), nullptr, 16), here - base);
 
   // A C library function is named after its library.
   std::string libc = DescribeAddress(reinterpret_cast<std::uintptr_t>(&dl_iterate_phdr));

@@ -14,7 +14,7 @@
 #include "disk/tos_program.h"
 #include "st/frame.h"
 #include "st/machine.h"
-#include "tests/programs/elf_listing.h"
+#include "tests/tools/elf_listing.h"
 #include "tos/load_program.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(Runtime, MultiplyAndDivideHelpers) {
   LoadedProgram program;
   std::string error;
   ASSERT_TRUE(ParseTosProgram(ReadFile(QV_SAMPLE_PRG), program, error)) << error;
-  const programs_test::ElfListing elf = programs_test::ReadListing(QV_SAMPLE_LISTING);
+  const tools_test::ElfListing elf = tools_test::ReadListing(QV_SAMPLE_LISTING);
   ASSERT_TRUE(elf.symbols.count("operands") && elf.symbols.count("results") &&
               elf.symbols.count("_BasePage"));
   const auto m = RunToEnd(program, 5);
@@ -74,7 +74,7 @@ TEST(Runtime, PackedFixtureRunsWithEveryPointerRelocated) {
   LoadedProgram program;
   std::string error;
   ASSERT_TRUE(UnpackMainProgram(ReadFile(QV_PACKED_PRG), program, error)) << error;
-  const programs_test::ElfListing elf = programs_test::ReadListing(QV_FIXTURE_LISTING);
+  const tools_test::ElfListing elf = tools_test::ReadListing(QV_FIXTURE_LISTING);
   ASSERT_TRUE(elf.symbols.count("fixture_good") && elf.symbols.count("fixture_table"));
   // fixture_good lies in the BSS, which follows the 315,302-byte image.
   EXPECT_GE(elf.symbols.at("fixture_good"), 315302u);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace programs_test {
+namespace tools_test {
 
 struct ElfListing {
   std::map<std::string, uint32_t> section_size;
@@ -42,4 +42,4 @@ inline ElfListing ReadListing(const std::string& path) {
   return l;
 }
 
-}  // namespace programs_test
+}  // namespace tools_test

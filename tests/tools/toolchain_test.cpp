@@ -16,7 +16,7 @@
 #include "disk/depacker.h"
 #include "disk/disk_image.h"
 #include "disk/tos_program.h"
-#include "tests/programs/elf_listing.h"
+#include "tests/tools/elf_listing.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string TempPath(const std::string& name) {
 
 TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
   const std::vector<uint8_t> file = ReadFile(QV_SAMPLE_PRG);
-  const programs_test::ElfListing elf = programs_test::ReadListing(QV_SAMPLE_LISTING);
+  const tools_test::ElfListing elf = tools_test::ReadListing(QV_SAMPLE_LISTING);
   ASSERT_TRUE(elf.section_size.count(".text") && elf.section_size.count(".data") &&
               elf.section_size.count(".bss"));
   ASSERT_GE(file.size(), 28u);
