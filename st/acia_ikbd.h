@@ -11,9 +11,12 @@
 //   $FFFC02 receive data (read) / transmit data to the IKBD (write)
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <vector>
 
 namespace st {
 
@@ -23,6 +26,28 @@ class Machine;
 inline constexpr uint64_t kAciaByteCycles = 10240;
 // Relative mouse packets are produced only while the queue is shorter.
 inline constexpr size_t kMouseQueueLimit = 24;
+
+// The ACIA and the IKBD behind it; a plain value copied with the machine.
+struct AciaIkbd {
+  // ACIA.
+  std::deque<uint8_t> queue;  // IKBD bytes not yet delivered
+  uint64_t next = 0;          // earliest cycle of the next delivery
+  uint8_t data = 0;           // receive data register
+  uint8_t control = 0;        // last control register write
+  bool full = false;          // receive data register full
+  // IKBD.
+  std::vector<uint8_t> command;  // incomplete IKBD command
+  bool joy_events = true;
+  std::array<uint8_t, 2> joy_state{};
+  bool mouse_on = true;
+  bool mouse_y_invert = false;
+  std::array<int32_t, 2> mouse_threshold{1, 1};
+  std::array<int32_t, 2> mouse_accum{};
+  uint8_t mouse_buttons = 0;
+  uint8_t mouse_reported_buttons = 0;
+
+  bool operator==(const AciaIkbd&) const = default;
+};
 
 // --- Input entry points (the only way input enters the machine) ---
 // Scan code press (pressed) or release (bit 7 set in the queued byte).
@@ -42,14 +67,18 @@ void IkbdCommand(Machine& m, uint8_t byte);
 int IkbdCommandLength(uint8_t first);
 
 // --- ACIA registers ---
-uint8_t AciaStatus(const Machine& m);
-void AciaWriteControl(Machine& m, uint8_t value);
+uint8_t AciaStatus(const AciaIkbd& acia);
+void AciaWriteControl(AciaIkbd& acia, uint8_t value);
 // Receive data read: frees the ACIA for the next byte on the first read.
 uint8_t AciaReadData(Machine& m);
 // Transmit data write: the byte goes to the IKBD.
 void AciaWriteData(Machine& m, uint8_t value);
-// Called by the frame loop after every slice: delivers the next queued byte
-// when it is due and raises MFP channel 6.
-void DeliverAciaByte(Machine& m);
+// The ACIA's interrupt output (status bit 7): asserted while a received byte
+// waits in the data register.
+bool AciaInterrupt(const AciaIkbd& acia);
+// Delivers the next queued byte when it is due at `clock`. True when one
+// arrived and the receive interrupt is enabled (control bit 7), so the
+// interrupt controller is to see it.
+bool DeliverAciaByte(AciaIkbd& acia, uint64_t clock);
 
 }  // namespace st

@@ -1,9 +1,8 @@
 #include "st/bus.h"
 
-#include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
-#include "st/mfp.h"
+#include "st/wiring.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -11,75 +10,6 @@ namespace {
 
 constexpr uint32_t kAddressMask = 0xFFFFFF;
 constexpr uint32_t kLastRamWord = kRamSize - 2;
-
-uint8_t ReadIo(Machine& m, uint32_t a) {
-  if ((a & 0xFFF000) == kRomBase) return m.rom[a - kRomBase];
-  if (a < 0xFF8000) return 0xFF;
-  if ((a & 0xFFFF00) == 0xFF8800) {
-    // The sound chip sits on the upper data byte: odd addresses never reach
-    // it, and only the select port (bit 1 clear) reads back a register.
-    if ((a & 1) || (a & 2)) return 0xFF;
-    return YmRead(m.ym, static_cast<int>(m.ym_select));
-  }
-  if ((a & 0xFFFFC0) == 0xFFFA00) {
-    if (!(a & 1)) return 0xFF;
-    return MfpRead(m, static_cast<int>((a - 0xFFFA01) / 2));
-  }
-  switch (a) {
-    case 0xFF8201: return m.screen_base_high;
-    case 0xFF8203: return m.screen_base_mid;
-    case 0xFF820A: return static_cast<uint8_t>(m.sync_mode | 0xFC);
-    case 0xFF8260: return static_cast<uint8_t>(m.resolution | 0xFC);
-    case 0xFF8604:
-    case 0xFF8605: return 0;
-    case 0xFFFC00: return AciaStatus(m);
-    case 0xFFFC02: return AciaReadData(m);
-    case 0xFFFC04: return 0x02;
-    default: break;
-  }
-  if ((a & 0xFFFFE0) == 0xFF8240) {
-    uint16_t word = m.palette[(a - 0xFF8240) / 2];
-    return static_cast<uint8_t>((a & 1) ? word : word >> 8);
-  }
-  return 0xFF;
-}
-
-void WriteIo(Machine& m, uint32_t a, uint8_t value) {
-  if (a < 0xFF8000) return;  // unmapped space and the ROM
-  if ((a & 0xFFFF00) == 0xFF8800) {
-    if (a & 1) return;  // lower data byte: not connected to the sound chip
-    if (a & 2) {
-      CatchUpSound(m);
-      YmWrite(m.ym, static_cast<int>(m.ym_select), value);
-    } else {
-      m.ym_select = value & 0x0F;
-    }
-    return;
-  }
-  if ((a & 0xFFFFC0) == 0xFFFA00) {
-    if (a & 1) MfpWrite(m, static_cast<int>((a - 0xFFFA01) / 2), value);
-    return;
-  }
-  if ((a & 0xFFFFE0) == 0xFF8240) {
-    uint16_t& word = m.palette[(a - 0xFF8240) / 2];
-    if (a & 1) {
-      word = static_cast<uint16_t>((word & 0xFF00) | value);
-    } else {
-      word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
-    }
-    word &= 0x0777;
-    return;
-  }
-  switch (a) {
-    case 0xFF8201: m.screen_base_high = value; break;
-    case 0xFF8203: m.screen_base_mid = value; break;
-    case 0xFF820A: m.sync_mode = value & 3; break;
-    case 0xFF8260: m.resolution = value & 3; break;
-    case 0xFFFC00: AciaWriteControl(m, value); break;
-    case 0xFFFC02: AciaWriteData(m, value); break;
-    default: break;
-  }
-}
 
 }  // namespace
 

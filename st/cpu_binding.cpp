@@ -5,6 +5,7 @@
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
+#include "st/wiring.h"
 
 namespace st {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "m68k/m68k.h"
-#include "st/acia_ikbd.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "st/mfp.h"
 #include "st/shifter.h"
+#include "st/wiring.h"
 
 namespace st {
 namespace {
@@ -35,28 +35,6 @@ uint64_t DisplayLineEnd(const Machine& m, int line) {
 
 double FrameRate(const Machine& m) { return double(kCpuClock) / double(CyclesPerFrame(m)); }
 
-void UpdateIrq(Machine& m) {
-  int level = 0;
-  if (MfpRequest(m) != 0) {
-    level = 6;
-  } else if (m.vbl_pending) {
-    level = 4;
-  }
-  SetIrqLevel(m, level);
-}
-
-int InterruptAcknowledge(Machine& m, int level) {
-  if (level == 4) {
-    m.vbl_pending = false;
-    m.vbl_acks += 1;
-    UpdateIrq(m);
-    return m68k::kAutovector;
-  }
-  if (level == 6) return MfpAcknowledge(m);
-  UpdateIrq(m);
-  return m68k::kAutovector;
-}
-
 void StopMachine(Machine& m) {
   m.stopped = true;
   EndSlice(m);
@@ -76,12 +54,12 @@ bool RunFrame(Machine& m) {
   if (!m.stopped) {
     while (m.clock < frame_end) {
       uint64_t next = frame_end;
-      for (const MfpTimer& t : m.timers) {
+      for (const MfpTimer& t : m.mfp.timers) {
         if (t.next != 0) next = std::min(next, t.next);
       }
       if (m.line < kScreenHeight) next = std::min(next, DisplayLineEnd(m, m.line));
-      if (!m.acia_queue.empty() && !m.acia_full) {
-        next = std::min(next, std::max(m.clock + 1, m.acia_next));
+      if (!m.acia.queue.empty() && !m.acia.full) {
+        next = std::min(next, std::max(m.clock + 1, m.acia.next));
       }
       uint64_t span = next > m.clock ? next - m.clock : 1;
       int executed = m68k::Execute(static_cast<int>(span * speed));
@@ -95,7 +73,7 @@ bool RunFrame(Machine& m) {
       while (m.line < kScreenHeight && m.clock >= DisplayLineEnd(m, m.line)) {
         if (!m.look_ahead) ConvertDisplayLine(m, m.line);
         m.line += 1;
-        CountEvent(m, kTimerB);
+        DisplayLineEnded(m);
       }
       if (m.stopped) break;
     }
@@ -109,8 +87,7 @@ bool RunFrame(Machine& m) {
   if (base != m.video_base) m.screen_flips += 1;
   m.video_base = base;
 
-  m.vbl_pending = true;
-  UpdateIrq(m);
+  RaiseVbl(m);
   m.frame_start = frame_end;
   CatchUpSound(m);
   // The machine's own copy of its registers is up to date after every frame.

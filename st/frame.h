@@ -3,7 +3,7 @@
 // ends, keyboard byte delivery, the end of the frame). Display lines are
 // converted into the frame image as the beam passes them; Timer B counts
 // them in event mode; the VBL (level 4) is raised at the end of the frame.
-// Only the MFP (level 6) and the VBL reach the CPU; HBL is never raised.
+// Where those events and the interrupt lines go: st/wiring.h.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,5 @@ bool RunFrame(Machine& m);
 void StopMachine(Machine& m);
 // Frames per second for the present sync mode.
 double FrameRate(const Machine& m);
-// Recomputes the CPU interrupt level from the MFP and the pending VBL.
-void UpdateIrq(Machine& m);
-// The core's interrupt acknowledge: a vector number or m68k::kAutovector /
-// m68k::kSpurious.
-int InterruptAcknowledge(Machine& m, int level);
 
 }  // namespace st

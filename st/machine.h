@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
+#include "st/mfp.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -76,16 +78,6 @@ using TrapHandler = bool (*)(Machine& m, uint16_t opcode);
 
 // Files the program can open by name: name -> contents.
 using FileMap = std::map<std::string, std::vector<uint8_t>>;
-
-// One MFP timer, computed from event times rather than ticked.
-struct MfpTimer {
-  uint64_t next = 0;  // machine cycle of the next expiry; 0 = not running
-  double period = 0;  // machine cycles per expiry
-  double phase = 0;   // fraction of a cycle carried between expiries
-  int32_t count = 0;  // event counter (event-count mode)
-
-  bool operator==(const MfpTimer&) const = default;
-};
 
 // An open GEMDOS file.
 struct OpenFile {
@@ -146,32 +138,18 @@ class Machine {
   TrapHandler trap = nullptr;             // ILLEGAL opcodes; null: the CPU takes the exception
   std::array<uint8_t, kRomSize> rom{};    // $FC0000-$FC0FFF
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
-  int32_t cpu_speed = 1;             // CPU cycles per machine cycle
-  int32_t cycle_remainder = 0;       // CPU cycles not yet a whole machine cycle
-  uint32_t screen_flips = 0;         // frames at whose end the screen base changed
-  uint32_t vbl_acks = 0;             // VBL interrupts taken by the CPU
-  uint64_t frame_start = 0;          // machine cycle at which this frame began
-  uint64_t clock = 0;                // machine cycles since construction
-  uint64_t audio_clock = 0;          // machine cycle up to which sound exists
-  bool stopped = false;              // the program ended or failed
-  std::array<uint8_t, 24> mfp{};     // MFP registers GPIP ... UDR
-  std::array<MfpTimer, 4> timers{};  // Timers A-D
-  int32_t line = 0;                  // display lines converted in this frame
+  int32_t cpu_speed = 1;        // CPU cycles per machine cycle
+  int32_t cycle_remainder = 0;  // CPU cycles not yet a whole machine cycle
+  uint32_t screen_flips = 0;    // frames at whose end the screen base changed
+  uint32_t vbl_acks = 0;        // VBL interrupts taken by the CPU
+  uint64_t frame_start = 0;     // machine cycle at which this frame began
+  uint64_t clock = 0;           // machine cycles since construction
+  uint64_t audio_clock = 0;     // machine cycle up to which sound exists
+  bool stopped = false;         // the program ended or failed
+  Mfp mfp;                      // MFP 68901
+  int32_t line = 0;             // display lines converted in this frame
   bool vbl_pending = false;
-  std::deque<uint8_t> acia_queue;  // IKBD bytes not yet delivered
-  uint64_t acia_next = 0;          // earliest cycle of the next delivery
-  uint8_t acia_data = 0;
-  uint8_t acia_control = 0;
-  bool acia_full = false;
-  std::vector<uint8_t> ikbd_command;  // incomplete IKBD command
-  bool joy_events = true;
-  std::array<uint8_t, 2> joy_state{};
-  bool mouse_on = true;
-  bool mouse_y_invert = false;
-  std::array<int32_t, 2> mouse_threshold{1, 1};
-  std::array<int32_t, 2> mouse_accum{};
-  uint8_t mouse_buttons = 0;
-  uint8_t mouse_reported_buttons = 0;
+  AciaIkbd acia;                     // keyboard ACIA and the IKBD behind it
   std::vector<uint8_t> ikbd_packet;  // packet being assembled by ikbdsys
   uint64_t ikbd_packet_length = 0;   // its total length; 0 = none
   std::array<uint8_t, 2> joy_report{};

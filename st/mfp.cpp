@@ -5,8 +5,8 @@
 #include "base/log.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
-#include "st/frame.h"
 #include "st/machine.h"
+#include "st/wiring.h"
 
 namespace st {
 namespace {
@@ -20,8 +20,8 @@ int PendingRegister(int channel) { return channel >= 8 ? kIpra : kIprb; }
 int InServiceRegister(int channel) { return channel >= 8 ? kIsra : kIsrb; }
 uint8_t ChannelBit(int channel) { return static_cast<uint8_t>(1u << (channel & 7)); }
 
-int DataValue(const Machine& m, int timer) {
-  int data = m.mfp[kTimerData[timer]];
+int DataValue(const Mfp& mfp, int timer) {
+  int data = mfp.regs[kTimerData[timer]];
   return data == 0 ? 256 : data;
 }
 
@@ -41,19 +41,20 @@ int MfpPrescaler(int mode) {
   return (mode >= 1 && mode <= 7) ? kPrescalers[mode] : 0;
 }
 
-int TimerMode(const Machine& m, int timer) {
+int TimerMode(const Mfp& mfp, int timer) {
   switch (timer) {
-    case kTimerA: return m.mfp[kTacr] & 0x0F;
-    case kTimerB: return m.mfp[kTbcr] & 0x0F;
-    case kTimerC: return (m.mfp[kTcdcr] >> 4) & 0x07;
-    default: return m.mfp[kTcdcr] & 0x07;
+    case kTimerA: return mfp.regs[kTacr] & 0x0F;
+    case kTimerB: return mfp.regs[kTbcr] & 0x0F;
+    case kTimerC: return (mfp.regs[kTcdcr] >> 4) & 0x07;
+    default: return mfp.regs[kTcdcr] & 0x07;
   }
 }
 
-uint16_t MfpRequest(const Machine& m) {
-  uint32_t requests = (uint32_t(m.mfp[kIpra] & m.mfp[kImra]) << 8) | (m.mfp[kIprb] & m.mfp[kImrb]);
-  uint32_t in_service = (uint32_t(m.mfp[kIsra]) << 8) | m.mfp[kIsrb];
-  if ((m.mfp[kVr] & 0x08) && in_service != 0) {
+uint16_t MfpRequest(const Mfp& mfp) {
+  const auto& r = mfp.regs;
+  uint32_t requests = (uint32_t(r[kIpra] & r[kImra]) << 8) | (r[kIprb] & r[kImrb]);
+  uint32_t in_service = (uint32_t(r[kIsra]) << 8) | r[kIsrb];
+  if ((r[kVr] & 0x08) && in_service != 0) {
     // Software end-of-interrupt: only channels above the highest one in
     // service may interrupt it.
     requests &= 0xFFFFFFFEu << HighestBit(in_service);
@@ -61,49 +62,79 @@ uint16_t MfpRequest(const Machine& m) {
   return static_cast<uint16_t>(requests);
 }
 
-int MfpAcknowledge(Machine& m) {
+bool MfpInterrupt(const Mfp& mfp) { return MfpRequest(mfp) != 0; }
+
+int MfpAcknowledge(Mfp& mfp) {
+  auto& r = mfp.regs;
   int channel = -1;
-  if (uint8_t a = m.mfp[kIpra] & m.mfp[kImra]) {
+  if (uint8_t a = r[kIpra] & r[kImra]) {
     channel = 8 + HighestBit(a);
-  } else if (uint8_t b = m.mfp[kIprb] & m.mfp[kImrb]) {
+  } else if (uint8_t b = r[kIprb] & r[kImrb]) {
     channel = HighestBit(b);
   }
-  if (channel < 0) {
-    UpdateIrq(m);
-    return 24;  // spurious interrupt
-  }
-  m.mfp[PendingRegister(channel)] &= static_cast<uint8_t>(~ChannelBit(channel));
-  if (m.mfp[kVr] & 0x08) m.mfp[InServiceRegister(channel)] |= ChannelBit(channel);
-  UpdateIrq(m);
-  return channel | (m.mfp[kVr] & 0xF0);
+  if (channel < 0) return 24;  // spurious interrupt
+  r[PendingRegister(channel)] &= static_cast<uint8_t>(~ChannelBit(channel));
+  if (r[kVr] & 0x08) r[InServiceRegister(channel)] |= ChannelBit(channel);
+  return channel | (r[kVr] & 0xF0);
 }
 
-void RaiseChannel(Machine& m, int channel) {
-  if (channel < 0 || channel > 15) return;
-  if (m.mfp[EnableRegister(channel)] & ChannelBit(channel)) {
-    m.mfp[PendingRegister(channel)] |= ChannelBit(channel);
-    UpdateIrq(m);
-  }
+bool RaiseChannel(Mfp& mfp, int channel) {
+  if (channel < 0 || channel > 15) return false;
+  if (!(mfp.regs[EnableRegister(channel)] & ChannelBit(channel))) return false;
+  mfp.regs[PendingRegister(channel)] |= ChannelBit(channel);
+  return true;
 }
 
 double TimerPeriod(int mode, int data) {
   return double(MfpPrescaler(mode)) * data * kCyclesPerMfpClock;
 }
 
-void CountEvent(Machine& m, int timer) {
-  if (TimerMode(m, timer) != 8) return;
-  MfpTimer& t = m.timers[timer];
+bool CountEvent(Mfp& mfp, int timer) {
+  if (TimerMode(mfp, timer) != 8) return false;
+  MfpTimer& t = mfp.timers[timer];
   t.count -= 1;
-  if (t.count <= 0) {
-    RaiseChannel(m, kTimerChannel[timer]);
-    t.count = DataValue(m, timer);
+  if (t.count > 0) return false;
+  t.count = DataValue(mfp, timer);
+  return RaiseChannel(mfp, kTimerChannel[timer]);
+}
+
+bool ProcessTimers(Mfp& mfp, uint64_t clock) {
+  bool raised = false;
+  for (int i = 0; i < 4; ++i) {
+    MfpTimer& t = mfp.timers[i];
+    while (t.next != 0 && t.next <= clock) {
+      raised |= RaiseChannel(mfp, kTimerChannel[i]);
+      double x = t.period + t.phase;
+      double step = std::floor(x);
+      t.phase = x - step;
+      t.next += step >= 1 ? static_cast<uint64_t>(step) : 1;
+    }
   }
+  return raised;
+}
+
+uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs) {
+  if (index < 0 || index >= 24) return 0xFF;
+  if (index == kGpip) return inputs;
+  if (index >= kTadr && index <= kTddr) {
+    int timer = index - kTadr;
+    if (timer <= kTimerB && TimerMode(mfp, timer) == 8) {
+      return static_cast<uint8_t>(mfp.timers[timer].count);
+    }
+    const MfpTimer& t = mfp.timers[timer];
+    if (t.next == 0 || t.period <= 0) return mfp.regs[index];
+    uint64_t remaining = t.next - (now < t.next ? now : t.next);
+    int data = DataValue(mfp, timer);
+    auto value = static_cast<int64_t>(double(remaining) / t.period * data);
+    return static_cast<uint8_t>(value + 1);
+  }
+  return mfp.regs[index];
 }
 
 void StartTimer(Machine& m, int timer) {
-  MfpTimer& t = m.timers[timer];
-  int mode = TimerMode(m, timer);
-  int data = DataValue(m, timer);
+  MfpTimer& t = m.mfp.timers[timer];
+  int mode = TimerMode(m.mfp, timer);
+  int data = DataValue(m.mfp, timer);
   if (mode == 0 || mode >= 8) {
     t.next = 0;
     if (mode == 8 && t.count <= 0) t.count = data;
@@ -122,46 +153,15 @@ void StartTimer(Machine& m, int timer) {
   EndSlice(m);
 }
 
-void ProcessTimers(Machine& m) {
-  for (int i = 0; i < 4; ++i) {
-    MfpTimer& t = m.timers[i];
-    while (t.next != 0 && t.next <= m.clock) {
-      RaiseChannel(m, kTimerChannel[i]);
-      double x = t.period + t.phase;
-      double step = std::floor(x);
-      t.phase = x - step;
-      t.next += step >= 1 ? static_cast<uint64_t>(step) : 1;
-    }
-  }
-}
-
-uint8_t MfpRead(Machine& m, int index) {
-  if (index < 0 || index >= 24) return 0xFF;
-  if (index == kGpip) return m.acia_full ? 0xEF : 0xFF;
-  if (index >= kTadr && index <= kTddr) {
-    int timer = index - kTadr;
-    if (timer <= kTimerB && TimerMode(m, timer) == 8) {
-      return static_cast<uint8_t>(m.timers[timer].count);
-    }
-    const MfpTimer& t = m.timers[timer];
-    if (t.next == 0 || t.period <= 0) return m.mfp[index];
-    uint64_t now = Now(m);
-    uint64_t remaining = t.next - (now < t.next ? now : t.next);
-    int data = DataValue(m, timer);
-    auto value = static_cast<int64_t>(double(remaining) / t.period * data);
-    return static_cast<uint8_t>(value + 1);
-  }
-  return m.mfp[index];
-}
-
 void MfpWrite(Machine& m, int index, uint8_t value) {
   if (index < 0 || index >= 24) return;
+  auto& r = m.mfp.regs;
   switch (index) {
     case kIera:
     case kIerb:
       // Disabling a channel drops its pending request.
-      m.mfp[index] = value;
-      m.mfp[index + 2] &= value;
+      r[index] = value;
+      r[index + 2] &= value;
       break;
     case kIpra:
     case kIprb:
@@ -169,22 +169,22 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
     case kIsrb:
       // Only clearing is possible: an end of interrupt is the program
       // clearing its in-service bit.
-      m.mfp[index] &= value;
+      r[index] &= value;
       break;
     case kTacr:
     case kTbcr: {
       int timer = index == kTacr ? kTimerA : kTimerB;
-      uint8_t old = m.mfp[index];
-      m.mfp[index] = value & 0x1F;
-      if ((old ^ m.mfp[index]) & 0x0F) m.timers[timer].next = 0;
+      uint8_t old = r[index];
+      r[index] = value & 0x1F;
+      if ((old ^ r[index]) & 0x0F) m.mfp.timers[timer].next = 0;
       StartTimer(m, timer);
       break;
     }
     case kTcdcr: {
-      uint8_t old = m.mfp[index];
-      m.mfp[index] = value & 0x77;
-      if ((old ^ m.mfp[index]) & 0x70) m.timers[kTimerC].next = 0;
-      if ((old ^ m.mfp[index]) & 0x07) m.timers[kTimerD].next = 0;
+      uint8_t old = r[index];
+      r[index] = value & 0x77;
+      if ((old ^ r[index]) & 0x70) m.mfp.timers[kTimerC].next = 0;
+      if ((old ^ r[index]) & 0x07) m.mfp.timers[kTimerD].next = 0;
       StartTimer(m, kTimerC);
       StartTimer(m, kTimerD);
       break;
@@ -194,15 +194,15 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
     case kTcdr:
     case kTddr: {
       int timer = index - kTadr;
-      m.mfp[index] = value;
+      r[index] = value;
       int data = value == 0 ? 256 : value;
-      int mode = TimerMode(m, timer);
-      MfpTimer& t = m.timers[timer];
+      int mode = TimerMode(m.mfp, timer);
+      MfpTimer& t = m.mfp.timers[timer];
       if (mode == 0) t.count = data;
       if (t.next != 0) t.period = TimerPeriod(mode, data);
       break;
     }
-    default: m.mfp[index] = value; break;
+    default: r[index] = value; break;
   }
   UpdateIrq(m);
 }

@@ -12,6 +12,7 @@
 // C = 5, D = 4; keyboard/MIDI ACIA = 6.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace st {
@@ -54,31 +55,53 @@ inline constexpr int kChannelAcia = 6;
 // Machine cycles per MFP clock: 8,021,247 / 2,457,600.
 inline constexpr double kCyclesPerMfpClock = 3.263853759765625;
 
-uint8_t MfpRead(Machine& m, int index);
-// Register write (CPU or XBIOS); ends with UpdateIrq.
-void MfpWrite(Machine& m, int index, uint8_t value);
-// Channels requesting an interrupt now (level 6 when not empty).
-uint16_t MfpRequest(const Machine& m);
-// Level-6 acknowledge: the vector of the highest pending channel, or 24
-// (spurious interrupt) when none is pending.
-int MfpAcknowledge(Machine& m);
-// Processes every timer expiry up to `clock`.
-void ProcessTimers(Machine& m);
-// Sets the channel pending if it is enabled.
-void RaiseChannel(Machine& m, int channel);
-// (Re)starts a timer after a control write.
-void StartTimer(Machine& m, int timer);
+// One MFP timer, computed from event times rather than ticked.
+struct MfpTimer {
+  uint64_t next = 0;  // machine cycle of the next expiry; 0 = not running
+  double period = 0;  // machine cycles per expiry
+  double phase = 0;   // fraction of a cycle carried between expiries
+  int32_t count = 0;  // event counter (event-count mode)
 
+  bool operator==(const MfpTimer&) const = default;
+};
+
+// The chip's state; a plain value copied with the machine.
+struct Mfp {
+  std::array<uint8_t, 24> regs{};    // registers GPIP ... UDR
+  std::array<MfpTimer, 4> timers{};  // Timers A-D
+
+  bool operator==(const Mfp&) const = default;
+};
+
+// --- The chip on its own ---
+// Register read at machine cycle `now`. `inputs` are the levels of the
+// general-purpose input pins, which a GPIP read returns.
+uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs);
+// Channels requesting an interrupt now.
+uint16_t MfpRequest(const Mfp& mfp);
+// The chip's interrupt output (level 6 on the ST): some channel requests.
+bool MfpInterrupt(const Mfp& mfp);
+// Interrupt acknowledge: the vector of the highest pending channel, or 24
+// (spurious interrupt) when none is pending.
+int MfpAcknowledge(Mfp& mfp);
+// Sets the channel pending if it is enabled; true when it did.
+bool RaiseChannel(Mfp& mfp, int channel);
+// Processes every timer expiry up to `clock`; true when a channel was raised.
+bool ProcessTimers(Mfp& mfp, uint64_t clock);
 // An event on the input of Timer A or B: in event-count mode (8) the timer
 // counts down and, at zero, raises its channel and reloads from its data
-// register (0 = 256). Timer B's input is the display-enable signal, one
-// event per display line.
-void CountEvent(Machine& m, int timer);
+// register (0 = 256). True when a channel was raised.
+bool CountEvent(Mfp& mfp, int timer);
+int TimerMode(const Mfp& mfp, int timer);
 // Machine cycles per expiry of a delay mode with `data` (1-256).
 double TimerPeriod(int mode, int data);
-
 // Prescaler of a delay mode (1-7); 0 for the other modes.
 int MfpPrescaler(int mode);
-int TimerMode(const Machine& m, int timer);
+
+// --- The chip in the machine (time, trace, CPU slice) ---
+// Register write (CPU or XBIOS); ends with UpdateIrq.
+void MfpWrite(Machine& m, int index, uint8_t value);
+// (Re)starts a timer after a control write.
+void StartTimer(Machine& m, int timer);
 
 }  // namespace st

@@ -21,11 +21,11 @@ constexpr uint32_t kLowTpa = 0x00, kHiTpa = 0x04, kTextBase = 0x08, kTextLength 
                    kDta = 0x20, kEnvironment = 0x2C;
 
 void SetPeripheralStartValues(st::Machine& m) {
-  m.mfp[st::kAer] = 0x04;
-  m.mfp[st::kIerb] = 0x40;  // keyboard ACIA enabled ...
-  m.mfp[st::kImrb] = 0x40;  // ... and unmasked
-  m.mfp[st::kVr] = 0x48;    // vector base $40, software end-of-interrupt
-  m.acia_control = 0x96;    // receive interrupt on
+  m.mfp.regs[st::kAer] = 0x04;
+  m.mfp.regs[st::kIerb] = 0x40;  // keyboard ACIA enabled ...
+  m.mfp.regs[st::kImrb] = 0x40;  // ... and unmasked
+  m.mfp.regs[st::kVr] = 0x48;    // vector base $40, software end-of-interrupt
+  m.acia.control = 0x96;         // receive interrupt on
   m.screen_base_high = 0x0F;
   m.screen_base_mid = 0x80;
   m.video_base = kScreenBase;

@@ -23,13 +23,15 @@ uint8_t ChannelBit(int channel) { return static_cast<uint8_t>(1u << (channel & 7
 
 // Enable, then unmask, through the MFP's own register writes.
 void EnableChannel(st::Machine& m, int channel) {
-  st::MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] | ChannelBit(channel));
-  st::MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] | ChannelBit(channel));
+  st::MfpWrite(m, EnableRegister(channel),
+               m.mfp.regs[EnableRegister(channel)] | ChannelBit(channel));
+  st::MfpWrite(m, MaskRegister(channel), m.mfp.regs[MaskRegister(channel)] | ChannelBit(channel));
 }
 
 void DisableChannel(st::Machine& m, int channel) {
-  st::MfpWrite(m, EnableRegister(channel), m.mfp[EnableRegister(channel)] & ~ChannelBit(channel));
-  st::MfpWrite(m, MaskRegister(channel), m.mfp[MaskRegister(channel)] & ~ChannelBit(channel));
+  st::MfpWrite(m, EnableRegister(channel),
+               m.mfp.regs[EnableRegister(channel)] & ~ChannelBit(channel));
+  st::MfpWrite(m, MaskRegister(channel), m.mfp.regs[MaskRegister(channel)] & ~ChannelBit(channel));
 }
 
 void Initmous(st::Machine& m, uint32_t fn_address) {
@@ -73,11 +75,11 @@ void Xbtimer(st::Machine& m, uint32_t fn_address) {
     case st::kTimerB: st::MfpWrite(m, st::kTbcr, static_cast<uint8_t>(control)); break;
     case st::kTimerC:
       st::MfpWrite(m, st::kTcdcr,
-                   static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x07) | ((control * 16) & 0x70)));
+                   static_cast<uint8_t>((m.mfp.regs[st::kTcdcr] & 0x07) | ((control * 16) & 0x70)));
       break;
     default:
       st::MfpWrite(m, st::kTcdcr,
-                   static_cast<uint8_t>((m.mfp[st::kTcdcr] & 0x70) | (control & 0x07)));
+                   static_cast<uint8_t>((m.mfp.regs[st::kTcdcr] & 0x70) | (control & 0x07)));
       break;
   }
   EnableChannel(m, channel);

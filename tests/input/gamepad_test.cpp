@@ -161,13 +161,13 @@ TEST_F(Pads, APadConnectedBetweenSessionsIsPadOneInTheNext) {
     Stick(pad, false, 100, 90);
   }
   auto m = std::make_unique<st::Machine>();
-  m->mouse_on = false;
+  m->acia.mouse_on = false;
   st::PokeLong(*m, input::kMainStateAddress, kMainInPlay);
   input::Controls session(run, true, false, [&] { return now; });
   SDL_Event e;
   while (SDL_PollEvent(&e)) session.HandleEvent(e, m.get());
   session.Frame(*m);
-  EXPECT_EQ(m->joy_state[1], U);
+  EXPECT_EQ(m->acia.joy_state[1], U);
 }
 
 struct TwinCase {

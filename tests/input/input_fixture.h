@@ -83,18 +83,18 @@ struct Bench {
   explicit Bench(bool main_adaptations = true, bool second_game = false)
       : machine(std::make_unique<st::Machine>()),
         controls(run, main_adaptations, second_game, [this] { return now; }) {
-    machine->mouse_on = false;
+    machine->acia.mouse_on = false;
   }
 
   Bytes Take() {
-    Bytes out(machine->acia_queue.begin(), machine->acia_queue.end());
-    machine->acia_queue.clear();
+    Bytes out(machine->acia.queue.begin(), machine->acia.queue.end());
+    machine->acia.queue.clear();
     return out;
   }
   void SetState(uint32_t value) { st::PokeLong(*machine, input::kMainStateAddress, value); }
   bool Send(const SDL_Event& e) { return controls.HandleEvent(e, machine.get()); }
   void Frame() { controls.Frame(*machine); }
-  uint8_t Port(int port) const { return machine->joy_state[static_cast<size_t>(port)]; }
+  uint8_t Port(int port) const { return machine->acia.joy_state[static_cast<size_t>(port)]; }
 
   uint64_t now = 100000;
   input::RunInput run;

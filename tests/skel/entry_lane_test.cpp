@@ -127,13 +127,13 @@ TEST_F(EntryLane, LookAheadLeavesTheMachineUntouched) {
   EXPECT_EQ(before.clock, m->clock);
   EXPECT_EQ(before.frame_start, m->frame_start);
   EXPECT_EQ(before.audio_clock, m->audio_clock);
-  EXPECT_EQ(before.mfp, m->mfp);
-  for (size_t t = 0; t < before.timers.size(); ++t) {
-    EXPECT_EQ(before.timers[t].next, m->timers[t].next);
-    EXPECT_EQ(before.timers[t].count, m->timers[t].count);
+  EXPECT_EQ(before.mfp.regs, m->mfp.regs);
+  for (size_t t = 0; t < before.mfp.timers.size(); ++t) {
+    EXPECT_EQ(before.mfp.timers[t].next, m->mfp.timers[t].next);
+    EXPECT_EQ(before.mfp.timers[t].count, m->mfp.timers[t].count);
   }
-  EXPECT_EQ(before.acia_queue, m->acia_queue);
-  EXPECT_EQ(before.acia_next, m->acia_next);
+  EXPECT_EQ(before.acia.queue, m->acia.queue);
+  EXPECT_EQ(before.acia.next, m->acia.next);
   EXPECT_EQ(before.palette, m->palette);
   EXPECT_EQ(before.video_base, m->video_base);
   EXPECT_EQ(before.audio, m->audio);

@@ -56,9 +56,9 @@ class SecondGameTest : public ::testing::Test {
   std::vector<int> Step(const PadState* pad, uint8_t mouse_buttons = 0) {
     game.Frame(m, pad, 0, 0, mouse_buttons, now);
     now += 20;
-    buttons = m.mouse_buttons;
+    buttons = m.acia.mouse_buttons;
     std::vector<int> keys;
-    std::vector<uint8_t> bytes(m.acia_queue.begin(), m.acia_queue.end());
+    std::vector<uint8_t> bytes(m.acia.queue.begin(), m.acia.queue.end());
     for (size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] >= 0xF8 && bytes[i] <= 0xFB) {
         i += 2;  // a relative mouse packet
@@ -66,7 +66,7 @@ class SecondGameTest : public ::testing::Test {
         keys.push_back(bytes[i]);
       }
     }
-    m.acia_queue.clear();
+    m.acia.queue.clear();
     return keys;
   }
   std::vector<int> Step(const PadState& pad) { return Step(&pad); }
@@ -465,8 +465,8 @@ TEST_F(SecondGameTest, PausedAndPlayKeys) {
     Step(nullptr);
     EXPECT_TRUE(game.ButtonDown(m, c.button, now));
     std::vector<int> keys =
-        m.acia_queue.empty() ? std::vector<int>() : std::vector<int>{m.acia_queue.front()};
-    m.acia_queue.clear();
+        m.acia.queue.empty() ? std::vector<int>() : std::vector<int>{m.acia.queue.front()};
+    m.acia.queue.clear();
     std::vector<int> later = Steps(nullptr, 4);
     keys.insert(keys.end(), later.begin(), later.end());
     EXPECT_EQ(keys, c.keys);

@@ -93,12 +93,13 @@ TEST(Bus, Reads) {
        0xFF8800, 16, 0x3FFF},
       {"MFP even address", Nothing, 0xFFFA00, 8, 0xFF},
       {"MFP GPIP, nothing received", Nothing, 0xFFFA01, 8, 0xFF},
-      {"MFP GPIP with a keyboard byte", [](st::Machine& m) { m.acia_full = true; }, 0xFFFA01, 8,
+      {"MFP GPIP with a keyboard byte", [](st::Machine& m) { m.acia.full = true; }, 0xFFFA01, 8,
        0xEF},
-      {"MFP vector register", [](st::Machine& m) { m.mfp[st::kVr] = 0x48; }, 0xFFFA17, 8, 0x48},
+      {"MFP vector register", [](st::Machine& m) { m.mfp.regs[st::kVr] = 0x48; }, 0xFFFA17, 8,
+       0x48},
       {"MFP beyond register 23", Nothing, 0xFFFA31, 8, 0xFF},
       {"ACIA status empty", Nothing, 0xFFFC00, 8, 0x02},
-      {"ACIA status full", [](st::Machine& m) { m.acia_full = true; }, 0xFFFC00, 8, 0x83},
+      {"ACIA status full", [](st::Machine& m) { m.acia.full = true; }, 0xFFFC00, 8, 0x83},
       {"MIDI ACIA status", Nothing, 0xFFFC04, 8, 0x02},
       {"top of the address space", Nothing, 0xFFFFFF, 8, 0xFF},
   };
@@ -173,13 +174,13 @@ TEST(Bus, Writes) {
       {"word write selects with the high byte", Nothing, 0xFF8800, 16, 0x0A00,
        [](const st::Machine& m) { return m.ym_select == 0x0A; }},
       {"MFP even address ignored", Nothing, 0xFFFA00, 8, 0x55,
-       [](const st::Machine& m) { return m.mfp[0] == 0; }},
+       [](const st::Machine& m) { return m.mfp.regs[0] == 0; }},
       {"MFP register 0 at $FFFA01", Nothing, 0xFFFA01, 8, 0x55,
-       [](const st::Machine& m) { return m.mfp[0] == 0x55; }},
+       [](const st::Machine& m) { return m.mfp.regs[0] == 0x55; }},
       {"MFP vector register", Nothing, 0xFFFA17, 8, 0x48,
-       [](const st::Machine& m) { return m.mfp[st::kVr] == 0x48; }},
+       [](const st::Machine& m) { return m.mfp.regs[st::kVr] == 0x48; }},
       {"ACIA control", Nothing, 0xFFFC00, 8, 0x96,
-       [](const st::Machine& m) { return m.acia_control == 0x96; }},
+       [](const st::Machine& m) { return m.acia.control == 0x96; }},
       {"unmapped write dropped", Nothing, 0x200000, 32, 0xFFFFFFFF,
        [](const st::Machine& m) { return st::PeekLong(m, 0) == 0; }},
   };
@@ -194,16 +195,16 @@ TEST(Bus, Writes) {
 TEST(Bus, DisassemblerReadsHaveNoSideEffects) {
   auto m = NewMachine();
   st::PokeLong(*m, 0xFFFFC, 0x11223344);
-  m->acia_full = true;
-  m->acia_data = 0x39;
+  m->acia.full = true;
+  m->acia.data = 0x39;
   EXPECT_EQ(st::DisasmRead32(*m, 0xFFFFC), 0x11223344u);
   EXPECT_EQ(st::DisasmRead16(*m, 0xFFFFF), 0u);
   EXPECT_EQ(st::DisasmRead32(*m, 0xFFFFE), 0x33440000u);
   EXPECT_EQ(st::DisasmRead16(*m, 0xFFFC02), 0u);
-  EXPECT_TRUE(m->acia_full);
+  EXPECT_TRUE(m->acia.full);
   // The bus read of the same register does free the ACIA.
   EXPECT_EQ(st::Read8(*m, 0xFFFC02), 0x39);
-  EXPECT_FALSE(m->acia_full);
+  EXPECT_FALSE(m->acia.full);
 }
 
 TEST(Bus, SoundDataWriteCatchesUpFirst) {

@@ -34,12 +34,12 @@ void ExpectSameMachine(const st::Machine& a, const st::Machine& b) {
   EXPECT_EQ(a.cycle_remainder, b.cycle_remainder);
   EXPECT_EQ(a.vbl_pending, b.vbl_pending);
   EXPECT_EQ(a.vbl_acks, b.vbl_acks);
-  EXPECT_EQ(a.mfp, b.mfp) << "MFP registers";
-  EXPECT_TRUE(a.timers == b.timers) << "MFP timers";
-  EXPECT_EQ(a.acia_queue, b.acia_queue);
-  EXPECT_EQ(a.acia_next, b.acia_next);
-  EXPECT_EQ(a.acia_data, b.acia_data);
-  EXPECT_EQ(a.acia_full, b.acia_full);
+  EXPECT_EQ(a.mfp.regs, b.mfp.regs) << "MFP registers";
+  EXPECT_TRUE(a.mfp.timers == b.mfp.timers) << "MFP timers";
+  EXPECT_EQ(a.acia.queue, b.acia.queue);
+  EXPECT_EQ(a.acia.next, b.acia.next);
+  EXPECT_EQ(a.acia.data, b.acia.data);
+  EXPECT_EQ(a.acia.full, b.acia.full);
   EXPECT_EQ(a.ikbd_packet, b.ikbd_packet);
   EXPECT_EQ(a.console_keys, b.console_keys);
   EXPECT_EQ(a.shift_state, b.shift_state);

@@ -6,6 +6,7 @@
 #include "machine_fixture.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
+#include "st/wiring.h"
 
 namespace {
 
@@ -29,18 +30,18 @@ TEST(FrameTiming, FiftyAndSixtyHertz) {
 TEST(InterruptAcknowledge, ByLevel) {
   st::SetCurrentMachine(nullptr);
   auto m = NewMachine();
-  m->mfp[st::kVr] = 0x48;
+  m->mfp.regs[st::kVr] = 0x48;
   m->vbl_pending = true;
   EXPECT_EQ(st::InterruptAcknowledge(*m, 4), m68k::kAutovector);
   EXPECT_FALSE(m->vbl_pending);
   EXPECT_EQ(m->vbl_acks, 1u);
 
   EXPECT_EQ(st::InterruptAcknowledge(*m, 6), 24);  // nothing pending: spurious
-  m->mfp[st::kIerb] = m->mfp[st::kImrb] = 0x40;
+  m->mfp.regs[st::kIerb] = m->mfp.regs[st::kImrb] = 0x40;
   st::RaiseChannel(*m, 6);
   EXPECT_EQ(st::InterruptAcknowledge(*m, 6), 0x46);
-  EXPECT_EQ(m->mfp[st::kIsrb], 0x40);
-  EXPECT_EQ(m->mfp[st::kIprb], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIsrb], 0x40);
+  EXPECT_EQ(m->mfp.regs[st::kIprb], 0);
 
   EXPECT_EQ(st::InterruptAcknowledge(*m, 2), m68k::kAutovector);
   EXPECT_EQ(m->vbl_acks, 1u);

@@ -18,19 +18,20 @@
 #include "st/bus.h"
 #include "st/machine.h"
 #include "st/mfp.h"
+#include "st/wiring.h"
 #include "tos/ikbdsys.h"
 
 namespace {
 
 using st::Machine;
 
-std::vector<uint8_t> Queue(const Machine& m) { return {m.acia_queue.begin(), m.acia_queue.end()}; }
+std::vector<uint8_t> Queue(const Machine& m) { return {m.acia.queue.begin(), m.acia.queue.end()}; }
 
 std::unique_ptr<Machine> NewMachine() {
   auto m = std::make_unique<Machine>();
-  m->acia_control = 0x96;
-  m->mfp[st::kIerb] = 0x40;
-  m->mfp[st::kImrb] = 0x40;
+  m->acia.control = 0x96;
+  m->mfp.regs[st::kIerb] = 0x40;
+  m->mfp.regs[st::kImrb] = 0x40;
   m->kbdvbase = 0x2000;
   for (uint32_t slot = 0; slot < 9 * 4; slot += 4) st::PokeLong(*m, 0x2000 + slot, 0xFC0010);
   return m;
@@ -43,8 +44,8 @@ void SendCommand(Machine& m, std::initializer_list<uint8_t> bytes) {
 // Pops every queued byte through the ACIA as the CPU would read it.
 std::vector<uint8_t> Drain(Machine& m) {
   std::vector<uint8_t> out;
-  while (!m.acia_queue.empty()) {
-    m.clock = std::max(m.clock, m.acia_next);
+  while (!m.acia.queue.empty()) {
+    m.clock = std::max(m.clock, m.acia.next);
     st::DeliverAciaByte(m);
     out.push_back(st::AciaReadData(m));
   }
@@ -63,33 +64,33 @@ TEST(Acia, BytesAreSpacedByTenThousandTwoHundredFortyCycles) {
   m->clock = 1000;
   st::KeyEvent(*m, 0x10, true);
   st::KeyEvent(*m, 0x10, false);
-  EXPECT_EQ(m->acia_next, 1000u + 10240);
+  EXPECT_EQ(m->acia.next, 1000u + 10240);
 
   m->clock = 1000 + 10239;
   st::DeliverAciaByte(*m);
-  EXPECT_FALSE(m->acia_full);
+  EXPECT_FALSE(m->acia.full);
   m->clock = 1000 + 10240;
   st::DeliverAciaByte(*m);
-  ASSERT_TRUE(m->acia_full);
-  EXPECT_EQ(m->acia_data, 0x10);
-  EXPECT_EQ(st::AciaStatus(*m), 0x83);
-  EXPECT_EQ(m->mfp[st::kIprb] & 0x40, 0x40);
+  ASSERT_TRUE(m->acia.full);
+  EXPECT_EQ(m->acia.data, 0x10);
+  EXPECT_EQ(st::AciaStatus(m->acia), 0x83);
+  EXPECT_EQ(m->mfp.regs[st::kIprb] & 0x40, 0x40);
 
   // The second byte waits for the CPU to read the first, then 10,240 more.
   m->clock = 40000;
   st::DeliverAciaByte(*m);
-  EXPECT_EQ(m->acia_data, 0x10);
+  EXPECT_EQ(m->acia.data, 0x10);
   m->clock = 50000;
   EXPECT_EQ(st::AciaReadData(*m), 0x10);
-  EXPECT_EQ(st::AciaStatus(*m), 0x02);
-  EXPECT_EQ(m->acia_next, 50000u + 10240);
+  EXPECT_EQ(st::AciaStatus(m->acia), 0x02);
+  EXPECT_EQ(m->acia.next, 50000u + 10240);
   m->clock = 50000 + 10239;
   st::DeliverAciaByte(*m);
-  EXPECT_FALSE(m->acia_full);
+  EXPECT_FALSE(m->acia.full);
   m->clock = 50000 + 10240;
   st::DeliverAciaByte(*m);
-  EXPECT_TRUE(m->acia_full);
-  EXPECT_EQ(m->acia_data, 0x90);
+  EXPECT_TRUE(m->acia.full);
+  EXPECT_EQ(m->acia.data, 0x90);
 }
 
 TEST(Acia, EventsAfterAQuietSpellWaitOneByteTime) {
@@ -98,21 +99,21 @@ TEST(Acia, EventsAfterAQuietSpellWaitOneByteTime) {
   Drain(*m);
   m->clock = 1000000;  // long after the last byte
   st::KeyEvent(*m, 0x01, false);
-  EXPECT_EQ(m->acia_next, 1000000u + 10240);
+  EXPECT_EQ(m->acia.next, 1000000u + 10240);
 }
 
 TEST(Acia, ReadingTwiceReturnsTheSameByteAndFreesOnce) {
   auto m = NewMachine();
   st::QueueBytes(*m, {0x42, 0x43});
-  m->clock = m->acia_next;
+  m->clock = m->acia.next;
   st::DeliverAciaByte(*m);
   m->clock += 5;
   EXPECT_EQ(st::AciaReadData(*m), 0x42);
-  uint64_t next = m->acia_next;
+  uint64_t next = m->acia.next;
   m->clock += 5000;
   EXPECT_EQ(st::AciaReadData(*m), 0x42);
-  EXPECT_EQ(m->acia_next, next);  // the second read changed nothing
-  EXPECT_FALSE(m->acia_full);
+  EXPECT_EQ(m->acia.next, next);  // the second read changed nothing
+  EXPECT_FALSE(m->acia.full);
 }
 
 TEST(Acia, InterruptNeedsReceiveEnableAndTheMfpChannel) {
@@ -123,15 +124,44 @@ TEST(Acia, InterruptNeedsReceiveEnableAndTheMfpChannel) {
   for (Case c : {Case{0x96, 0x40, true}, Case{0x16, 0x40, false}, Case{0x96, 0x00, false},
                  Case{0x80, 0xFF, true}}) {
     auto m = NewMachine();
-    st::AciaWriteControl(*m, c.control);
-    m->mfp[st::kIerb] = c.ierb;
+    st::AciaWriteControl(m->acia, c.control);
+    m->mfp.regs[st::kIerb] = c.ierb;
     st::QueueBytes(*m, {0x01});
-    m->clock = m->acia_next;
+    m->clock = m->acia.next;
     st::DeliverAciaByte(*m);
-    EXPECT_TRUE(m->acia_full);
-    EXPECT_EQ((m->mfp[st::kIprb] & 0x40) != 0, c.pending)
+    EXPECT_TRUE(m->acia.full);
+    EXPECT_EQ((m->mfp.regs[st::kIprb] & 0x40) != 0, c.pending)
         << std::hex << int(c.control) << " " << int(c.ierb);
     EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xEF);  // the line is down either way
+  }
+}
+
+// The ACIA's interrupt output as the rest of the machine sees it: on MFP
+// input 4 while the byte waits, as a level-6 request only when channel 6 is
+// enabled and unmasked, and gone from the input once the CPU reads the byte.
+TEST(Acia, LineReachesTheMfpUntilTheByteIsRead) {
+  struct Case {
+    uint8_t control, ierb, imrb;
+    bool requests;
+  };
+  for (Case c : {Case{0x96, 0x40, 0x40, true}, Case{0x96, 0x40, 0x00, false},
+                 Case{0x16, 0x40, 0x40, false}, Case{0x96, 0x00, 0x40, false}}) {
+    auto m = NewMachine();
+    st::AciaWriteControl(m->acia, c.control);
+    m->mfp.regs[st::kIerb] = c.ierb;
+    m->mfp.regs[st::kImrb] = c.imrb;
+    EXPECT_FALSE(st::AciaInterrupt(m->acia));
+    EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xFF);
+    st::QueueBytes(*m, {0x01});
+    m->clock = m->acia.next;
+    st::DeliverAciaByte(*m);
+    EXPECT_TRUE(st::AciaInterrupt(m->acia));
+    EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xEF);
+    EXPECT_EQ(st::MfpInterrupt(m->mfp), c.requests)
+        << std::hex << int(c.control) << " " << int(c.ierb) << " " << int(c.imrb);
+    EXPECT_EQ(st::AciaReadData(*m), 0x01);
+    EXPECT_FALSE(st::AciaInterrupt(m->acia));
+    EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xFF);
   }
 }
 
@@ -150,10 +180,10 @@ TEST(Ikbd, CommandLengths) {
     // A command is held until its last byte arrives, then cleared.
     auto m = NewMachine();
     for (int i = 0; i < c.length; ++i) {
-      EXPECT_EQ(m->ikbd_command.size(), size_t(i));
+      EXPECT_EQ(m->acia.command.size(), size_t(i));
       st::IkbdCommand(*m, i == 0 ? c.first : 0x07);
     }
-    EXPECT_TRUE(m->ikbd_command.empty()) << std::hex << int(c.first);
+    EXPECT_TRUE(m->acia.command.empty()) << std::hex << int(c.first);
   }
 }
 
@@ -181,22 +211,22 @@ TEST(Ikbd, CommandActions) {
   for (const Case& c : cases) {
     auto m = NewMachine();
     for (uint8_t b : c.bytes) st::IkbdCommand(*m, b);
-    EXPECT_EQ(m->joy_events, c.joy_events) << c.name;
-    EXPECT_EQ(m->mouse_on, c.mouse_on) << c.name;
-    EXPECT_EQ(m->mouse_y_invert, c.y_invert) << c.name;
-    EXPECT_EQ(m->mouse_threshold[0], c.tx) << c.name;
-    EXPECT_EQ(m->mouse_threshold[1], c.ty) << c.name;
+    EXPECT_EQ(m->acia.joy_events, c.joy_events) << c.name;
+    EXPECT_EQ(m->acia.mouse_on, c.mouse_on) << c.name;
+    EXPECT_EQ(m->acia.mouse_y_invert, c.y_invert) << c.name;
+    EXPECT_EQ(m->acia.mouse_threshold[0], c.tx) << c.name;
+    EXPECT_EQ(m->acia.mouse_threshold[1], c.ty) << c.name;
   }
 }
 
 TEST(Ikbd, CpuWritesReachTheIkbd) {
   auto m = NewMachine();
   st::Write8(*m, 0xFFFC02, 0x12);  // the data register, as the CPU writes it
-  EXPECT_FALSE(m->mouse_on);
+  EXPECT_FALSE(m->acia.mouse_on);
   st::AciaWriteData(*m, 0x08);
-  EXPECT_TRUE(m->mouse_on);
+  EXPECT_TRUE(m->acia.mouse_on);
   st::Write8(*m, 0xFFFC00, 0x16);
-  EXPECT_EQ(m->acia_control, 0x16);
+  EXPECT_EQ(m->acia.control, 0x16);
 }
 
 TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
@@ -216,7 +246,7 @@ TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
   // $80 was complete before trace went on; $0B is completed by the $12
   // (its Y threshold), so $12 is no command of its own.
   EXPECT_EQ(text, "ikbd: command $0B\nikbd: command $09\n");
-  EXPECT_EQ(m->mouse_threshold[1], 0x12);
+  EXPECT_EQ(m->acia.mouse_threshold[1], 0x12);
 }
 
 TEST(Ikbd, ResetCommandAnswersF0) {
@@ -225,7 +255,7 @@ TEST(Ikbd, ResetCommandAnswersF0) {
   EXPECT_EQ(Queue(*m), std::vector<uint8_t>{0xF0});
   auto other = NewMachine();
   SendCommand(*other, {0x80, 0x00, 0x80, 0xFF});
-  EXPECT_TRUE(other->acia_queue.empty());
+  EXPECT_TRUE(other->acia.queue.empty());
 }
 
 TEST(Ikbd, InterrogationReportsBothSticksEvenWithEventsOff) {
@@ -233,7 +263,7 @@ TEST(Ikbd, InterrogationReportsBothSticksEvenWithEventsOff) {
   SendCommand(*m, {0x15});
   st::JoystickEvent(*m, 0, 0x81);
   st::JoystickEvent(*m, 1, 0x04);
-  EXPECT_TRUE(m->acia_queue.empty());
+  EXPECT_TRUE(m->acia.queue.empty());
   SendCommand(*m, {0x16});
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xFD, 0x81, 0x04}));
 }
@@ -241,33 +271,33 @@ TEST(Ikbd, InterrogationReportsBothSticksEvenWithEventsOff) {
 TEST(Ikbd, JoystickPacketsByModeAndPort) {
   auto m = NewMachine();
   st::JoystickEvent(*m, 0, 0x01);  // mouse on: port 0 is the mouse
-  EXPECT_TRUE(m->acia_queue.empty());
+  EXPECT_TRUE(m->acia.queue.empty());
   st::JoystickEvent(*m, 1, 0x88);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xFF, 0x88}));
   st::JoystickEvent(*m, 1, 0x88);  // unchanged: nothing
-  EXPECT_EQ(m->acia_queue.size(), 2u);
+  EXPECT_EQ(m->acia.queue.size(), 2u);
 
   SendCommand(*m, {0x14});
-  m->acia_queue.clear();
+  m->acia.queue.clear();
   st::JoystickEvent(*m, 0, 0x02);
   st::JoystickEvent(*m, 1, 0x00);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xFE, 0x02, 0xFF, 0x00}));
 
   SendCommand(*m, {0x1A});
-  m->acia_queue.clear();
+  m->acia.queue.clear();
   st::JoystickEvent(*m, 1, 0x01);
-  EXPECT_TRUE(m->acia_queue.empty());
-  EXPECT_EQ(m->joy_state[1], 0x01);  // the state is still followed
-  st::JoystickEvent(*m, 2, 0x01);    // no such port
+  EXPECT_TRUE(m->acia.queue.empty());
+  EXPECT_EQ(m->acia.joy_state[1], 0x01);  // the state is still followed
+  st::JoystickEvent(*m, 2, 0x01);         // no such port
   st::JoystickEvent(*m, -1, 0x01);
-  EXPECT_TRUE(m->acia_queue.empty());
+  EXPECT_TRUE(m->acia.queue.empty());
 }
 
 TEST(Ikbd, MouseMotionIsSplitIntoPacketsOfAtMost127) {
   auto m = NewMachine();
   st::MouseEvent(*m, 300, 0, 0);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xF8, 127, 0, 0xF8, 127, 0, 0xF8, 46, 0}));
-  m->acia_queue.clear();
+  m->acia.queue.clear();
   st::MouseEvent(*m, -200, -3, 0);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xF8, 0x80, 0xFD, 0xF8, 0xB8, 0}));
 }
@@ -276,11 +306,11 @@ TEST(Ikbd, MouseThresholdsHoldBackSmallMoves) {
   auto m = NewMachine();
   SendCommand(*m, {0x0B, 4, 4});
   st::MouseEvent(*m, 3, 0, 0);
-  EXPECT_TRUE(m->acia_queue.empty());
+  EXPECT_TRUE(m->acia.queue.empty());
   st::MouseEvent(*m, 1, 2, 0);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xF8, 4, 2}));
-  EXPECT_EQ(m->mouse_accum[0], 0);
-  EXPECT_EQ(m->mouse_accum[1], 0);
+  EXPECT_EQ(m->acia.mouse_accum[0], 0);
+  EXPECT_EQ(m->acia.mouse_accum[1], 0);
 }
 
 TEST(Ikbd, MouseButtonsAloneMakeAPacket) {
@@ -305,16 +335,16 @@ TEST(Ikbd, MouseOffIgnoresMotionAndAFullQueueHoldsItBack) {
   auto m = NewMachine();
   SendCommand(*m, {0x12});
   st::MouseEvent(*m, 50, 50, 2);
-  EXPECT_TRUE(m->acia_queue.empty());
-  EXPECT_EQ(m->mouse_accum[0], 0);
+  EXPECT_TRUE(m->acia.queue.empty());
+  EXPECT_EQ(m->acia.mouse_accum[0], 0);
 
   auto busy = NewMachine();
   st::MouseEvent(*busy, 10000, 0, 0);
-  EXPECT_EQ(busy->acia_queue.size(), 24u);
-  EXPECT_EQ(busy->mouse_accum[0], 10000 - 8 * 127);
-  busy->acia_queue.clear();
+  EXPECT_EQ(busy->acia.queue.size(), 24u);
+  EXPECT_EQ(busy->acia.mouse_accum[0], 10000 - 8 * 127);
+  busy->acia.queue.clear();
   st::MouseEvent(*busy, 0, 0, 0);  // the next event sends more of the rest
-  EXPECT_EQ(busy->acia_queue.size(), 24u);
+  EXPECT_EQ(busy->acia.queue.size(), 24u);
 }
 
 TEST(Console, ScanCodeTable) {
@@ -378,11 +408,11 @@ class KeyboardHandler : public ::testing::Test {
   }
   // Delivers a byte and runs the handler for it; returns the PC it left.
   uint32_t Feed(uint8_t b) {
-    m->acia_data = b;
-    m->acia_full = true;
+    m->acia.data = b;
+    m->acia.full = true;
     m68k::SetReg(m68k::kRegPC, 0xFC0014);
     tos::KeyboardSystemHandler(*m);
-    EXPECT_FALSE(m->acia_full);
+    EXPECT_FALSE(m->acia.full);
     return m68k::GetReg(m68k::kRegPC);
   }
   std::unique_ptr<Machine> m;

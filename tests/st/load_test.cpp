@@ -107,11 +107,11 @@ TEST_F(Load, MemoryLayout) {
   EXPECT_EQ(st::Read16(*m, 0xFC001E), 0u);
 
   // Chips.
-  EXPECT_EQ(m->mfp[st::kAer], 0x04);
-  EXPECT_EQ(m->mfp[st::kIerb], 0x40);
-  EXPECT_EQ(m->mfp[st::kImrb], 0x40);
-  EXPECT_EQ(m->mfp[st::kVr], 0x48);
-  EXPECT_EQ(m->acia_control, 0x96);
+  EXPECT_EQ(m->mfp.regs[st::kAer], 0x04);
+  EXPECT_EQ(m->mfp.regs[st::kIerb], 0x40);
+  EXPECT_EQ(m->mfp.regs[st::kImrb], 0x40);
+  EXPECT_EQ(m->mfp.regs[st::kVr], 0x48);
+  EXPECT_EQ(m->acia.control, 0x96);
   EXPECT_EQ(m->screen_base_high, 0x0F);
   EXPECT_EQ(m->screen_base_mid, 0x80);
   EXPECT_EQ(m->video_base, 0xF8000u);
@@ -211,17 +211,17 @@ TEST(MachineCopy, CopiesEverythingAndHooksActOnTheCopy) {
   auto m = NewMachine();
   m->ram[0x5000] = 1;
   m->palette[3] = 0x0123;
-  m->acia_queue.push_back(0x39);
+  m->acia.queue.push_back(0x39);
   m->hooks[0x10200] = [](st::Machine& target) { target.ram[0x6000] += 1; };
   st::Machine copy = *m;
   copy.ram[0x5000] = 2;
-  copy.acia_queue.clear();
+  copy.acia.queue.clear();
   copy.hooks.at(0x10200)(copy);
   EXPECT_EQ(m->ram[0x5000], 1);
   EXPECT_EQ(m->ram[0x6000], 0);
   EXPECT_EQ(copy.ram[0x6000], 1);
   EXPECT_EQ(copy.palette[3], 0x0123);
-  EXPECT_EQ(m->acia_queue.size(), 1u);
+  EXPECT_EQ(m->acia.queue.size(), 1u);
   EXPECT_NE(copy.ram.data(), m->ram.data());
   EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.ram.data()) % 32, 0u);
 }
@@ -233,10 +233,10 @@ TEST(Construction, Defaults) {
   EXPECT_EQ(m->frame.size(), 64000u);
   EXPECT_EQ(m->cpu_speed, 1);
   EXPECT_EQ(m->sync_mode, 2);
-  EXPECT_TRUE(m->joy_events);
-  EXPECT_TRUE(m->mouse_on);
-  EXPECT_EQ(m->mouse_threshold[0], 1);
-  EXPECT_EQ(m->mouse_threshold[1], 1);
+  EXPECT_TRUE(m->acia.joy_events);
+  EXPECT_TRUE(m->acia.mouse_on);
+  EXPECT_EQ(m->acia.mouse_threshold[0], 1);
+  EXPECT_EQ(m->acia.mouse_threshold[1], 1);
   EXPECT_EQ(m->ym.regs[7], 0xFF);
   EXPECT_EQ(m->random_seed, 0x12345678u);
   EXPECT_EQ(m->kbdvbase, 0u);

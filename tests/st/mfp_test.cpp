@@ -6,6 +6,7 @@
 #include "machine_fixture.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
+#include "st/wiring.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ class Mfp : public ::testing::Test {
     st::SetCurrentMachine(nullptr);
     m = NewMachine();
     // As after loading a program.
-    m->mfp[st::kAer] = 0x04;
-    m->mfp[st::kIerb] = 0x40;
-    m->mfp[st::kImrb] = 0x40;
-    m->mfp[st::kVr] = 0x48;
+    m->mfp.regs[st::kAer] = 0x04;
+    m->mfp.regs[st::kIerb] = 0x40;
+    m->mfp.regs[st::kImrb] = 0x40;
+    m->mfp.regs[st::kVr] = 0x48;
   }
   std::unique_ptr<st::Machine> m;
 };
@@ -30,8 +31,8 @@ TEST_F(Mfp, TimerAStartsAt2400HzAndLogsUnderTrace) {
   LogCapture log;
   m->clock = 1000;
   st::MfpWrite(*m, st::kTacr, 0x01);
-  EXPECT_DOUBLE_EQ(m->timers[st::kTimerA].period, 3342.18625);
-  EXPECT_EQ(m->timers[st::kTimerA].next, 1000u + 3342u);
+  EXPECT_DOUBLE_EQ(m->mfp.timers[st::kTimerA].period, 3342.18625);
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, 1000u + 3342u);
   EXPECT_FALSE(log.Has("timer A"));  // trace off: silent
 
   auto traced = NewMachine();
@@ -42,24 +43,24 @@ TEST_F(Mfp, TimerAStartsAt2400HzAndLogsUnderTrace) {
 
 TEST_F(Mfp, SameModeDoesNotRestartOtherModeDoes) {
   st::MfpWrite(*m, st::kTacr, 0x01);
-  uint64_t first = m->timers[st::kTimerA].next;
+  uint64_t first = m->mfp.timers[st::kTimerA].next;
   m->clock = 2000;
   st::MfpWrite(*m, st::kTacr, 0x01);
-  EXPECT_EQ(m->timers[st::kTimerA].next, first);
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, first);
   st::MfpWrite(*m, st::kTacr, 0x02);  // prescaler 10
-  EXPECT_EQ(m->timers[st::kTimerA].next,
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next,
             2000u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
   st::MfpWrite(*m, st::kTacr, 0x00);
-  EXPECT_EQ(m->timers[st::kTimerA].next, 0u);
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, 0u);
 }
 
 TEST_F(Mfp, DataWriteWhileRunningChangesOnlyLaterPeriods) {
   st::MfpWrite(*m, st::kTadr, 100);
   st::MfpWrite(*m, st::kTacr, 0x01);
-  uint64_t next = m->timers[st::kTimerA].next;
+  uint64_t next = m->mfp.timers[st::kTimerA].next;
   st::MfpWrite(*m, st::kTadr, 0);
-  EXPECT_EQ(m->timers[st::kTimerA].next, next);
-  EXPECT_DOUBLE_EQ(m->timers[st::kTimerA].period, 4 * 256 * st::kCyclesPerMfpClock);
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, next);
+  EXPECT_DOUBLE_EQ(m->mfp.timers[st::kTimerA].period, 4 * 256 * st::kCyclesPerMfpClock);
 }
 
 TEST_F(Mfp, ExpiriesCarryTheFractionAndShareOnePendingBit) {
@@ -69,33 +70,33 @@ TEST_F(Mfp, ExpiriesCarryTheFractionAndShareOnePendingBit) {
   m->clock = 100 * 3342 + 50;
   st::ProcessTimers(*m);
   // 100 expiries: the fractions add up to 18.6 cycles.
-  EXPECT_EQ(m->timers[st::kTimerA].next, 3342u + 334218u);  // 3342 + floor(100 x period)
-  EXPECT_EQ(m->mfp[st::kIpra], 0x20);
-  EXPECT_EQ(st::MfpAcknowledge(*m), 0x4D);
-  EXPECT_EQ(m->mfp[st::kIpra], 0);
-  EXPECT_EQ(st::MfpRequest(*m), 0);  // one interrupt for all of them
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, 3342u + 334218u);  // 3342 + floor(100 x period)
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0x20);
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 0x4D);
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0);
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0);  // one interrupt for all of them
 }
 
 TEST_F(Mfp, DisabledChannelExpiresWithoutPending) {
   st::MfpWrite(*m, st::kTacr, 0x01);
   m->clock = 10000;
   st::ProcessTimers(*m);
-  EXPECT_EQ(m->mfp[st::kIpra], 0);
-  EXPECT_GT(m->timers[st::kTimerA].next, 10000u);
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0);
+  EXPECT_GT(m->mfp.timers[st::kTimerA].next, 10000u);
 }
 
 TEST_F(Mfp, InServicePriority) {
   // Channel 13 in service with software end-of-interrupt.
-  m->mfp[st::kIsra] = 0x20;
-  m->mfp[st::kImra] = 0xFF;
-  m->mfp[st::kIera] = 0xFF;
-  m->mfp[st::kIpra] = 0x01;  // channel 8, lower
-  EXPECT_EQ(st::MfpRequest(*m), 0);
-  m->mfp[st::kIpra] = 0x41;  // and channel 14, higher
-  EXPECT_EQ(st::MfpRequest(*m), 0x4000);
+  m->mfp.regs[st::kIsra] = 0x20;
+  m->mfp.regs[st::kImra] = 0xFF;
+  m->mfp.regs[st::kIera] = 0xFF;
+  m->mfp.regs[st::kIpra] = 0x01;  // channel 8, lower
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0);
+  m->mfp.regs[st::kIpra] = 0x41;  // and channel 14, higher
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0x4000);
   // Without software end-of-interrupt the in-service bits do not matter.
-  m->mfp[st::kVr] = 0x40;
-  EXPECT_EQ(st::MfpRequest(*m), 0x4100);
+  m->mfp.regs[st::kVr] = 0x40;
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0x4100);
 }
 
 TEST_F(Mfp, AcknowledgeAndEndOfInterrupt) {
@@ -103,47 +104,47 @@ TEST_F(Mfp, AcknowledgeAndEndOfInterrupt) {
   st::MfpWrite(*m, st::kImra, 0x21);
   st::RaiseChannel(*m, 13);
   st::RaiseChannel(*m, 8);
-  EXPECT_EQ(st::MfpAcknowledge(*m), 0x4D);
-  EXPECT_EQ(m->mfp[st::kIsra], 0x20);
-  EXPECT_EQ(st::MfpRequest(*m), 0);  // channel 8 waits behind 13
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 0x4D);
+  EXPECT_EQ(m->mfp.regs[st::kIsra], 0x20);
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0);  // channel 8 waits behind 13
   st::MfpWrite(*m, st::kIsra, 0xDF);
-  EXPECT_EQ(m->mfp[st::kIsra], 0);
-  EXPECT_EQ(st::MfpRequest(*m), 0x0100);
-  EXPECT_EQ(st::MfpAcknowledge(*m), 0x48);
-  EXPECT_EQ(st::MfpAcknowledge(*m), 24);  // nothing left: spurious
+  EXPECT_EQ(m->mfp.regs[st::kIsra], 0);
+  EXPECT_EQ(st::MfpRequest(m->mfp), 0x0100);
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 0x48);
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 24);  // nothing left: spurious
 }
 
 TEST_F(Mfp, AcknowledgeIgnoresInServiceAndUsesBankAFirst) {
-  m->mfp[st::kImra] = 0xFF;
-  m->mfp[st::kImrb] = 0xFF;
-  m->mfp[st::kIpra] = 0x02;  // channel 9
-  m->mfp[st::kIprb] = 0x80;  // channel 7
-  m->mfp[st::kIsra] = 0x80;  // channel 15 in service
-  EXPECT_EQ(st::MfpAcknowledge(*m), 0x49);
-  EXPECT_EQ(st::MfpAcknowledge(*m), 0x47);
-  EXPECT_EQ(m->mfp[st::kIsrb], 0x80);
+  m->mfp.regs[st::kImra] = 0xFF;
+  m->mfp.regs[st::kImrb] = 0xFF;
+  m->mfp.regs[st::kIpra] = 0x02;  // channel 9
+  m->mfp.regs[st::kIprb] = 0x80;  // channel 7
+  m->mfp.regs[st::kIsra] = 0x80;  // channel 15 in service
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 0x49);
+  EXPECT_EQ(st::MfpAcknowledge(m->mfp), 0x47);
+  EXPECT_EQ(m->mfp.regs[st::kIsrb], 0x80);
 }
 
 TEST_F(Mfp, DisablingDropsPendingAndRaiseNeedsEnable) {
   st::MfpWrite(*m, st::kIera, 0xFF);
   st::RaiseChannel(*m, 8);
   st::RaiseChannel(*m, 15);
-  EXPECT_EQ(m->mfp[st::kIpra], 0x81);
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0x81);
   st::MfpWrite(*m, st::kIera, 0);
-  EXPECT_EQ(m->mfp[st::kIpra], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0);
   st::RaiseChannel(*m, 8);
-  EXPECT_EQ(m->mfp[st::kIpra], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIpra], 0);
   st::RaiseChannel(*m, 6);  // enabled after loading
-  EXPECT_EQ(m->mfp[st::kIprb], 0x40);
+  EXPECT_EQ(m->mfp.regs[st::kIprb], 0x40);
   st::MfpWrite(*m, st::kIprb, 0xBF);  // writing 0 clears, writing 1 keeps
-  EXPECT_EQ(m->mfp[st::kIprb], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIprb], 0);
   st::MfpWrite(*m, st::kIprb, 0xFF);  // pending bits cannot be set by the CPU
-  EXPECT_EQ(m->mfp[st::kIprb], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIprb], 0);
 }
 
 TEST_F(Mfp, GpipShowsTheKeyboardLine) {
   EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xFF);
-  m->acia_full = true;
+  m->acia.full = true;
   EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xEF);
   st::MfpWrite(*m, st::kGpip, 0x00);
   EXPECT_EQ(st::MfpRead(*m, st::kGpip), 0xEF);
@@ -175,25 +176,25 @@ TEST_F(Mfp, DataRegisterReadsTheRunningCount) {
 TEST_F(Mfp, TimerBEventCountReadsLinesLeft) {
   st::MfpWrite(*m, st::kTbdr, 100);  // stopped: the count follows the data
   st::MfpWrite(*m, st::kTbcr, 0x08);
-  EXPECT_EQ(m->timers[st::kTimerB].next, 0u);
+  EXPECT_EQ(m->mfp.timers[st::kTimerB].next, 0u);
   EXPECT_EQ(st::MfpRead(*m, st::kTbdr), 100);
-  m->timers[st::kTimerB].count = 37;
+  m->mfp.timers[st::kTimerB].count = 37;
   EXPECT_EQ(st::MfpRead(*m, st::kTbdr), 37);
 }
 
 TEST_F(Mfp, TimersCAndDShareTheirControlRegister) {
   st::MfpWrite(*m, st::kTcdcr, 0x51);  // C prescaler 64, D prescaler 4
-  EXPECT_NE(m->timers[st::kTimerC].next, 0u);
-  EXPECT_NE(m->timers[st::kTimerD].next, 0u);
-  EXPECT_DOUBLE_EQ(m->timers[st::kTimerC].period, 64 * 256 * st::kCyclesPerMfpClock);
-  uint64_t c_next = m->timers[st::kTimerC].next;
+  EXPECT_NE(m->mfp.timers[st::kTimerC].next, 0u);
+  EXPECT_NE(m->mfp.timers[st::kTimerD].next, 0u);
+  EXPECT_DOUBLE_EQ(m->mfp.timers[st::kTimerC].period, 64 * 256 * st::kCyclesPerMfpClock);
+  uint64_t c_next = m->mfp.timers[st::kTimerC].next;
   m->clock = 50;
   st::MfpWrite(*m, st::kTcdcr, 0x52);  // only D changes
-  EXPECT_EQ(m->timers[st::kTimerC].next, c_next);
-  EXPECT_EQ(m->timers[st::kTimerD].next,
+  EXPECT_EQ(m->mfp.timers[st::kTimerC].next, c_next);
+  EXPECT_EQ(m->mfp.timers[st::kTimerD].next,
             50u + static_cast<uint64_t>(10 * 256 * st::kCyclesPerMfpClock));
   st::MfpWrite(*m, st::kTcdcr, 0x02);
-  EXPECT_EQ(m->timers[st::kTimerC].next, 0u);
+  EXPECT_EQ(m->mfp.timers[st::kTimerC].next, 0u);
 }
 
 }  // namespace

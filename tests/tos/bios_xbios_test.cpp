@@ -2,6 +2,7 @@
 // output, vectors, screen and palette, MFP interrupts and timers, Random.
 #include "st/acia_ikbd.h"
 #include "st/mfp.h"
+#include "st/wiring.h"
 #include "tos_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class XbiosTest : public tos_test::TosTest {
 };
 
 std::vector<uint8_t> Queue(const st::Machine& m) {
-  return {m.acia_queue.begin(), m.acia_queue.end()};
+  return {m.acia.queue.begin(), m.acia.queue.end()};
 }
 
 TEST_F(BiosTest, ConsoleStatusAndInputOnlyOnDeviceTwo) {
@@ -38,12 +39,12 @@ TEST_F(BiosTest, ConsoleStatusAndInputOnlyOnDeviceTwo) {
 TEST_F(BiosTest, BconoutToTheIkbdResetsIt) {
   EXPECT_EQ(Bios(3, Args().W(2).W('x')), 1);
   EXPECT_EQ(Bios(3, Args().W(4).W(0x1A)), 1);  // joysticks off
-  EXPECT_FALSE(m->joy_events);
+  EXPECT_FALSE(m->acia.joy_events);
   EXPECT_EQ(Bios(3, Args().W(4).W(0xFF80)), 1);
-  EXPECT_TRUE(m->acia_queue.empty());
+  EXPECT_TRUE(m->acia.queue.empty());
   EXPECT_EQ(Bios(3, Args().W(4).W(0x01)), 1);
   EXPECT_EQ(Queue(*m), std::vector<uint8_t>{0xF0});
-  EXPECT_TRUE(m->joy_events);
+  EXPECT_TRUE(m->acia.joy_events);
 }
 
 TEST_F(BiosTest, SetexcReturnsTheOldVectorAndKeepsItOnMinusOne) {
@@ -70,7 +71,7 @@ TEST_F(BiosTest, BcostatKbshiftAndUnknownFunctions) {
 
 TEST_F(XbiosTest, InitmousTypeZeroSwitchesTheMouseOff) {
   EXPECT_EQ(Xbios(0, Args().W(0).L(0).L(0x12345)), 0);
-  EXPECT_FALSE(m->mouse_on);
+  EXPECT_FALSE(m->acia.mouse_on);
   EXPECT_EQ(st::PeekLong(*m, 0x2010), 0xFC0010u);  // vector untouched
 }
 
@@ -93,11 +94,11 @@ TEST_F(XbiosTest, InitmousRelativeSetsTheIkbdAndTheVector) {
     m->trace = true;
     EXPECT_EQ(Xbios(0, Args().W(c.type).L(block).L(0x00016000)), 0);
     EXPECT_EQ(st::PeekLong(*m, 0x2010), 0x00016000u);
-    EXPECT_TRUE(m->mouse_on);
-    EXPECT_EQ(m->mouse_y_invert, c.invert);
-    EXPECT_EQ(m->mouse_threshold[0], c.tx);
-    EXPECT_EQ(m->mouse_threshold[1], c.ty);
-    EXPECT_TRUE(m->ikbd_command.empty());
+    EXPECT_TRUE(m->acia.mouse_on);
+    EXPECT_EQ(m->acia.mouse_y_invert, c.invert);
+    EXPECT_EQ(m->acia.mouse_threshold[0], c.tx);
+    EXPECT_EQ(m->acia.mouse_threshold[1], c.ty);
+    EXPECT_TRUE(m->acia.command.empty());
     EXPECT_TRUE(Logged("Initmous: relative, threshold " + std::to_string(c.x) + "/" +
                        std::to_string(c.y) + ", vector $16000"));
     EXPECT_EQ(Logged("Initmous type 4: treated as relative"), c.type == 4);
@@ -108,9 +109,9 @@ TEST_F(XbiosTest, InitmousRelativeSetsTheIkbdAndTheVector) {
 TEST_F(XbiosTest, InitmousBlockOutsideRamReadsNothingFromOutside) {
   SendOff();
   EXPECT_EQ(Xbios(0, Args().W(1).L(0xFFFFFE).L(0x00016000)), 0);
-  EXPECT_TRUE(m->mouse_on);
-  EXPECT_FALSE(m->mouse_y_invert);  // top-mode byte read as 0
-  EXPECT_EQ(m->mouse_threshold[0], 1);
+  EXPECT_TRUE(m->acia.mouse_on);
+  EXPECT_FALSE(m->acia.mouse_y_invert);  // top-mode byte read as 0
+  EXPECT_EQ(m->acia.mouse_threshold[0], 1);
   EXPECT_FALSE(Logged("Initmous: relative, threshold 0/0, vector $16000"));  // trace is off
 }
 
@@ -153,8 +154,8 @@ TEST_F(XbiosTest, SetpaletteAndSetcolor) {
 TEST_F(XbiosTest, MfpintStoresTheVectorOnly) {
   EXPECT_EQ(Xbios(13, Args().W(5).L(0x00018000)), 0);
   EXPECT_EQ(st::PeekLong(*m, 0x114), 0x00018000u);
-  EXPECT_EQ(m->mfp[st::kIerb], 0);
-  EXPECT_EQ(m->mfp[st::kImrb], 0);
+  EXPECT_EQ(m->mfp.regs[st::kIerb], 0);
+  EXPECT_EQ(m->mfp.regs[st::kImrb], 0);
 }
 
 TEST_F(XbiosTest, RandomFollowsItsSeed) {
@@ -177,13 +178,13 @@ TEST_F(XbiosTest, IkbdwsSendsCountPlusOneBytes) {
   m->ram[0x9002] = 0x12;
   EXPECT_EQ(Xbios(25, Args().W(1).L(0x9000)), 0);
   EXPECT_EQ(Queue(*m), std::vector<uint8_t>{0xF0});
-  EXPECT_TRUE(m->mouse_on);  // the third byte was not sent
+  EXPECT_TRUE(m->acia.mouse_on);  // the third byte was not sent
   EXPECT_EQ(Xbios(25, Args().W(0).L(0x9002)), 0);
-  EXPECT_FALSE(m->mouse_on);
+  EXPECT_FALSE(m->acia.mouse_on);
   // A buffer at the end of RAM: only the bytes inside it are sent.
   m->ram[0xFFFFF] = 0x0B;  // thresholds command, waiting for two more bytes
   EXPECT_EQ(Xbios(25, Args().W(0xFFFF).L(0xFFFFF)), 0);
-  EXPECT_EQ(m->ikbd_command, std::vector<uint8_t>{0x0B});
+  EXPECT_EQ(m->acia.command, std::vector<uint8_t>{0x0B});
 }
 
 TEST_F(XbiosTest, JenabintAndJdisint) {
@@ -194,65 +195,65 @@ TEST_F(XbiosTest, JenabintAndJdisint) {
   };
   for (Case c : {Case{6, st::kIerb, st::kImrb, 0x40}, Case{13, st::kIera, st::kImra, 0x20},
                  Case{8, st::kIera, st::kImra, 0x01}, Case{0, st::kIerb, st::kImrb, 0x01}}) {
-    m->mfp.fill(0);
-    m->mfp[c.enable] = 0x80;  // another channel, left as it is
-    const uint8_t other = m->mfp[c.enable];
+    m->mfp.regs.fill(0);
+    m->mfp.regs[c.enable] = 0x80;  // another channel, left as it is
+    const uint8_t other = m->mfp.regs[c.enable];
     EXPECT_EQ(Xbios(27, Args().W(c.channel)), 0);
-    EXPECT_EQ(m->mfp[c.enable], other | c.bit) << c.channel;
-    EXPECT_EQ(m->mfp[c.mask], c.bit) << c.channel;
+    EXPECT_EQ(m->mfp.regs[c.enable], other | c.bit) << c.channel;
+    EXPECT_EQ(m->mfp.regs[c.mask], c.bit) << c.channel;
     st::RaiseChannel(*m, c.channel);
-    EXPECT_NE(m->mfp[c.enable + 2] & c.bit, 0) << c.channel;  // pending
+    EXPECT_NE(m->mfp.regs[c.enable + 2] & c.bit, 0) << c.channel;  // pending
     EXPECT_EQ(Xbios(26, Args().W(c.channel)), 0);
-    EXPECT_EQ(m->mfp[c.enable], other) << c.channel;
-    EXPECT_EQ(m->mfp[c.mask], 0) << c.channel;
-    EXPECT_EQ(m->mfp[c.enable + 2] & c.bit, 0) << c.channel;  // disabling dropped the request
+    EXPECT_EQ(m->mfp.regs[c.enable], other) << c.channel;
+    EXPECT_EQ(m->mfp.regs[c.mask], 0) << c.channel;
+    EXPECT_EQ(m->mfp.regs[c.enable + 2] & c.bit, 0) << c.channel;  // disabling dropped the request
   }
 }
 
 TEST_F(XbiosTest, XbtimerBCountsDisplayLines) {
   m->trace = true;
   EXPECT_EQ(Xbios(31, Args().W(1).W(8).W(100).L(0x00019000)), 0);
-  EXPECT_EQ(m->mfp[st::kTbcr], 8);
-  EXPECT_EQ(m->mfp[st::kTbdr], 100);
-  EXPECT_EQ(m->timers[st::kTimerB].count, 100);
-  EXPECT_EQ(m->mfp[st::kIera] & 0x01, 0x01);
-  EXPECT_EQ(m->mfp[st::kImra] & 0x01, 0x01);
+  EXPECT_EQ(m->mfp.regs[st::kTbcr], 8);
+  EXPECT_EQ(m->mfp.regs[st::kTbdr], 100);
+  EXPECT_EQ(m->mfp.timers[st::kTimerB].count, 100);
+  EXPECT_EQ(m->mfp.regs[st::kIera] & 0x01, 0x01);
+  EXPECT_EQ(m->mfp.regs[st::kImra] & 0x01, 0x01);
   EXPECT_EQ(st::PeekLong(*m, 0x120), 0x00019000u);
   EXPECT_TRUE(Logged("Xbtimer: timer B control 8 data 100 vector $19000"));
 }
 
 TEST_F(XbiosTest, XbtimerARestartsTheTimer) {
   EXPECT_EQ(Xbios(31, Args().W(0).W(1).W(0).L(0x0001A000)), 0);
-  EXPECT_EQ(m->mfp[st::kTacr], 1);
-  EXPECT_NE(m->timers[st::kTimerA].next, 0u);
-  EXPECT_NEAR(m->timers[st::kTimerA].period, 3342.18625, 1e-6);
+  EXPECT_EQ(m->mfp.regs[st::kTacr], 1);
+  EXPECT_NE(m->mfp.timers[st::kTimerA].next, 0u);
+  EXPECT_NEAR(m->mfp.timers[st::kTimerA].period, 3342.18625, 1e-6);
   EXPECT_EQ(st::PeekLong(*m, 0x134), 0x0001A000u);
-  EXPECT_EQ(m->mfp[st::kIera] & 0x20, 0x20);
-  EXPECT_EQ(m->mfp[st::kImra] & 0x20, 0x20);
+  EXPECT_EQ(m->mfp.regs[st::kIera] & 0x20, 0x20);
+  EXPECT_EQ(m->mfp.regs[st::kImra] & 0x20, 0x20);
   // The same call later starts a new period from now (stop, then start).
   m->clock = 100000;
   EXPECT_EQ(Xbios(31, Args().W(0).W(1).W(0).L(0x0001A000)), 0);
-  EXPECT_EQ(m->timers[st::kTimerA].next, 100000u + 3342);
+  EXPECT_EQ(m->mfp.timers[st::kTimerA].next, 100000u + 3342);
   EXPECT_FALSE(Logged("Xbtimer: timer A control 1 data 0 vector $1A000"));  // trace is off
 }
 
 TEST_F(XbiosTest, XbtimerCAndDShareTheirControlRegister) {
   EXPECT_EQ(Xbios(31, Args().W(3).W(7).W(2).L(0x0001B000)), 0);
-  EXPECT_EQ(m->mfp[st::kTcdcr], 0x07);
+  EXPECT_EQ(m->mfp.regs[st::kTcdcr], 0x07);
   EXPECT_EQ(Xbios(31, Args().W(2).W(5).W(192).L(0x0001C000)), 0);
-  EXPECT_EQ(m->mfp[st::kTcdcr], 0x57);
-  EXPECT_EQ(m->mfp[st::kTcdr], 192);
-  EXPECT_EQ(m->mfp[st::kTddr], 2);
+  EXPECT_EQ(m->mfp.regs[st::kTcdcr], 0x57);
+  EXPECT_EQ(m->mfp.regs[st::kTcdr], 192);
+  EXPECT_EQ(m->mfp.regs[st::kTddr], 2);
   EXPECT_EQ(st::PeekLong(*m, 0x110), 0x0001B000u);  // channel 4
   EXPECT_EQ(st::PeekLong(*m, 0x114), 0x0001C000u);  // channel 5
-  EXPECT_EQ(m->mfp[st::kIerb] & 0x30, 0x30);
-  EXPECT_EQ(m->mfp[st::kImrb] & 0x30, 0x30);
-  EXPECT_NE(m->timers[st::kTimerC].next, 0u);
-  EXPECT_NE(m->timers[st::kTimerD].next, 0u);
+  EXPECT_EQ(m->mfp.regs[st::kIerb] & 0x30, 0x30);
+  EXPECT_EQ(m->mfp.regs[st::kImrb] & 0x30, 0x30);
+  EXPECT_NE(m->mfp.timers[st::kTimerC].next, 0u);
+  EXPECT_NE(m->mfp.timers[st::kTimerD].next, 0u);
   EXPECT_EQ(Xbios(31, Args().W(3).W(0).W(2).L(0x0001B000)), 0);  // D stopped, C runs on
-  EXPECT_EQ(m->mfp[st::kTcdcr], 0x50);
-  EXPECT_EQ(m->timers[st::kTimerD].next, 0u);
-  EXPECT_NE(m->timers[st::kTimerC].next, 0u);
+  EXPECT_EQ(m->mfp.regs[st::kTcdcr], 0x50);
+  EXPECT_EQ(m->mfp.timers[st::kTimerD].next, 0u);
+  EXPECT_NE(m->mfp.timers[st::kTimerC].next, 0u);
 }
 
 TEST_F(XbiosTest, KbdvbaseVsyncAndUnknownFunctions) {

@@ -267,16 +267,16 @@ TEST_F(KeyboardProgram, JoysticksInBothReportingModes) {
 TEST_F(KeyboardProgram, IkbdResetRestoresTheDefaults) {
   Command(*m, 1);
   Command(*m, 3);
-  EXPECT_TRUE(m->mouse_y_invert);
+  EXPECT_TRUE(m->acia.mouse_y_invert);
   Command(*m, 6);
-  EXPECT_FALSE(m->joy_events);
+  EXPECT_FALSE(m->acia.joy_events);
   Command(*m, 4);  // $80 $01 through Ikbdws
   Frames(*m, 2);
-  EXPECT_TRUE(m->joy_events);
-  EXPECT_TRUE(m->mouse_on);
-  EXPECT_FALSE(m->mouse_y_invert);
-  EXPECT_TRUE(m->acia_queue.empty());  // the $F0 answer went through the ACIA
-  EXPECT_FALSE(m->acia_full);
+  EXPECT_TRUE(m->acia.joy_events);
+  EXPECT_TRUE(m->acia.mouse_on);
+  EXPECT_FALSE(m->acia.mouse_y_invert);
+  EXPECT_TRUE(m->acia.queue.empty());  // the $F0 answer went through the ACIA
+  EXPECT_FALSE(m->acia.full);
   EXPECT_TRUE(Take().empty());  // and is neither a key nor a packet
   st::MouseEvent(*m, 0, 5, 0);
   EXPECT_EQ(Take(), (std::vector<Entry>{{'M', 0xF8, 0, 5}}));
