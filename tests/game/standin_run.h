@@ -3,26 +3,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_process.h"
+
 namespace standin {
 
 namespace fs = std::filesystem;
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,13 +57,16 @@ class Run : public ::testing::Test {
   Result Start(const std::string& disk, std::vector<std::string> args, int dump_frame = -1) {
     if (dump_frame >= 0)
       args.push_back("--dump=" + std::to_string(dump_frame) + ":" + (dir_ / "ram.bin").string());
-    std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(disk) +
-                          " --userdata=" + Quote((dir_ / "user").string());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >/dev/null 2>" + Quote((dir_ / "stderr.txt").string());
-    const int status = std::system(command.c_str());
+    std::vector<std::string> command = {QV_QUORVEX, "--headless", "--disk=" + disk,
+                                        "--userdata=" + (dir_ / "user").string()};
+    command.insert(command.end(), args.begin(), args.end());
+    ProcessSetup setup;
+    setup.separate_error = true;
+    const ProcessResult run = RunProcess(command, setup);
+    // Kept beside the log for a failed test's folder.
+    WriteTextFile((dir_ / "stderr.txt").string(), run.error);
     Result r;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exit_code = run.exited ? run.exit_code : -1;
     std::vector<uint8_t> log = ReadBytes(dir_ / "user" / "quorvex.log");
     r.log.assign(log.begin(), log.end());
     if (dump_frame >= 0) ram.bytes = ReadBytes(dir_ / "ram.bin");

@@ -3,15 +3,15 @@
 // through the controls exactly as a player's do, so these check the road
 // from an SDL event to the bytes the game reads, and the quit rules.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 
@@ -21,12 +21,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 struct Received {
@@ -55,14 +49,13 @@ class InputRun : public ::testing::Test {
 
   // Runs the recorder headless; the log goes to log_.
   int Run(std::vector<std::string> args) {
-    std::string command = Quote(QV_QUORVEX) + " --headless --disk=" + Quote(QV_INPUT_DISK) +
-                          " --userdata=" + Quote((dir_ / "user").string());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >/dev/null 2>/dev/null";
-    int status = std::system(command.c_str());
-    std::ifstream in(dir_ / "user" / "quorvex.log");
-    log_ = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> command = {QV_QUORVEX, "--headless",
+                                        std::string("--disk=") + QV_INPUT_DISK,
+                                        "--userdata=" + (dir_ / "user").string()};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProcessResult run = RunProcess(command);
+    log_ = ReadTextFile((dir_ / "user" / "quorvex.log").string());
+    return run.exited ? run.exit_code : -1;
   }
   bool Logged(const std::string& line) const { return log_.find(line + "\n") != std::string::npos; }
 

@@ -6,7 +6,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/session/main_program_picture.h"
+#include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
 
@@ -50,18 +52,6 @@ uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q += c;
-    }
-  }
-  return q + "'";
-}
-
 struct RunResult {
   int exit_code = -1;
   std::string log;
@@ -86,6 +76,26 @@ struct RunResult {
   }
 };
 
+// Runs the executable on `disk` with the user folder `dir`/user; what it
+// writes to standard error is kept in `dir`/stderr.txt for a failed test's
+// folder. `setup` names the run's environment.
+RunResult RunSession(const fs::path& dir, const std::vector<std::string>& args,
+                     const std::string& disk, const ProcessSetup& setup, bool headless) {
+  std::vector<std::string> command = {QV_QUORVEX};
+  if (headless) command.push_back("--headless");
+  command.push_back("--disk=" + disk);
+  command.push_back("--userdata=" + (dir / "user").string());
+  command.insert(command.end(), args.begin(), args.end());
+  ProcessSetup with_error = setup;
+  with_error.separate_error = true;
+  const ProcessResult run = RunProcess(command, with_error);
+  WriteTextFile((dir / "stderr.txt").string(), run.error);
+  RunResult r;
+  r.exit_code = run.exited ? run.exit_code : -1;
+  r.log = ReadText(dir / "user" / "quorvex.log");
+  return r;
+}
+
 class SessionRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,64 +111,109 @@ class SessionRun : public ::testing::Test {
   }
 
   RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
-                const std::string& environment = "", bool headless = true) {
-    // Appended piece by piece: GCC 12 at -O3 misreads the inlined copies
-    // of a chain of string temporaries as overlapping (-Wrestrict).
-    std::string command = environment;
-    auto add = [&command](const char* prefix, const std::string& quoted) {
-      command += prefix;
-      command += quoted;
-    };
-    add(" ", Quote(QV_QUORVEX));
-    if (headless) command += " --headless";
-    add(" --disk=", Quote(disk));
-    add(" --userdata=", Quote(user_.string()));
-    for (const std::string& a : args) add(" ", Quote(a));
-    add(" >/dev/null 2>", Quote((dir_ / "stderr.txt").string()));
-    int status = std::system(command.c_str());
-    RunResult r;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.log = ReadText(user_ / "quorvex.log");
-    return r;
+                const ProcessSetup& setup = {}, bool headless = true) {
+    return RunSession(dir_, args, disk, setup, headless);
   }
 
   fs::path dir_;
   fs::path user_;
 };
 
-TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
-  std::string shot = (dir_ / "shot.bmp").string();
-  std::string dump = (dir_ / "ram.bin").string();
-  std::string wav = (dir_ / "audio.wav").string();
-  std::string profile = (dir_ / "profile.txt").string();
-  RunResult r = Run({"--frames=40", "--shot=30:" + shot, "--dump=30:" + dump, "--wav=" + wav,
-                     "--profile=20:30:" + profile, "--watch=4FF00,4FF02"});
-  ASSERT_EQ(r.exit_code, 0) << r.log;
+// One run of the main program with every diagnostic output asked for; each
+// diagnostic is checked by a test of its own, so one that breaks hides none
+// of the others.
+class MainProgramRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(fs::temp_directory_path() /
+                        ("qv_session_main_program_" + std::to_string(::getpid())));
+    fs::remove_all(*dir_);
+    fs::create_directories(*dir_);
+    run_ = new RunResult(
+        RunSession(*dir_,
+                   {"--frames=40", "--shot=30:" + Shot(), "--dump=30:" + Dump(), "--wav=" + Wav(),
+                    "--profile=20:30:" + Profile(), "--watch=4FF00,4FF02"},
+                   QV_SESSION_DISK, {}, true));
+  }
+  static void TearDownTestSuite() {
+    if (!failed_) fs::remove_all(*dir_);
+    delete run_;
+    delete dir_;
+    run_ = nullptr;
+    dir_ = nullptr;
+  }
+  void TearDown() override {
+    if (HasFailure()) failed_ = true;
+  }
+
+  static std::string Shot() { return (*dir_ / "shot.bmp").string(); }
+  static std::string Dump() { return (*dir_ / "ram.bin").string(); }
+  static std::string Wav() { return (*dir_ / "audio.wav").string(); }
+  static std::string Profile() { return (*dir_ / "profile.txt").string(); }
+  static const RunResult& Result() { return *run_; }
+  // The program counts its own VBLs; its count trails the session's frames
+  // by a fixed offset.
+  static int CountAt30() { return Result().Watch(30, "4FF00"); }
+
+  static fs::path* dir_;
+  static RunResult* run_;
+  static bool failed_;
+};
+
+fs::path* MainProgramRun::dir_ = nullptr;
+RunResult* MainProgramRun::run_ = nullptr;
+bool MainProgramRun::failed_ = false;
+
+TEST_F(MainProgramRun, EndsNormallyAtTheFrameLimit) {
+  const RunResult& r = Result();
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 40 frames")) << r.log;
+}
+
+TEST_F(MainProgramRun, LogsTheDiskAndTheProgramItStarts) {
+  const RunResult& r = Result();
   EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 4 files")) << r.log;
   EXPECT_TRUE(std::regex_search(
       r.log, std::regex("starting QVRX1MEG.PRG: 315302 bytes, [1-9][0-9]* relocations\n")))
       << r.log;
-  EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x8")) << r.log;
-  EXPECT_TRUE(r.Has("screenshot " + shot)) << r.log;
-  EXPECT_TRUE(r.Has("RAM dumped to " + dump)) << r.log;
-  EXPECT_TRUE(r.Has("profile written to " + profile)) << r.log;
-  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 40 frames")) << r.log;
-  EXPECT_FALSE(r.log.find("no audio") != std::string::npos) << r.log;
-  EXPECT_TRUE(r.log.find("display: desktop ") != std::string::npos) << r.log;
+}
 
-  // The program counts its own VBLs; it sets the title state at its count
-  // 5 and leaves it (twin-stick) at 15.
-  int count_at_30 = r.Watch(30, "4FF00");
+TEST_F(MainProgramRun, LogsTheControlsAndSpeed) {
+  EXPECT_TRUE(Result().Has("analog aim off, cpu speed during play x8")) << Result().log;
+}
+
+TEST_F(MainProgramRun, HasAudio) {
+  EXPECT_EQ(Result().log.find("no audio"), std::string::npos) << Result().log;
+}
+
+TEST_F(MainProgramRun, ReportsTheDisplay) {
+  EXPECT_NE(Result().log.find("display: desktop "), std::string::npos) << Result().log;
+}
+
+TEST_F(MainProgramRun, LogsTheTitleStatesWhenTheProgramSetsThem) {
+  // The program sets the title state at its count 5 and leaves it
+  // (twin-stick) at 15.
+  const RunResult& r = Result();
+  const int count_at_30 = CountAt30();
   ASSERT_GT(count_at_30, 15) << r.log;
-  int offset = 30 - count_at_30;
+  const int offset = 30 - count_at_30;
   EXPECT_EQ(r.FrameOf("title screen"), offset + 5) << r.log;
   EXPECT_EQ(r.FrameOf("left the title \\(twin-stick\\)"), offset + 15) << r.log;
-  // Watches every 10 frames, nowhere else.
-  EXPECT_EQ(r.Watch(40, "4FF00"), 40 - offset);
-  EXPECT_EQ(r.Watch(35, "4FF00"), -999999);
+}
 
-  // The screenshot is the frame image: the painted picture.
-  std::vector<uint8_t> bmp = ReadBytes(shot);
+TEST_F(MainProgramRun, WatchesEveryTenFramesNowhereElse) {
+  const RunResult& r = Result();
+  const int count_at_30 = CountAt30();
+  ASSERT_GT(count_at_30, 15) << r.log;
+  const int offset = 30 - count_at_30;
+  EXPECT_EQ(r.Watch(40, "4FF00"), 40 - offset) << r.log;
+  EXPECT_EQ(r.Watch(35, "4FF00"), -999999) << r.log;
+}
+
+TEST_F(MainProgramRun, TheScreenshotIsThePaintedPicture) {
+  // The screenshot is the frame image.
+  EXPECT_TRUE(Result().Has("screenshot " + Shot())) << Result().log;
+  std::vector<uint8_t> bmp = ReadBytes(Shot());
   ASSERT_EQ(bmp.size(), 54u + 320u * 200u * 3u);
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
@@ -176,22 +231,29 @@ TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
 
-  // The dump: the whole RAM as the 68000 sees it, from the reset vector on,
-  // taken before frame 30 ran (the frame counter the watch saw after 30).
-  std::vector<uint8_t> ram = ReadBytes(dump);
+TEST_F(MainProgramRun, TheDumpIsTheRamBeforeTheFrameRan) {
+  // The whole RAM as the 68000 sees it, from the reset vector on, taken
+  // before frame 30 ran (the frame counter the watch saw after 30).
+  EXPECT_TRUE(Result().Has("RAM dumped to " + Dump())) << Result().log;
+  std::vector<uint8_t> ram = ReadBytes(Dump());
   ASSERT_EQ(ram.size(), 1048576u);
   EXPECT_EQ((ram[0] << 24) | (ram[1] << 16) | (ram[2] << 8) | ram[3], 0x00008000);
-  EXPECT_EQ((ram[0x60000] << 8) | ram[0x60001], count_at_30);
+  EXPECT_EQ((ram[0x60000] << 8) | ram[0x60001], CountAt30()) << Result().log;
   EXPECT_EQ((ram[0x630C2] << 24) | (ram[0x630C3] << 16) | (ram[0x630C4] << 8) | ram[0x630C5],
             0x00011FDA);
+}
 
-  // The WAV capture: 16-bit mono 48 kHz, one frame's worth of samples
-  // (48000 / 50.05) for each of the 40 frames, and a tone in it.
-  std::vector<uint8_t> audio = ReadBytes(wav);
+TEST_F(MainProgramRun, TheWavCaptureHoldsOneFramesSamplesPerFrame) {
+  // 16-bit mono 48 kHz, one frame's worth of samples (48000 / 50.05) for
+  // each of the 40 frames.
+  const RunResult& r = Result();
+  std::vector<uint8_t> audio = ReadBytes(Wav());
   ASSERT_GE(audio.size(), 44u);
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n")))
+  ASSERT_TRUE(
+      std::regex_search(r.log, m, std::regex("wrote " + Wav() + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   size_t samples = std::stoul(m[1]);
   EXPECT_NEAR(static_cast<double>(samples), 40 * 48000 / 50.0527, 3.0);
@@ -208,6 +270,11 @@ TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
   EXPECT_EQ(Le16(audio, 34), 16);
   EXPECT_EQ(std::string(audio.begin() + 36, audio.begin() + 40), "data");
   EXPECT_EQ(Le32(audio, 40), 2 * samples);
+}
+
+TEST_F(MainProgramRun, TheWavCaptureHoldsATone) {
+  std::vector<uint8_t> audio = ReadBytes(Wav());
+  ASSERT_GE(audio.size(), 44u);
   int16_t low = 0;
   int16_t high = 0;
   for (size_t i = 44; i + 1 < audio.size(); i += 2) {
@@ -216,10 +283,13 @@ TEST_F(SessionRun, MainProgramRunsWithEveryDiagnostic) {
     high = std::max(high, s);
   }
   EXPECT_GT(high - low, 1000) << "no tone in the capture";
+}
 
-  // The profile: ascending blocks of the program; the VBL handler counts
-  // in the second column (interrupt mask 4), the wait loop in the first.
-  std::string text = ReadText(profile);
+TEST_F(MainProgramRun, TheProfileCountsBlocksByInterruptLevel) {
+  // Ascending blocks of the program; the VBL handler counts in the second
+  // column (interrupt mask 4), the wait loop in the first.
+  EXPECT_TRUE(Result().Has("profile written to " + Profile())) << Result().log;
+  std::string text = ReadText(Profile());
   std::regex row("([0-9A-F]{6}) ([0-9]+) ([0-9]+)\n");
   uint64_t main_line = 0;
   uint64_t interrupts = 0;
@@ -379,9 +449,9 @@ TEST_F(SessionRun, LoadFailuresAreLoggedWithTheDiskAndEndWithResultTwo) {
   fs::path broken = dir_ / "broken.prg";
   WriteBytes(broken, packed);
   fs::path broken_disk = dir_ / "broken.st";
-  std::string mkdisk = Quote(QV_MKDISK) + " " + Quote(broken_disk.string()) + " " +
-                       Quote(broken.string() + "=QVRX1MEG.PRG") + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(mkdisk.c_str()), 0);
+  const ProcessResult mkdisk =
+      RunProcess({QV_MKDISK, broken_disk.string(), broken.string() + "=QVRX1MEG.PRG"});
+  ASSERT_TRUE(mkdisk.exited && mkdisk.exit_code == 0) << mkdisk.output;
 
   const struct {
     std::string disk;
@@ -429,7 +499,10 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
   // No frame limit: SDL turns SIGINT into a quit event, the session ends
   // and the capture is still written.
   std::string wav = (dir_ / "interrupted.wav").string();
-  RunResult r = Run({"--wav=" + wav}, QV_SESSION_DISK, "timeout --preserve-status -s INT 5");
+  ProcessSetup interrupted;
+  interrupted.stop_after_seconds = 5;
+  interrupted.stop_signal = SIGINT;
+  RunResult r = Run({"--wav=" + wav}, QV_SESSION_DISK, interrupted);
   EXPECT_EQ(r.exit_code, 0) << r.log;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n")))
@@ -441,7 +514,9 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
 
 TEST_F(SessionRun, AWindowedRunWithoutAVideoDriverStops) {
   // The environment names a video driver SDL does not have.
-  RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, "SDL_VIDEODRIVER=no-such-driver", false);
+  ProcessSetup no_driver;
+  no_driver.set_environment = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+  RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, no_driver, false);
   EXPECT_EQ(r.exit_code, 1) << r.log;
   EXPECT_TRUE(std::regex_search(r.log, std::regex("\nSDL_Init: [^\n]+\n"))) << r.log;
   EXPECT_EQ(r.log.find("starting "), std::string::npos) << r.log;
@@ -449,11 +524,18 @@ TEST_F(SessionRun, AWindowedRunWithoutAVideoDriverStops) {
 }
 
 TEST_F(SessionRun, AWindowlessRunFallsBackToTheDummyDrivers) {
-  const char* environments[] = {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=no-such-driver",
-                                "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"};
-  for (const char* environment : environments) {
-    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, environment);
-    EXPECT_EQ(r.exit_code, 0) << environment << "\n" << r.log;
+  const struct {
+    const char* name;
+    ProcessSetup setup;
+  } environments[] = {
+      {"SDL_VIDEODRIVER=no-such-driver", {{}, {{"SDL_VIDEODRIVER", "no-such-driver"}}}},
+      {"SDL_AUDIODRIVER=no-such-driver", {{}, {{"SDL_AUDIODRIVER", "no-such-driver"}}}},
+      {"no display, SDL_VIDEODRIVER=x11",
+       {{"DISPLAY", "WAYLAND_DISPLAY"}, {{"SDL_VIDEODRIVER", "x11"}}}},
+  };
+  for (const auto& environment : environments) {
+    RunResult r = Run({"--frames=5"}, QV_SESSION_DISK, environment.setup);
+    EXPECT_EQ(r.exit_code, 0) << environment.name << "\n" << r.log;
     EXPECT_TRUE(std::regex_search(
         r.log, std::regex("\nsdl: [^\n]+; using the dummy video and audio drivers\n")))
         << r.log;

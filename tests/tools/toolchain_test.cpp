@@ -16,11 +16,12 @@
 #include "disk/depacker.h"
 #include "disk/disk_image.h"
 #include "disk/tos_program.h"
+#include "tests/support/run_process.h"
 #include "tests/tools/elf_listing.h"
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.good()) << path;
   return {std::istreambuf_iterator<char>(in), {}};
@@ -36,15 +37,12 @@ uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
-// Runs a command and returns its exit status and its standard error.
-int RunCommand(const std::string& command, std::string& output) {
-  const std::string full = command + " 2>&1";
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return -1;
-  char buffer[512];
-  output.clear();
-  while (fgets(buffer, sizeof buffer, p)) output += buffer;
-  return pclose(p);
+// Runs a program and returns its exit status (-1 when it did not exit) and
+// its standard output and error.
+int RunCommand(const std::vector<std::string>& command, std::string& output) {
+  const ProcessResult run = RunProcess(command);
+  output = run.output;
+  return run.exited ? run.exit_code : -1;
 }
 
 std::string TempPath(const std::string& name) {
@@ -52,7 +50,7 @@ std::string TempPath(const std::string& name) {
 }
 
 TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
-  const std::vector<uint8_t> file = ReadFile(QV_SAMPLE_PRG);
+  const std::vector<uint8_t> file = ReadBytes(QV_SAMPLE_PRG);
   const tools_test::ElfListing elf = tools_test::ReadListing(QV_SAMPLE_LISTING);
   ASSERT_TRUE(elf.section_size.count(".text") && elf.section_size.count(".data") &&
               elf.section_size.count(".bss"));
@@ -109,24 +107,24 @@ TEST(Elf2Tos, Refusals) {
   const std::string out = TempPath("refused.PRG");
   std::remove(out.c_str());
 
-  EXPECT_NE(RunCommand(tool + " " + QV_BAD16_ELF + " " + out, output), 0);
+  EXPECT_NE(RunCommand({tool, QV_BAD16_ELF, out}, output), 0);
   EXPECT_NE(output.find("16-bit absolute relocation"), std::string::npos) << output;
-  EXPECT_NE(RunCommand(tool + " " + QV_BAD8_ELF + " " + out, output), 0);
+  EXPECT_NE(RunCommand({tool, QV_BAD8_ELF, out}, output), 0);
   EXPECT_NE(output.find("8-bit absolute relocation"), std::string::npos) << output;
 
   // Not an ELF file, a truncated one, a missing one.
   const std::string not_elf = TempPath("not_elf.bin");
   WriteFile(not_elf, std::vector<uint8_t>(100, 0x41));
-  EXPECT_NE(RunCommand(tool + " " + not_elf + " " + out, output), 0);
+  EXPECT_NE(RunCommand({tool, not_elf, out}, output), 0);
   EXPECT_NE(output.find("not an ELF file"), std::string::npos) << output;
 
-  const std::vector<uint8_t> sample_elf = ReadFile(std::string(QV_BAD16_ELF));
+  const std::vector<uint8_t> sample_elf = ReadBytes(std::string(QV_BAD16_ELF));
   const std::string cut = TempPath("cut.elf");
   WriteFile(cut, std::vector<uint8_t>(sample_elf.begin(), sample_elf.begin() + 200));
-  EXPECT_NE(RunCommand(tool + " " + cut + " " + out, output), 0);
+  EXPECT_NE(RunCommand({tool, cut, out}, output), 0);
   EXPECT_NE(output.find("elf2tos: "), std::string::npos) << output;
 
-  EXPECT_NE(RunCommand(tool + " " + TempPath("missing.elf") + " " + out, output), 0);
+  EXPECT_NE(RunCommand({tool, TempPath("missing.elf"), out}, output), 0);
   EXPECT_NE(output.find("cannot open"), std::string::npos) << output;
 
   // Nothing was written for any of them.
@@ -135,10 +133,14 @@ TEST(Elf2Tos, Refusals) {
 
 TEST(Check68000, RefusesCodeOnlyA68020Runs) {
   const std::string bad = TempPath("uses68020.elf");
-  WriteFile(bad, ReadFile(QV_USES68020_ELF));
+  WriteFile(bad, ReadBytes(QV_USES68020_ELF));
   auto command = [&](const std::string& files, const std::string& remove) {
-    return std::string(QV_CMAKE) + " -DOBJDUMP=" + QV_M68K_OBJDUMP + " \"-DFILES=" + files +
-           "\" -DREMOVE=" + remove + " -P " + QV_CHECK_SCRIPT;
+    return std::vector<std::string>{QV_CMAKE,
+                                    std::string("-DOBJDUMP=") + QV_M68K_OBJDUMP,
+                                    "-DFILES=" + files,
+                                    "-DREMOVE=" + remove,
+                                    "-P",
+                                    QV_CHECK_SCRIPT};
   };
   std::string output;
   EXPECT_NE(RunCommand(command(bad, bad), output), 0);
@@ -156,8 +158,8 @@ TEST(Check68000, RefusesCodeOnlyA68020Runs) {
 TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
   LoadedProgram plain, unpacked;
   std::string error;
-  ASSERT_TRUE(ParseTosProgram(ReadFile(QV_FIXTURE_PRG), plain, error)) << error;
-  const std::vector<uint8_t> packed = ReadFile(QV_PACKED_PRG);
+  ASSERT_TRUE(ParseTosProgram(ReadBytes(QV_FIXTURE_PRG), plain, error)) << error;
+  const std::vector<uint8_t> packed = ReadBytes(QV_PACKED_PRG);
   ASSERT_TRUE(UnpackMainProgram(packed, unpacked, error)) << error;
 
   ASSERT_EQ(plain.image.size(), 315302u);
@@ -179,7 +181,7 @@ TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
 }
 
 TEST(PackedFixture, DamagedCopiesFail) {
-  const std::vector<uint8_t> packed = ReadFile(QV_PACKED_PRG);
+  const std::vector<uint8_t> packed = ReadBytes(QV_PACKED_PRG);
   ASSERT_GT(packed.size(), 1000u);
   const uint32_t text = Be32(packed, 2);
 
@@ -196,7 +198,7 @@ TEST(PackedFixture, DamagedCopiesFail) {
   no_signature[28 + 1] ^= 0xFF;
   const Case cases[] = {
       {"file cut inside the text", cut, "truncated program"},
-      {"the ordinary program under the main program's name", ReadFile(QV_FIXTURE_PRG),
+      {"the ordinary program under the main program's name", ReadBytes(QV_FIXTURE_PRG),
        "not the Quorvex program (depacker not found)"},
       {"signature damaged", no_signature, "not the Quorvex program (depacker not found)"},
   };
@@ -217,20 +219,20 @@ TEST(PackPrg, RefusesProgramsTheFormatCannotHold) {
   std::string output;
   const std::string out = TempPath("packed.PRG");
   std::remove(out.c_str());
-  EXPECT_NE(RunCommand(std::string(QV_PACKPRG) + " " + QV_SAMPLE_PRG + " " + out, output), 0);
+  EXPECT_NE(RunCommand({QV_PACKPRG, QV_SAMPLE_PRG, out}, output), 0);
   EXPECT_NE(output.find("exactly 315302"), std::string::npos) << output;
 
   // Too much BSS for the unpacker's fixed 4810 bytes.
-  std::vector<uint8_t> big_bss = ReadFile(QV_FIXTURE_PRG);
+  std::vector<uint8_t> big_bss = ReadBytes(QV_FIXTURE_PRG);
   big_bss[10] = 0, big_bss[11] = 0, big_bss[12] = 0x12, big_bss[13] = 0xCB;  // 4811
   const std::string big = TempPath("big_bss.PRG");
   WriteFile(big, big_bss);
-  EXPECT_NE(RunCommand(std::string(QV_PACKPRG) + " " + big + " " + out, output), 0);
+  EXPECT_NE(RunCommand({QV_PACKPRG, big, out}, output), 0);
   EXPECT_NE(output.find("4811 bytes of BSS"), std::string::npos) << output;
 
   const std::string junk = TempPath("junk.PRG");
   WriteFile(junk, {1, 2, 3});
-  EXPECT_NE(RunCommand(std::string(QV_PACKPRG) + " " + junk + " " + out, output), 0);
+  EXPECT_NE(RunCommand({QV_PACKPRG, junk, out}, output), 0);
   EXPECT_NE(output.find("not a TOS program"), std::string::npos) << output;
   EXPECT_FALSE(std::ifstream(out).good());
 }
@@ -242,8 +244,8 @@ TEST(FixtureDisk, HoldsThePackedProgram) {
   const DiskFiles files = ReadDiskFiles(image);
   ASSERT_TRUE(files.count("QVRX1MEG.PRG"));
   ASSERT_TRUE(files.count("VELKSPAR.PRG"));
-  EXPECT_TRUE(files.at("QVRX1MEG.PRG") == ReadFile(QV_PACKED_PRG));
-  EXPECT_TRUE(files.at("VELKSPAR.PRG") == ReadFile(QV_SAMPLE_PRG));
+  EXPECT_TRUE(files.at("QVRX1MEG.PRG") == ReadBytes(QV_PACKED_PRG));
+  EXPECT_TRUE(files.at("VELKSPAR.PRG") == ReadBytes(QV_SAMPLE_PRG));
   LoadedProgram out;
   EXPECT_TRUE(UnpackMainProgram(files.at("QVRX1MEG.PRG"), out, error)) << error;
 }
