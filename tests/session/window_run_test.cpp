@@ -124,41 +124,55 @@ struct Finished {
   }
 };
 
+// Sound through SDL's dummy device, so a machine without one still runs the
+// audio path; `renderer` is QUORVEX_RENDERER, unset when empty.
+ProcessSetup WindowSetup(const std::string& renderer) {
+  ProcessSetup setup;
+  // Under the sanitizers the program's leak check cannot tell our memory
+  // from the X and GL libraries': SDL_Quit unloads those, and the 112 bytes
+  // they keep at exit show as frames in no library, so tests/lsan.supp
+  // cannot name them. The other sanitizer checks stay on for these runs;
+  // builds without the sanitizers ignore the variable.
+  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  if (renderer.empty()) {
+    setup.unset_environment = {"QUORVEX_RENDERER"};
+  } else {
+    setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
+  }
+  return setup;
+}
+
+// The windowed command line with the user folder `user`; naming the program
+// starts the game directly, without the launcher.
+std::vector<std::string> WindowCommand(const std::string& user,
+                                       const std::vector<std::string>& args) {
+  std::vector<std::string> command = {QV_QUORVEX,
+                                      "--window",
+                                      "--aspect=square",
+                                      "--program=QVRX1MEG.PRG",
+                                      std::string("--disk=") + QV_SESSION_DISK,
+                                      "--userdata=" + user};
+  for (const std::string& arg : args) command.push_back(arg);
+  return command;
+}
+
+Finished RunWindowToEnd(const std::string& user, const std::vector<std::string>& args,
+                        const std::string& renderer) {
+  Finished run;
+  run.process = RunProcess(WindowCommand(user, args), WindowSetup(renderer));
+  run.log = ReadTextFile(user + "/quorvex.log");
+  return run;
+}
+
 class WindowRun : public ::testing::Test {
  protected:
-  // Sound through SDL's dummy device, so a machine without one still runs
-  // the audio path; the user folder is the test's own.
-  ProcessSetup Setup(const std::string& renderer = "") const {
-    ProcessSetup setup;
-    // Under the sanitizers the program's leak check cannot tell our memory
-    // from the X and GL libraries': SDL_Quit unloads those, and the 112 bytes
-    // they keep at exit show as frames in no library, so tests/lsan.supp
-    // cannot name them. The other sanitizer checks stay on for these runs;
-    // builds without the sanitizers ignore the variable.
-    setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-    if (renderer.empty()) {
-      setup.unset_environment = {"QUORVEX_RENDERER"};
-    } else {
-      setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
-    }
-    return setup;
-  }
+  // The user folder is the test's own.
+  ProcessSetup Setup(const std::string& renderer = "") const { return WindowSetup(renderer); }
   std::vector<std::string> Command(const std::vector<std::string>& args) const {
-    // Naming the program starts the game directly, without the launcher.
-    std::vector<std::string> command = {QV_QUORVEX,
-                                        "--window",
-                                        "--aspect=square",
-                                        "--program=QVRX1MEG.PRG",
-                                        std::string("--disk=") + QV_SESSION_DISK,
-                                        "--userdata=" + user()};
-    for (const std::string& arg : args) command.push_back(arg);
-    return command;
+    return WindowCommand(user(), args);
   }
   Finished RunToEnd(const std::vector<std::string>& args, const std::string& renderer = "") const {
-    Finished run;
-    run.process = RunProcess(Command(args), Setup(renderer));
-    run.log = ReadTextFile(user() + "/quorvex.log");
-    return run;
+    return RunWindowToEnd(user(), args, renderer);
   }
   std::string user() const { return folder / "user"; }
   std::string Settings() const { return ReadTextFile(user() + "/settings.txt"); }
@@ -233,19 +247,15 @@ bool Await(Background& run, const std::function<bool()>& done) {
   return false;
 }
 
-std::string Shell(const std::string& command) {
-  ProcessResult result = RunProcess({"/bin/sh", "-c", command});
-  return result.exited && result.exit_code == 0 ? result.output : std::string();
-}
-
 // Key presses into the program's window through the X server's test
 // extension, as a player's keyboard would send them.
 bool PressKey(const std::string& key) {
-  std::string id = Shell("xdotool search --name '^Quorvex$' | head -n 1");
+  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
+  if (!found.exited || found.exit_code != 0) return false;
+  // The first window of that name.
+  std::string id = found.output.substr(0, found.output.find('\n'));
   if (id.empty()) return false;
-  id.erase(id.find_last_not_of("\n") + 1);
-  ProcessResult pressed =
-      RunProcess({"/bin/sh", "-c", "xdotool windowfocus --sync " + id + " key " + key});
+  ProcessResult pressed = RunProcess({"xdotool", "windowfocus", "--sync", id, "key", key});
   return pressed.exited && pressed.exit_code == 0;
 }
 
@@ -256,54 +266,107 @@ size_t Count(const std::string& text, const std::string& piece) {
   return count;
 }
 
-TEST_F(WindowRun, EachPresenterShowsThePictureInAWindow) {
-  struct Case {
-    const char* renderer;  // QUORVEX_RENDERER, empty for unset
-    const char* name;      // on the "renderer" line
-  };
-  const Case cases[] = {
-      {"", "opengl"},
-      {"software", "software"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(user());
-    // CRT off: the plain picture at four times its size, pixel for pixel.
-    WriteSettings("crt=0\ncrt_defaults=3\n");
-    std::string shot = folder / "shot.bmp";
-    std::string wav = folder / "sound.wav";
-    Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot, "--wav=" + wav}, c.renderer);
-    ASSERT_TRUE(run.process.exited) << run.process.output;
-    EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
-    EXPECT_TRUE(run.Has(std::string("renderer ") + c.name)) << run.log;
-    EXPECT_TRUE(run.Has("screenshot " + shot)) << run.log;
-    EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
-    EXPECT_EQ(run.log.find("no audio"), std::string::npos) << run.log;
+// One run to its end per presenter, with the CRT off: the plain picture at
+// four times its size, pixel for pixel. Each diagnostic of the run is a test
+// of its own, so one that breaks hides none of the others.
+struct OpenGlPresenter {
+  static constexpr const char* kRenderer = "";    // QUORVEX_RENDERER unset
+  static constexpr const char* kName = "opengl";  // on the "renderer" line
+};
+struct SoftwarePresenter {
+  static constexpr const char* kRenderer = "software";
+  static constexpr const char* kName = "software";
+};
 
-    // The display report of the virtual X server: one mode at 0 Hz,
-    // so no full-screen mode at a multiple of 50 Hz and clock pacing.
-    EXPECT_TRUE(run.HasLineLike("display: desktop 1920x1080 @ ", ".000 Hz")) << run.log;
-    EXPECT_TRUE(run.HasLineLike("display refresh rates at 1920x1080: ", " ")) << run.log;
-    EXPECT_TRUE(
-        run.Has("no display mode at a multiple of 50.00 Hz: fullscreen at the desktop rate"))
-        << run.log;
-    EXPECT_TRUE(run.HasLineLike("pacing: by the clock (display ", " Hz, game 50.053 Hz)"))
-        << run.log;
-
-    Image image = ReadBmp(shot);
-    EXPECT_EQ(image.w, 1280);
-    EXPECT_EQ(image.h, 800);
-    EXPECT_EQ(PlainPictureMismatches(image), 0);
-
-    // The capture holds every frame's samples (48000 / 50.05 a frame).
-    std::string wrote = "\nwrote " + wav + " (";
-    size_t at = run.log.find(wrote);
-    ASSERT_NE(at, std::string::npos) << run.log;
-    size_t samples = std::stoul(run.log.substr(at + wrote.size()));
-    EXPECT_TRUE(run.Has(wrote.substr(1) + std::to_string(samples) + " samples)")) << run.log;
-    EXPECT_NEAR(static_cast<double>(samples), 30 * 48000 / 50.0527, 3.0);
-    EXPECT_EQ(ReadTextFile(wav).size(), 44 + 2 * samples);
+template <typename Presenter>
+class PresenterRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    fs::create_directories(User());
+    WriteTextFile(User() + "/settings.txt", "crt=0\ncrt_defaults=3\n");
+    run_ = new Finished(RunWindowToEnd(
+        User(), {"--frames=30", "--rshot=30:" + Shot(), "--wav=" + Wav()}, Presenter::kRenderer));
   }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete folder_;
+    run_ = nullptr;
+    folder_ = nullptr;
+  }
+
+  static std::string User() { return folder_->path / "user"; }
+  static std::string Shot() { return folder_->path / "shot.bmp"; }
+  static std::string Wav() { return folder_->path / "sound.wav"; }
+  static const Finished& Run() { return *run_; }
+
+  static TempFolder* folder_;
+  static Finished* run_;
+};
+
+template <typename Presenter>
+TempFolder* PresenterRun<Presenter>::folder_ = nullptr;
+template <typename Presenter>
+Finished* PresenterRun<Presenter>::run_ = nullptr;
+
+class PresenterNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
+};
+
+using Presenters = ::testing::Types<OpenGlPresenter, SoftwarePresenter>;
+TYPED_TEST_SUITE(PresenterRun, Presenters, PresenterNames);
+
+TYPED_TEST(PresenterRun, EndsNormallyAfterTheFrameLimit) {
+  const Finished& run = this->Run();
+  ASSERT_TRUE(run.process.exited) << run.process.output;
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
+  EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
+}
+
+TYPED_TEST(PresenterRun, LogsItsRenderer) {
+  const Finished& run = this->Run();
+  EXPECT_TRUE(run.Has(std::string("renderer ") + TypeParam::kName)) << run.log;
+}
+
+TYPED_TEST(PresenterRun, HasAudio) {
+  const Finished& run = this->Run();
+  EXPECT_EQ(run.log.find("no audio"), std::string::npos) << run.log;
+}
+
+TYPED_TEST(PresenterRun, ReportsTheDisplayAndPacesByTheClock) {
+  // The display report of the virtual X server: one mode at 0 Hz, so no
+  // full-screen mode at a multiple of 50 Hz and clock pacing.
+  const Finished& run = this->Run();
+  EXPECT_TRUE(run.HasLineLike("display: desktop 1920x1080 @ ", ".000 Hz")) << run.log;
+  EXPECT_TRUE(run.HasLineLike("display refresh rates at 1920x1080: ", " ")) << run.log;
+  EXPECT_TRUE(run.Has("no display mode at a multiple of 50.00 Hz: fullscreen at the desktop rate"))
+      << run.log;
+  EXPECT_TRUE(run.HasLineLike("pacing: by the clock (display ", " Hz, game 50.053 Hz)")) << run.log;
+}
+
+TYPED_TEST(PresenterRun, TheRenderShotIsThePlainPicture) {
+  const Finished& run = this->Run();
+  EXPECT_TRUE(run.Has("screenshot " + this->Shot())) << run.log;
+  Image image = ReadBmp(this->Shot());
+  EXPECT_EQ(image.w, 1280);
+  EXPECT_EQ(image.h, 800);
+  EXPECT_EQ(PlainPictureMismatches(image), 0);
+}
+
+TYPED_TEST(PresenterRun, TheCaptureHoldsEveryFramesSamples) {
+  // 48000 / 50.05 samples a frame.
+  const Finished& run = this->Run();
+  std::string wrote = "\nwrote " + this->Wav() + " (";
+  size_t at = run.log.find(wrote);
+  ASSERT_NE(at, std::string::npos) << run.log;
+  size_t samples = std::stoul(run.log.substr(at + wrote.size()));
+  EXPECT_TRUE(run.Has(wrote.substr(1) + std::to_string(samples) + " samples)")) << run.log;
+  EXPECT_NEAR(static_cast<double>(samples), 30 * 48000 / 50.0527, 3.0);
+  EXPECT_EQ(ReadTextFile(this->Wav()).size(), 44 + 2 * samples);
 }
 
 TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {

@@ -1,5 +1,6 @@
 // Runs a program as a child process for the tests, without a shell: the
-// arguments go to execv as they are, so no quoting is needed. Its standard
+// arguments go to execvp as they are, so no quoting is needed (a program
+// named without a folder is looked for on PATH). Its standard
 // output and error are collected (together, or apart when asked), its exit
 // status reported. The child gets no core dump and a 120-second alarm, so a
 // hang shows as a SIGALRM failure instead of a stuck test run; a test may
@@ -80,7 +81,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args,
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(out_fds[1]);
