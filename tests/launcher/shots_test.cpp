@@ -137,30 +137,70 @@ int PromptLeft(const Image& image) {
   return -1;
 }
 
-TEST(LauncherShots, TitleSceneHelpAndLaunch) {
-  TempFolder folder;
-  // Visit: Y at frame 35 opens the help page, A at frame 45 launches; the
-  // run leaves the launcher at frame 88, before the launch (which ends at
-  // frame 89) could start a game.
-  RunOutput run = RunQuorvex(
-      folder, {"--lframes=88", "--lshot=0:" + folder / "f0.bmp", "--lshot=34:" + folder / "f34.bmp",
-               "--lpress=35:y", "--lshot=40:" + folder / "help.bmp", "--lpress=45:a",
-               "--lshot=88:" + folder / "launch.bmp"});
+// One visit: Y at frame 35 opens the help page, A at frame 45 launches; the
+// run leaves the launcher at frame 88, before the launch (which ends at frame
+// 89) could start a game. Each shot is checked by a test of its own, so one
+// that breaks hides none of the others.
+class TitleSceneHelpAndLaunch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    const TempFolder& folder = *folder_;
+    run_ = new RunOutput(RunQuorvex(folder, {"--lframes=88", "--lshot=0:" + folder / "f0.bmp",
+                                             "--lshot=34:" + folder / "f34.bmp", "--lpress=35:y",
+                                             "--lshot=40:" + folder / "help.bmp", "--lpress=45:a",
+                                             "--lshot=88:" + folder / "launch.bmp"}));
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete folder_;
+    run_ = nullptr;
+    folder_ = nullptr;
+  }
+
+  static const TempFolder& Folder() { return *folder_; }
+  static const RunOutput& Run() { return *run_; }
+  // Where the disks' bodies are at frame 34 (0.567 s).
+  static ScreenPoint BlueAt34() { return BodySpot(0, 34.0 / 60, 1); }
+  static ScreenPoint RedAt34() { return BodySpot(1, 34.0 / 60, 0); }
+  // A shot of the window's size, whose pixels a test may read anywhere.
+  static bool Whole(const Image& image) {
+    return image.w == kW && image.h == kH && image.argb.size() == static_cast<size_t>(kW) * kH;
+  }
+
+  static TempFolder* folder_;
+  static RunOutput* run_;
+};
+
+TempFolder* TitleSceneHelpAndLaunch::folder_ = nullptr;
+RunOutput* TitleSceneHelpAndLaunch::run_ = nullptr;
+
+TEST_F(TitleSceneHelpAndLaunch, LeavesTheLauncherWithoutStartingAGame) {
+  const RunOutput& run = Run();
   ASSERT_TRUE(run.process.exited) << run.process.output;
-  ASSERT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
-  for (const char* name : {"f0.bmp", "f34.bmp", "help.bmp", "launch.bmp"})
-    EXPECT_NE(run.log.find(std::string("screenshot ") + (folder / name) + "\n"), std::string::npos)
-        << name;
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.output << run.log;
   EXPECT_EQ(run.log.find(" ended after "), std::string::npos) << "no game should have started";
+}
 
-  // Frame 0: the fade from black has not begun.
-  Image f0 = Shot(folder, "f0.bmp");
+TEST_F(TitleSceneHelpAndLaunch, LogsEveryShot) {
+  for (const char* name : {"f0.bmp", "f34.bmp", "help.bmp", "launch.bmp"})
+    EXPECT_NE(Run().log.find(std::string("screenshot ") + (Folder() / name) + "\n"),
+              std::string::npos)
+        << name;
+}
+
+TEST_F(TitleSceneHelpAndLaunch, FrameZeroIsBlackBeforeTheFade) {
+  // The fade from black has not begun.
+  Image f0 = Shot(Folder(), "f0.bmp");
+  ASSERT_TRUE(Whole(f0));
   EXPECT_EQ(Brightest(f0, 0, 0, kW, kH), 0);
+}
 
-  // Frame 34 (0.567 s): faded in; the blue disk left, the red disk right.
-  Image f34 = Shot(folder, "f34.bmp");
-  const double t = 34.0 / 60;
-  ScreenPoint blue = BodySpot(0, t, 1), red = BodySpot(1, t, 0);
+TEST_F(TitleSceneHelpAndLaunch, FrameThirtyFourShowsTheDisksOnBlack) {
+  // Faded in; the blue disk left, the red disk right.
+  Image f34 = Shot(Folder(), "f34.bmp");
+  ASSERT_TRUE(Whole(f34));
+  ScreenPoint blue = BlueAt34(), red = RedAt34();
   EXPECT_LT(blue.x, kW / 2);
   EXPECT_GT(red.x, kW / 2);
   uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
@@ -171,12 +211,23 @@ TEST(LauncherShots, TitleSceneHelpAndLaunch) {
   EXPECT_GT(R(r), 2 * G(r) + 8) << std::hex << r;
   // Between the disks, above them: the black background.
   EXPECT_LT(Brightest(f34, kW / 2 - 4, 120, kW / 2 + 4, 130), 20);
+}
+
+TEST_F(TitleSceneHelpAndLaunch, FrameThirtyFourShowsTheTitles) {
   // The chosen title white and larger, the other grey.
+  Image f34 = Shot(Folder(), "f34.bmp");
+  ASSERT_TRUE(Whole(f34));
   EXPECT_GE(TitleBrightness(f34, 0, 3.0f), 250);
   int other = TitleBrightness(f34, 1, 2.4f);
   EXPECT_GE(other, 80);
   EXPECT_LE(other, 110);
-  // The prompt line, centred: with the CRT available it names its state.
+}
+
+TEST_F(TitleSceneHelpAndLaunch, FrameThirtyFourShowsThePromptCentred) {
+  // With the CRT available the prompt names its state.
+  const RunOutput& run = Run();
+  Image f34 = Shot(Folder(), "f34.bmp");
+  ASSERT_TRUE(Whole(f34));
   bool crt = run.log.find("crt shader ready") != std::string::npos;
   bool crt_on = run.log.find("crt shader ready, on") != std::string::npos;
   std::string prompt = crt ? (crt_on ? kPromptCrtOn : kPromptCrtOff) : kPromptPlain;
@@ -185,10 +236,13 @@ TEST(LauncherShots, TitleSceneHelpAndLaunch) {
   EXPECT_GE(lit, static_cast<int>(left)) << prompt;
   EXPECT_LE(lit, static_cast<int>(left + 2 * 1.8f + 1)) << prompt;
   EXPECT_GE(Brightest(f34, left, 0.92f * kH, kW - left, 0.92f * kH + 15), 140);
+}
 
-  // Frame 40: the help page of the main game in its box with the orange
-  // outline; the scene behind it darkened.
-  Image help = Shot(folder, "help.bmp");
+TEST_F(TitleSceneHelpAndLaunch, FrameFortyShowsTheHelpPageInItsBox) {
+  // The help page of the main game in its box with the orange outline; the
+  // scene behind it darkened.
+  Image help = Shot(Folder(), "help.bmp");
+  ASSERT_TRUE(Whole(help));
   HelpLayout layout = LayoutHelp(Cards()[0].help, kW, kH);
   ASSERT_EQ(layout.zoom, 2);
   auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
@@ -209,12 +263,25 @@ TEST(LauncherShots, TitleSceneHelpAndLaunch) {
   // The header line in white at the page's scale.
   const TextLine& header = layout.lines[0];
   EXPECT_GE(Brightest(help, header.x, header.y, header.x + 30 * 16, header.y + 16), 250);
-  // The blue disk behind the box shows only dimly.
+}
+
+TEST_F(TitleSceneHelpAndLaunch, FrameFortyDimsTheSceneBehindTheHelpBox) {
+  // The blue disk behind the box shows only dimly, against its colour at
+  // frame 34.
+  ScreenPoint blue = BlueAt34();
+  Image f34 = Shot(Folder(), "f34.bmp");
+  ASSERT_TRUE(Whole(f34));
+  Image help = Shot(Folder(), "help.bmp");
+  ASSERT_TRUE(Whole(help));
+  uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
   uint32_t dimmed = help.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
   EXPECT_LT(B(dimmed), B(b) / 4 + 4) << std::hex << dimmed;
+}
 
-  // Frame 88: 43 frames into the launch, the veil has all but closed.
-  Image launch = Shot(folder, "launch.bmp");
+TEST_F(TitleSceneHelpAndLaunch, FrameEightyEightIsAlmostBlackAsTheLaunchCloses) {
+  // 43 frames into the launch, the veil has all but closed.
+  Image launch = Shot(Folder(), "launch.bmp");
+  ASSERT_TRUE(Whole(launch));
   EXPECT_LE(Brightest(launch, 0, 0, kW, kH), 4);
 }
 
