@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!running) break;
   }
   st::SetInstructionObserver(nullptr);
-  for (const auto& [name, contents] : m->files) {
+  for (const auto& [name, contents] : m->tos.files) {
     FUZZ_CHECK(contents.size() <= std::max<uint64_t>(tos::kMaxGemdosFileSize, 100),
                "file %s grew to %zu bytes", name.c_str(), contents.size());
   }

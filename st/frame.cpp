@@ -13,23 +13,24 @@
 namespace st {
 namespace {
 
-bool Is50Hz(const Machine& m) { return (m.sync_mode & 2) != 0; }
-
 void ConvertDisplayLine(Machine& m, int line) {
-  ConvertLine(m.ram.data(), m.video_base, m.palette.data(), line,
+  ConvertLine(m.ram.data(), m.shifter.video_base, m.shifter.palette.data(), line,
               m.frame.data() + static_cast<size_t>(line) * kScreenWidth);
 }
 
 }  // namespace
 
-uint64_t CyclesPerLine(const Machine& m) { return Is50Hz(m) ? kCyclesPerLine50 : kCyclesPerLine60; }
+uint64_t CyclesPerLine(const Machine& m) {
+  return Is50Hz(m.shifter) ? kCyclesPerLine50 : kCyclesPerLine60;
+}
 
 uint64_t CyclesPerFrame(const Machine& m) {
-  return Is50Hz(m) ? kCyclesPerLine50 * kLinesPerFrame50 : kCyclesPerLine60 * kLinesPerFrame60;
+  return Is50Hz(m.shifter) ? kCyclesPerLine50 * kLinesPerFrame50
+                           : kCyclesPerLine60 * kLinesPerFrame60;
 }
 
 uint64_t DisplayLineEnd(const Machine& m, int line) {
-  uint64_t first = Is50Hz(m) ? kFirstDisplayLine50 : kFirstDisplayLine60;
+  uint64_t first = Is50Hz(m.shifter) ? kFirstDisplayLine50 : kFirstDisplayLine60;
   return m.frame_start + CyclesPerLine(m) * (first + static_cast<uint64_t>(line)) + kDisplayLineEnd;
 }
 
@@ -50,14 +51,14 @@ bool RunFrame(Machine& m) {
   const uint64_t frame_end = m.frame_start + CyclesPerFrame(m);
   if (m.cpu_speed < 1) m.cpu_speed = 1;
   const uint64_t speed = static_cast<uint64_t>(m.cpu_speed);
-  m.line = 0;
+  m.shifter.line = 0;
   if (!m.stopped) {
     while (m.clock < frame_end) {
       uint64_t next = frame_end;
       for (const MfpTimer& t : m.mfp.timers) {
         if (t.next != 0) next = std::min(next, t.next);
       }
-      if (m.line < kScreenHeight) next = std::min(next, DisplayLineEnd(m, m.line));
+      if (m.shifter.line < kScreenHeight) next = std::min(next, DisplayLineEnd(m, m.shifter.line));
       if (!m.acia.queue.empty() && !m.acia.full) {
         next = std::min(next, std::max(m.clock + 1, m.acia.next));
       }
@@ -70,24 +71,20 @@ bool RunFrame(Machine& m) {
 
       ProcessTimers(m);
       DeliverAciaByte(m);
-      while (m.line < kScreenHeight && m.clock >= DisplayLineEnd(m, m.line)) {
-        if (!m.look_ahead) ConvertDisplayLine(m, m.line);
-        m.line += 1;
+      while (m.shifter.line < kScreenHeight && m.clock >= DisplayLineEnd(m, m.shifter.line)) {
+        if (!m.look_ahead) ConvertDisplayLine(m, m.shifter.line);
+        m.shifter.line += 1;
         DisplayLineEnded(m);
       }
       if (m.stopped) break;
     }
   }
   if (!m.look_ahead) {
-    for (int line = m.line; line < kScreenHeight; ++line) ConvertDisplayLine(m, line);
+    for (int line = m.shifter.line; line < kScreenHeight; ++line) ConvertDisplayLine(m, line);
   }
-  m.line = kScreenHeight;
+  m.shifter.line = kScreenHeight;
 
-  uint32_t base = uint32_t(m.screen_base_high) * 0x10000 + uint32_t(m.screen_base_mid) * 0x100;
-  if (base != m.video_base) m.screen_flips += 1;
-  m.video_base = base;
-
-  RaiseVbl(m);
+  VerticalBlank(m);
   m.frame_start = frame_end;
   CatchUpSound(m);
   // The machine's own copy of its registers is up to date after every frame.

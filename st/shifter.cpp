@@ -14,6 +14,56 @@ constexpr uint32_t Widen(uint32_t v) { return v * 36 + v / 2; }
 
 }  // namespace
 
+bool IsShifterRegister(uint32_t a) {
+  return a == 0xFF8201 || a == 0xFF8203 || a == 0xFF820A || a == 0xFF8260 ||
+         (a & 0xFFFFE0) == 0xFF8240;
+}
+
+uint8_t ShifterRead(const Shifter& shifter, uint32_t a) {
+  switch (a) {
+    case 0xFF8201: return shifter.screen_base_high;
+    case 0xFF8203: return shifter.screen_base_mid;
+    case 0xFF820A: return static_cast<uint8_t>(shifter.sync_mode | 0xFC);
+    case 0xFF8260: return static_cast<uint8_t>(shifter.resolution | 0xFC);
+    default: break;
+  }
+  if ((a & 0xFFFFE0) == 0xFF8240) {
+    uint16_t word = shifter.palette[(a - 0xFF8240) / 2];
+    return static_cast<uint8_t>((a & 1) ? word : word >> 8);
+  }
+  return 0xFF;
+}
+
+void ShifterWrite(Shifter& shifter, uint32_t a, uint8_t value) {
+  if ((a & 0xFFFFE0) == 0xFF8240) {
+    uint16_t& word = shifter.palette[(a - 0xFF8240) / 2];
+    if (a & 1) {
+      word = static_cast<uint16_t>((word & 0xFF00) | value);
+    } else {
+      word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
+    }
+    word &= 0x0777;
+    return;
+  }
+  switch (a) {
+    case 0xFF8201: shifter.screen_base_high = value; break;
+    case 0xFF8203: shifter.screen_base_mid = value; break;
+    case 0xFF820A: shifter.sync_mode = value & 3; break;
+    case 0xFF8260: shifter.resolution = value & 3; break;
+    default: break;
+  }
+}
+
+bool Is50Hz(const Shifter& shifter) { return (shifter.sync_mode & 2) != 0; }
+
+bool LatchVideoBase(Shifter& shifter) {
+  const uint32_t base =
+      uint32_t(shifter.screen_base_high) * 0x10000 + uint32_t(shifter.screen_base_mid) * 0x100;
+  const bool changed = base != shifter.video_base;
+  shifter.video_base = base;
+  return changed;
+}
+
 uint32_t PaletteWordToArgb(uint16_t word) {
   const uint32_t r = (word >> 8) & 7, g = (word >> 4) & 7, b = word & 7;
   return 0xFF000000u | Widen(r) << 16 | Widen(g) << 8 | Widen(b);

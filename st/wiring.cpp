@@ -6,6 +6,7 @@
 #include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "st/mfp.h"
+#include "st/shifter.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -17,29 +18,21 @@ uint8_t ReadIo(Machine& m, uint32_t a) {
     // The sound chip sits on the upper data byte: odd addresses never reach
     // it, and only the select port (bit 1 clear) reads back a register.
     if ((a & 1) || (a & 2)) return 0xFF;
-    return YmRead(m.ym, static_cast<int>(m.ym_select));
+    return YmRead(m.ym, m.ym.select);
   }
   if ((a & 0xFFFFC0) == 0xFFFA00) {
     if (!(a & 1)) return 0xFF;
     return MfpRead(m, static_cast<int>((a - 0xFFFA01) / 2));
   }
+  if (IsShifterRegister(a)) return ShifterRead(m.shifter, a);
   switch (a) {
-    case 0xFF8201: return m.screen_base_high;
-    case 0xFF8203: return m.screen_base_mid;
-    case 0xFF820A: return static_cast<uint8_t>(m.sync_mode | 0xFC);
-    case 0xFF8260: return static_cast<uint8_t>(m.resolution | 0xFC);
     case 0xFF8604:
     case 0xFF8605: return 0;
     case 0xFFFC00: return AciaStatus(m.acia);
     case 0xFFFC02: return AciaReadData(m);
     case 0xFFFC04: return 0x02;
-    default: break;
+    default: return 0xFF;
   }
-  if ((a & 0xFFFFE0) == 0xFF8240) {
-    uint16_t word = m.palette[(a - 0xFF8240) / 2];
-    return static_cast<uint8_t>((a & 1) ? word : word >> 8);
-  }
-  return 0xFF;
 }
 
 void WriteIo(Machine& m, uint32_t a, uint8_t value) {
@@ -48,9 +41,9 @@ void WriteIo(Machine& m, uint32_t a, uint8_t value) {
     if (a & 1) return;  // lower data byte: not connected to the sound chip
     if (a & 2) {
       CatchUpSound(m);
-      YmWrite(m.ym, static_cast<int>(m.ym_select), value);
+      YmWrite(m.ym, m.ym.select, value);
     } else {
-      m.ym_select = value & 0x0F;
+      m.ym.select = value & 0x0F;
     }
     return;
   }
@@ -58,21 +51,11 @@ void WriteIo(Machine& m, uint32_t a, uint8_t value) {
     if (a & 1) MfpWrite(m, static_cast<int>((a - 0xFFFA01) / 2), value);
     return;
   }
-  if ((a & 0xFFFFE0) == 0xFF8240) {
-    uint16_t& word = m.palette[(a - 0xFF8240) / 2];
-    if (a & 1) {
-      word = static_cast<uint16_t>((word & 0xFF00) | value);
-    } else {
-      word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
-    }
-    word &= 0x0777;
+  if (IsShifterRegister(a)) {
+    ShifterWrite(m.shifter, a, value);
     return;
   }
   switch (a) {
-    case 0xFF8201: m.screen_base_high = value; break;
-    case 0xFF8203: m.screen_base_mid = value; break;
-    case 0xFF820A: m.sync_mode = value & 3; break;
-    case 0xFF8260: m.resolution = value & 3; break;
     case 0xFFFC00: AciaWriteControl(m.acia, value); break;
     case 0xFFFC02: AciaWriteData(m, value); break;
     default: break;
@@ -127,7 +110,8 @@ void DisplayLineEnded(Machine& m) {
   if (CountEvent(m.mfp, kTimerB)) UpdateIrq(m);
 }
 
-void RaiseVbl(Machine& m) {
+void VerticalBlank(Machine& m) {
+  if (LatchVideoBase(m.shifter)) m.screen_flips += 1;
   m.vbl_pending = true;
   UpdateIrq(m);
 }

@@ -2,7 +2,8 @@
 // which bus address reaches which chip, where each chip's interrupt output
 // goes (the ACIA's line to MFP input 4 and channel 6, the MFP's output and
 // the vertical blank to the CPU's interrupt input) and which frame events
-// feed which chip (display lines to Timer B, the end of the frame to the VBL).
+// feed which chip (display lines to Timer B, the end of the frame to the
+// shifter's base latch and the VBL).
 // Each chip's own header declares its state and the functions on it; the
 // functions here take the whole machine and pass values between chips.
 #pragma once
@@ -40,7 +41,8 @@ void DeliverAciaByte(Machine& m);
 // The end of a display line: Timer B's input is the display-enable signal,
 // one event per line.
 void DisplayLineEnded(Machine& m);
-// The vertical blank at the end of a frame (level 4).
-void RaiseVbl(Machine& m);
+// The vertical blank at the end of a frame: the shifter latches the screen
+// base, and the VBL interrupt (level 4) is raised.
+void VerticalBlank(Machine& m);
 
 }  // namespace st

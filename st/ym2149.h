@@ -56,7 +56,8 @@ struct Ym2149 {
   uint32_t env_holding = 1;
   uint32_t env_invert = 0;  // direction flipped by alternation
   uint32_t env_hold_level = 0;
-  double dc = 0;  // running mean removed from the output
+  double dc = 0;   // running mean removed from the output
+  int select = 0;  // register chosen through the select port ($FF8800)
 
   bool operator==(const Ym2149&) const = default;
 };

@@ -19,13 +19,13 @@ bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
   switch (ArgWord(m, fn_address, 0)) {
     case 1:  // Bconstat
       result =
-          ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty() ? kTrue : 0;
+          ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.tos.console_keys.empty() ? kTrue : 0;
       return true;
     case 2:  // Bconin: never waits
       result = 0;
-      if (ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.console_keys.empty()) {
-        result = m.console_keys.front();
-        m.console_keys.pop_front();
+      if (ArgLowByte(m, fn_address, 2) == kDeviceConsole && !m.tos.console_keys.empty()) {
+        result = m.tos.console_keys.front();
+        m.tos.console_keys.pop_front();
       }
       return true;
     case 3:  // Bconout: only the IKBD listens
@@ -44,7 +44,7 @@ bool BiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       result = kTrue;
       return true;
     case 11:  // Kbshift: the mode argument is ignored
-      result = m.shift_state;
+      result = m.tos.shift_state;
       return true;
     default: return false;
   }

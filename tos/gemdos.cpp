@@ -25,9 +25,9 @@ constexpr uint32_t kErrorNoHandles = static_cast<uint32_t>(-35);
 constexpr uint32_t kErrorInvalidHandle = static_cast<uint32_t>(-37);
 
 uint32_t NextConsoleKey(Machine& m) {
-  if (m.console_keys.empty()) return 0;
-  uint32_t key = m.console_keys.front();
-  m.console_keys.pop_front();
+  if (m.tos.console_keys.empty()) return 0;
+  uint32_t key = m.tos.console_keys.front();
+  m.tos.console_keys.pop_front();
   return key;
 }
 
@@ -45,37 +45,37 @@ std::string FileName(const Machine& m, uint32_t address) {
 
 uint32_t Open(Machine& m, uint32_t fn_address, bool create) {
   const std::string name = FileName(m, ArgAddress(m, fn_address, 2));
-  if (!create && m.files.find(name) == m.files.end()) {
+  if (!create && m.tos.files.find(name) == m.tos.files.end()) {
     if (m.trace) Log("gemdos Fopen(%s): not found", name.c_str());
     return kErrorFileNotFound;
   }
-  const int32_t handle = m.handles.Open(OpenFile{name, 0, create});
+  const int32_t handle = m.tos.handles.Open(OpenFile{name, 0, create});
   if (handle < 0) {
     // Logged once: a program opening in a loop would fill the log.
-    if (!m.handles_full_logged) {
+    if (!m.tos.handles_full_logged) {
       Log("gemdos %s(%s): no more handles", create ? "Fcreate" : "Fopen", name.c_str());
-      m.handles_full_logged = true;
+      m.tos.handles_full_logged = true;
     }
     return kErrorNoHandles;
   }
   // Emptied only once it has a handle: a refused Fcreate changes nothing.
-  if (create) m.files[name].clear();
+  if (create) m.tos.files[name].clear();
   if (m.trace) Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
   return static_cast<uint32_t>(handle);
 }
 
 OpenFile* FindHandle(Machine& m, uint32_t fn_address, uint32_t offset) {
-  return m.handles.Find(ArgSignedWord(m, fn_address, offset));
+  return m.tos.handles.Find(ArgSignedWord(m, fn_address, offset));
 }
 
 uint32_t Close(Machine& m, uint32_t fn_address) {
   const int32_t handle = ArgSignedWord(m, fn_address, 2);
-  const OpenFile* file = m.handles.Find(handle);
+  const OpenFile* file = m.tos.handles.Find(handle);
   if (!file) return kErrorInvalidHandle;
-  if (file->dirty && !m.save_folder.empty() && !m.look_ahead) {
-    SaveFile(m.save_folder, file->name, m.files[file->name]);
+  if (file->dirty && !m.tos.save_folder.empty() && !m.look_ahead) {
+    SaveFile(m.tos.save_folder, file->name, m.tos.files[file->name]);
   }
-  m.handles.Close(handle);
+  m.tos.handles.Close(handle);
   return 0;
 }
 
@@ -87,7 +87,7 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
   // Never past the end of RAM.
   const uint32_t room = address <= kRamSize ? kRamSize - address : 0;
   const uint32_t n = std::min(count, room);
-  std::vector<uint8_t>& data = m.files[file->name];
+  std::vector<uint8_t>& data = m.tos.files[file->name];
   uint32_t done = 0;
   if (!write) {
     uint64_t left = file->position < data.size() ? data.size() - file->position : 0;
@@ -99,7 +99,7 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
     const uint64_t limit = std::max<uint64_t>(kMaxGemdosFileSize, data.size());
     done = static_cast<uint32_t>(
         std::min<uint64_t>(n, file->position < limit ? limit - file->position : 0));
-    if (done < n && m.files_full.insert(file->name).second) {
+    if (done < n && m.tos.files_full.insert(file->name).second) {
       Log("gemdos Fwrite(%s): file full at %llu bytes", file->name.c_str(),
           static_cast<unsigned long long>(limit));
     }
@@ -119,7 +119,7 @@ uint32_t Seek(Machine& m, uint32_t fn_address) {
   OpenFile* file = FindHandle(m, fn_address, 6);
   if (!file) return kErrorInvalidHandle;
   const int64_t offset = static_cast<int32_t>(ArgLong(m, fn_address, 2));
-  const int64_t size = static_cast<int64_t>(m.files[file->name].size());
+  const int64_t size = static_cast<int64_t>(m.tos.files[file->name].size());
   int64_t target;
   switch (ArgWord(m, fn_address, 8)) {
     case 0: target = offset; break;
@@ -153,7 +153,7 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
       result = 0;
       return true;
     case 0x0B:  // Cconis
-      result = m.console_keys.empty() ? 0 : static_cast<uint32_t>(-1);
+      result = m.tos.console_keys.empty() ? 0 : static_cast<uint32_t>(-1);
       return true;
     case 0x0E:  // Dsetdrv: the drive map holds A: only
       result = 1;

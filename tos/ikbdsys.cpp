@@ -77,28 +77,28 @@ void KeyboardSystemHandler(st::Machine& m) {
   // Back to the RTS at $FC0010, so the ILLEGAL returns into the ACIA routine.
   m68k::SetReg(m68k::kRegPC, kRtsStub);
 
-  if (m.ikbd_packet_length == 0) {
+  if (m.tos.ikbd_packet_length == 0) {
     if (b <= 0xF5) {
       ConsoleKey(m, b);
     } else {
-      m.ikbd_packet.assign(1, b);
-      m.ikbd_packet_length = static_cast<uint64_t>(IkbdPacketLength(b));
+      m.tos.ikbd_packet.assign(1, b);
+      m.tos.ikbd_packet_length = static_cast<uint64_t>(IkbdPacketLength(b));
     }
     return;
   }
 
-  m.ikbd_packet.push_back(b);
-  if (m.ikbd_packet.size() < m.ikbd_packet_length) return;
-  m.ikbd_packet_length = 0;
+  m.tos.ikbd_packet.push_back(b);
+  if (m.tos.ikbd_packet.size() < m.tos.ikbd_packet_length) return;
+  m.tos.ikbd_packet_length = 0;
 
-  const uint8_t header = m.ikbd_packet[0];
-  std::vector<uint8_t> packet = m.ikbd_packet;
+  const uint8_t header = m.tos.ikbd_packet[0];
+  std::vector<uint8_t> packet = m.tos.ikbd_packet;
   if (header == 0xFE || header == 0xFF) {
     // A joystick handler always gets both sticks.
-    m.joy_report[header & 1] = m.ikbd_packet[1];
-    packet = {header, m.joy_report[0], m.joy_report[1]};
+    m.tos.joy_report[header & 1] = m.tos.ikbd_packet[1];
+    packet = {header, m.tos.joy_report[0], m.tos.joy_report[1]};
   }
-  uint32_t handler = st::PeekLong(m, m.kbdvbase + KbdvecsSlot(header));
+  uint32_t handler = st::PeekLong(m, m.tos.kbdvbase + KbdvecsSlot(header));
   if (handler == kRtsStub) return;
   for (size_t i = 0; i < packet.size(); ++i) {
     if (kPacketBuffer + i < st::kRamSize) m.ram[kPacketBuffer + i] = packet[i];
@@ -126,15 +126,15 @@ void ConsoleKey(st::Machine& m, uint8_t code) {
   }
   if (bit >= 0) {
     if (make) {
-      m.shift_state = static_cast<uint8_t>(m.shift_state | (1u << bit));
+      m.tos.shift_state = static_cast<uint8_t>(m.tos.shift_state | (1u << bit));
     } else {
-      m.shift_state = static_cast<uint8_t>(m.shift_state & ~(1u << bit));
+      m.tos.shift_state = static_cast<uint8_t>(m.tos.shift_state & ~(1u << bit));
     }
     return;
   }
-  if (!make || m.console_keys.size() >= kConsoleQueueLimit) return;
-  bool shifted = (m.shift_state & 3) != 0;
-  m.console_keys.push_back(ConsoleChar(c, shifted) + static_cast<uint32_t>(c) * 0x10000u);
+  if (!make || m.tos.console_keys.size() >= kConsoleQueueLimit) return;
+  bool shifted = (m.tos.shift_state & 3) != 0;
+  m.tos.console_keys.push_back(ConsoleChar(c, shifted) + static_cast<uint32_t>(c) * 0x10000u);
 }
 
 }  // namespace tos

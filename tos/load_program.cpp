@@ -26,18 +26,18 @@ void SetPeripheralStartValues(st::Machine& m) {
   m.mfp.regs[st::kImrb] = 0x40;  // ... and unmasked
   m.mfp.regs[st::kVr] = 0x48;    // vector base $40, software end-of-interrupt
   m.acia.control = 0x96;         // receive interrupt on
-  m.screen_base_high = 0x0F;
-  m.screen_base_mid = 0x80;
-  m.video_base = kScreenBase;
-  m.palette[0] = 0x0777;
+  m.shifter.screen_base_high = 0x0F;
+  m.shifter.screen_base_mid = 0x80;
+  m.shifter.video_base = kScreenBase;
+  m.shifter.palette[0] = 0x0777;
 }
 
 }  // namespace
 
 bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
                  const std::string& save_folder, std::string& error) {
-  m.files = std::move(files);
-  m.save_folder = save_folder;
+  m.tos.files = std::move(files);
+  m.tos.save_folder = save_folder;
 
   const uint64_t image_length = program.image.size();
   const uint64_t end = kTextStart + image_length;

@@ -69,7 +69,7 @@ void WriteLowMemory(st::Machine& m) {
   // midisys all return at once; ikbdsys is the system's keyboard handler.
   for (uint32_t i = 0; i < 8; ++i) st::PokeLong(m, kKbdVecs + 4 * i, kRtsStub);
   st::PokeLong(m, kKbdVecs + 0x20, kIkbdSysStub);
-  m.kbdvbase = kKbdVecs;
+  m.tos.kbdvbase = kKbdVecs;
 }
 
 }  // namespace tos

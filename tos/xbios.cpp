@@ -42,7 +42,7 @@ void Initmous(st::Machine& m, uint32_t fn_address) {
   }
   const uint32_t block = ArgAddress(m, fn_address, 4);
   const uint32_t vector = ArgLong(m, fn_address, 8);
-  st::PokeLong(m, m.kbdvbase + kMousevecSlot, vector);
+  st::PokeLong(m, m.tos.kbdvbase + kMousevecSlot, vector);
   if (type != 1) Log("Initmous type %d: treated as relative", type);
   const uint8_t top_mode = PeekByte(m, block);
   const uint8_t x_threshold = PeekByte(m, block + 2);
@@ -98,31 +98,32 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       return true;
     case 2:  // Physbase
     case 3:  // Logbase
-      result = m.screen_base_high * 0x10000u + m.screen_base_mid * 0x100u;
+      result = m.shifter.screen_base_high * 0x10000u + m.shifter.screen_base_mid * 0x100u;
       return true;
     case 4:  // Getrez
-      result = m.resolution;
+      result = m.shifter.resolution;
       return true;
     case 5: {  // Setscreen: the logical base is not kept
       const uint32_t physical = ArgLong(m, fn_address, 6);
       const int16_t rez = ArgSignedWord(m, fn_address, 10);
       if (physical != 0xFFFFFFFF) {
-        m.screen_base_high = static_cast<uint8_t>(physical >> 16);
-        m.screen_base_mid = static_cast<uint8_t>(physical >> 8);
+        m.shifter.screen_base_high = static_cast<uint8_t>(physical >> 16);
+        m.shifter.screen_base_mid = static_cast<uint8_t>(physical >> 8);
       }
-      if (rez >= 0) m.resolution = static_cast<uint8_t>(rez);
+      if (rez >= 0) m.shifter.resolution = static_cast<uint8_t>(rez);
       return true;
     }
     case 6: {  // Setpalette
       const uint32_t table = ArgAddress(m, fn_address, 2);
-      for (uint32_t i = 0; i < 16; ++i) m.palette[i] = st::PeekWord(m, table + 2 * i) & 0x0777;
+      for (uint32_t i = 0; i < 16; ++i)
+        m.shifter.palette[i] = st::PeekWord(m, table + 2 * i) & 0x0777;
       return true;
     }
     case 7: {  // Setcolor
       const int index = ArgWord(m, fn_address, 2) & 15;
       const int16_t value = ArgSignedWord(m, fn_address, 4);
-      result = m.palette[index];
-      if (value >= 0) m.palette[index] = static_cast<uint16_t>(value & 0x0777);
+      result = m.shifter.palette[index];
+      if (value >= 0) m.shifter.palette[index] = static_cast<uint16_t>(value & 0x0777);
       return true;
     }
     case 13:  // Mfpint: the vector only; the interrupt stays as it is
@@ -130,8 +131,8 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
                    ArgLong(m, fn_address, 4));
       return true;
     case 17:  // Random: 24 bits of a fixed-seed sequence
-      m.random_seed = m.random_seed * kRandomMultiplier + 1;
-      result = m.random_seed >> 8;
+      m.tos.random_seed = m.tos.random_seed * kRandomMultiplier + 1;
+      result = m.tos.random_seed >> 8;
       return true;
     case 25: {  // Ikbdws: count + 1 bytes, never read past the end of RAM
       const uint32_t count = ArgWord(m, fn_address, 2) + 1u;
@@ -150,7 +151,7 @@ bool XbiosCall(st::Machine& m, uint32_t fn_address, uint32_t& result) {
       Xbtimer(m, fn_address);
       return true;
     case 34:  // Kbdvbase
-      result = m.kbdvbase;
+      result = m.tos.kbdvbase;
       return true;
     case 37:  // Vsync: no wait
       return true;

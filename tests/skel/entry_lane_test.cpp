@@ -134,11 +134,11 @@ TEST_F(EntryLane, LookAheadLeavesTheMachineUntouched) {
   }
   EXPECT_EQ(before.acia.queue, m->acia.queue);
   EXPECT_EQ(before.acia.next, m->acia.next);
-  EXPECT_EQ(before.palette, m->palette);
-  EXPECT_EQ(before.video_base, m->video_base);
+  EXPECT_EQ(before.shifter.palette, m->shifter.palette);
+  EXPECT_EQ(before.shifter.video_base, m->shifter.video_base);
   EXPECT_EQ(before.audio, m->audio);
   EXPECT_EQ(before.frame, m->frame);
-  EXPECT_EQ(before.console_keys, m->console_keys);
+  EXPECT_EQ(before.tos.console_keys, m->tos.console_keys);
   EXPECT_EQ(before.stopped, m->stopped);
   // Objects 0 to 5 are in the lane; all but 3 leave within 90 frames.
   for (int k : {0, 1, 2, 4, 5})

@@ -61,26 +61,31 @@ TEST(Bus, Reads) {
        0xFC0000, 16, 0x4AFC},
       {"after the ROM", Nothing, 0xFC1000, 8, 0xFF},
       {"unmapped I/O", Nothing, 0xFF8000, 8, 0xFF},
-      {"screen base high", [](st::Machine& m) { m.screen_base_high = 0x0F; }, 0xFF8201, 8, 0x0F},
-      {"screen base mid", [](st::Machine& m) { m.screen_base_mid = 0x80; }, 0xFF8203, 8, 0x80},
-      {"even byte beside the base", [](st::Machine& m) { m.screen_base_high = 0x0F; }, 0xFF8200, 8,
-       0xFF},
+      {"screen base high", [](st::Machine& m) { m.shifter.screen_base_high = 0x0F; }, 0xFF8201, 8,
+       0x0F},
+      {"screen base mid", [](st::Machine& m) { m.shifter.screen_base_mid = 0x80; }, 0xFF8203, 8,
+       0x80},
+      {"even byte beside the base", [](st::Machine& m) { m.shifter.screen_base_high = 0x0F; },
+       0xFF8200, 8, 0xFF},
       {"sync mode after construction", Nothing, 0xFF820A, 8, 0xFE},
       {"resolution 0", Nothing, 0xFF8260, 8, 0xFC},
-      {"palette high byte", [](st::Machine& m) { m.palette[0] = 0x0123; }, 0xFF8240, 8, 0x01},
-      {"palette low byte", [](st::Machine& m) { m.palette[0] = 0x0123; }, 0xFF8241, 8, 0x23},
-      {"palette word 15", [](st::Machine& m) { m.palette[15] = 0x0765; }, 0xFF825E, 16, 0x0765},
+      {"palette high byte", [](st::Machine& m) { m.shifter.palette[0] = 0x0123; }, 0xFF8240, 8,
+       0x01},
+      {"palette low byte", [](st::Machine& m) { m.shifter.palette[0] = 0x0123; }, 0xFF8241, 8,
+       0x23},
+      {"palette word 15", [](st::Machine& m) { m.shifter.palette[15] = 0x0765; }, 0xFF825E, 16,
+       0x0765},
       {"DMA registers read 0", Nothing, 0xFF8604, 16, 0x0000},
       {"sound select port reads the register",
        [](st::Machine& m) {
          m.ym.regs[3] = 0x0B;
-         m.ym_select = 3;
+         m.ym.select = 3;
        },
        0xFF8800, 8, 0x0B},
       {"sound register mirrored at $FF8804",
        [](st::Machine& m) {
          m.ym.regs[3] = 0x0B;
-         m.ym_select = 3;
+         m.ym.select = 3;
        },
        0xFF8804, 8, 0x0B},
       {"sound odd address", [](st::Machine& m) { m.ym.regs[0] = 0x11; }, 0xFF8801, 8, 0xFF},
@@ -88,7 +93,7 @@ TEST(Bus, Reads) {
       {"sound word: register, then $FF",
        [](st::Machine& m) {
          m.ym.regs[7] = 0x3F;
-         m.ym_select = 7;
+         m.ym.select = 7;
        },
        0xFF8800, 16, 0x3FFF},
       {"MFP even address", Nothing, 0xFFFA00, 8, 0xFF},
@@ -139,40 +144,44 @@ TEST(Bus, Writes) {
        [](const st::Machine& m) { return st::PeekWord(m, 0xFFFFE) == 0x1122 && m.ram[0] == 0; }},
       {"ROM is read only", [](st::Machine& m) { m.rom[0] = 0x4A; }, 0xFC0000, 8, 0x00,
        [](const st::Machine& m) { return m.rom[0] == 0x4A; }},
-      {"palette high byte", [](st::Machine& m) { m.palette[0] = 0x0123; }, 0xFF8240, 8, 0xFF,
-       [](const st::Machine& m) { return m.palette[0] == 0x0723; }},
-      {"palette low byte", [](st::Machine& m) { m.palette[0] = 0x0123; }, 0xFF8241, 8, 0xFF,
-       [](const st::Machine& m) { return m.palette[0] == 0x0177; }},
+      {"palette high byte", [](st::Machine& m) { m.shifter.palette[0] = 0x0123; }, 0xFF8240, 8,
+       0xFF, [](const st::Machine& m) { return m.shifter.palette[0] == 0x0723; }},
+      {"palette low byte", [](st::Machine& m) { m.shifter.palette[0] = 0x0123; }, 0xFF8241, 8, 0xFF,
+       [](const st::Machine& m) { return m.shifter.palette[0] == 0x0177; }},
       {"palette word masked", Nothing, 0xFF825E, 16, 0xFFFF,
-       [](const st::Machine& m) { return m.palette[15] == 0x0777; }},
+       [](const st::Machine& m) { return m.shifter.palette[15] == 0x0777; }},
       {"palette long writes two entries", Nothing, 0xFF8240, 32, 0x07000070,
-       [](const st::Machine& m) { return m.palette[0] == 0x0700 && m.palette[1] == 0x0070; }},
+       [](const st::Machine& m) {
+         return m.shifter.palette[0] == 0x0700 && m.shifter.palette[1] == 0x0070;
+       }},
       {"sync mode keeps two bits", Nothing, 0xFF820A, 8, 0xFC,
-       [](const st::Machine& m) { return m.sync_mode == 0; }},
+       [](const st::Machine& m) { return m.shifter.sync_mode == 0; }},
       {"resolution keeps two bits", Nothing, 0xFF8260, 8, 0xFE,
-       [](const st::Machine& m) { return m.resolution == 2; }},
+       [](const st::Machine& m) { return m.shifter.resolution == 2; }},
       {"screen base high", Nothing, 0xFF8201, 8, 0x0E,
-       [](const st::Machine& m) { return m.screen_base_high == 0x0E && m.video_base == 0; }},
+       [](const st::Machine& m) {
+         return m.shifter.screen_base_high == 0x0E && m.shifter.video_base == 0;
+       }},
       {"sound select at $FF8800", Nothing, 0xFF8800, 8, 0x1D,
-       [](const st::Machine& m) { return m.ym_select == 0x0D; }},
+       [](const st::Machine& m) { return m.ym.select == 0x0D; }},
       {"sound select at $FF8804", Nothing, 0xFF8804, 8, 0x05,
-       [](const st::Machine& m) { return m.ym_select == 5; }},
-      {"sound odd address ignored", [](st::Machine& m) { m.ym_select = 2; }, 0xFF8801, 8, 0x09,
-       [](const st::Machine& m) { return m.ym_select == 2 && m.ym.regs[2] == 0; }},
-      {"sound data at $FF8802", [](st::Machine& m) { m.ym_select = 1; }, 0xFF8802, 8, 0xFF,
+       [](const st::Machine& m) { return m.ym.select == 5; }},
+      {"sound odd address ignored", [](st::Machine& m) { m.ym.select = 2; }, 0xFF8801, 8, 0x09,
+       [](const st::Machine& m) { return m.ym.select == 2 && m.ym.regs[2] == 0; }},
+      {"sound data at $FF8802", [](st::Machine& m) { m.ym.select = 1; }, 0xFF8802, 8, 0xFF,
        [](const st::Machine& m) { return m.ym.regs[1] == 0x0F; }},
-      {"sound data at $FF8806", [](st::Machine& m) { m.ym_select = 2; }, 0xFF8806, 8, 0x42,
+      {"sound data at $FF8806", [](st::Machine& m) { m.ym.select = 2; }, 0xFF8806, 8, 0x42,
        [](const st::Machine& m) { return m.ym.regs[2] == 0x42; }},
-      {"sound data at $FF88FE", [](st::Machine& m) { m.ym_select = 8; }, 0xFF88FE, 8, 0x0C,
+      {"sound data at $FF88FE", [](st::Machine& m) { m.ym.select = 8; }, 0xFF88FE, 8, 0x0C,
        [](const st::Machine& m) { return m.ym.regs[8] == 0x0C; }},
-      {"sound odd data address ignored", [](st::Machine& m) { m.ym_select = 2; }, 0xFF8803, 8, 0x42,
+      {"sound odd data address ignored", [](st::Machine& m) { m.ym.select = 2; }, 0xFF8803, 8, 0x42,
        [](const st::Machine& m) { return m.ym.regs[2] == 0; }},
       {"music idiom move.l #$RR00VV00", Nothing, 0xFF8800, 32, 0x08000F00,
        [](const st::Machine& m) {
-         return m.ym_select == 8 && m.ym.regs[8] == 0x0F && m.ym.regs[0] == 0;
+         return m.ym.select == 8 && m.ym.regs[8] == 0x0F && m.ym.regs[0] == 0;
        }},
       {"word write selects with the high byte", Nothing, 0xFF8800, 16, 0x0A00,
-       [](const st::Machine& m) { return m.ym_select == 0x0A; }},
+       [](const st::Machine& m) { return m.ym.select == 0x0A; }},
       {"MFP even address ignored", Nothing, 0xFFFA00, 8, 0x55,
        [](const st::Machine& m) { return m.mfp.regs[0] == 0; }},
       {"MFP register 0 at $FFFA01", Nothing, 0xFFFA01, 8, 0x55,

@@ -40,11 +40,11 @@ void ExpectSameMachine(const st::Machine& a, const st::Machine& b) {
   EXPECT_EQ(a.acia.next, b.acia.next);
   EXPECT_EQ(a.acia.data, b.acia.data);
   EXPECT_EQ(a.acia.full, b.acia.full);
-  EXPECT_EQ(a.ikbd_packet, b.ikbd_packet);
-  EXPECT_EQ(a.console_keys, b.console_keys);
-  EXPECT_EQ(a.shift_state, b.shift_state);
-  EXPECT_EQ(a.palette, b.palette);
-  EXPECT_EQ(a.video_base, b.video_base);
+  EXPECT_EQ(a.tos.ikbd_packet, b.tos.ikbd_packet);
+  EXPECT_EQ(a.tos.console_keys, b.tos.console_keys);
+  EXPECT_EQ(a.tos.shift_state, b.tos.shift_state);
+  EXPECT_EQ(a.shifter.palette, b.shifter.palette);
+  EXPECT_EQ(a.shifter.video_base, b.shifter.video_base);
   EXPECT_TRUE(a.ym == b.ym) << "YM2149";
   EXPECT_EQ(a.audio_clock, b.audio_clock);
   EXPECT_EQ(a.audio, b.audio);

@@ -44,7 +44,7 @@ TEST(FrameImage, EveryLineMatchesTheConversionOfScreenMemory) {
   ASSERT_TRUE(st::RunFrame(*m));
   ASSERT_TRUE(st::RunFrame(*m));
   uint16_t palette[16];
-  for (int c = 0; c < 16; ++c) palette[c] = m->palette[size_t(c)];
+  for (int c = 0; c < 16; ++c) palette[c] = m->shifter.palette[size_t(c)];
   EXPECT_EQ(palette[1], 0x0123);  // written with bit 12 set, kept AND $0777
   std::vector<uint32_t> row(320);
   for (int line = 0; line < 200; ++line) {
@@ -62,7 +62,7 @@ TEST(FrameImage, ResolutionRegisterChangesNothing) {
     auto m = BootIdle();
     Paint(*m);
     st::Write8(*m, 0xFF8260, resolution);
-    EXPECT_EQ(m->resolution, resolution);
+    EXPECT_EQ(m->shifter.resolution, resolution);
     ASSERT_TRUE(st::RunFrame(*m));
     ASSERT_TRUE(st::RunFrame(*m));
     EXPECT_TRUE(m->frame == reference->frame) << "resolution " << int(resolution);

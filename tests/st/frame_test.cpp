@@ -19,11 +19,11 @@ TEST(FrameTiming, FiftyAndSixtyHertz) {
   m->frame_start = 1000;
   EXPECT_EQ(st::DisplayLineEnd(*m, 0), 1000u + 512 * 63 + 376);
   EXPECT_EQ(st::DisplayLineEnd(*m, 199), 1000u + 512 * 262 + 376);
-  m->sync_mode = 0;
+  m->shifter.sync_mode = 0;
   EXPECT_EQ(st::CyclesPerFrame(*m), 133604u);
   EXPECT_DOUBLE_EQ(st::FrameRate(*m), 60.037476422861594);
   EXPECT_EQ(st::DisplayLineEnd(*m, 0), 1000u + 508 * 34 + 376);
-  m->sync_mode = 3;  // bit 1 decides
+  m->shifter.sync_mode = 3;  // bit 1 decides
   EXPECT_EQ(st::CyclesPerFrame(*m), 160256u);
 }
 

@@ -32,7 +32,7 @@ std::unique_ptr<Machine> NewMachine() {
   m->acia.control = 0x96;
   m->mfp.regs[st::kIerb] = 0x40;
   m->mfp.regs[st::kImrb] = 0x40;
-  m->kbdvbase = 0x2000;
+  m->tos.kbdvbase = 0x2000;
   for (uint32_t slot = 0; slot < 9 * 4; slot += 4) st::PokeLong(*m, 0x2000 + slot, 0xFC0010);
   return m;
 }
@@ -373,7 +373,7 @@ TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
   auto m = NewMachine();
   tos::ConsoleKey(*m, 0x1E);
   tos::ConsoleKey(*m, 0x2A);  // left Shift down
-  EXPECT_EQ(m->shift_state, 0x02);
+  EXPECT_EQ(m->tos.shift_state, 0x02);
   tos::ConsoleKey(*m, 0x1E);
   tos::ConsoleKey(*m, 0x9E);  // break codes add nothing
   tos::ConsoleKey(*m, 0xAA);  // left Shift up
@@ -382,21 +382,21 @@ TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
   tos::ConsoleKey(*m, 0xB6);
   tos::ConsoleKey(*m, 0x1D);  // Control and Alternate do not shift
   tos::ConsoleKey(*m, 0x38);
-  EXPECT_EQ(m->shift_state, 0x0C);
+  EXPECT_EQ(m->tos.shift_state, 0x0C);
   tos::ConsoleKey(*m, 0x1E);
   tos::ConsoleKey(*m, 0x9D);
   tos::ConsoleKey(*m, 0xB8);
-  EXPECT_EQ(m->shift_state, 0);
-  std::vector<uint32_t> keys(m->console_keys.begin(), m->console_keys.end());
+  EXPECT_EQ(m->tos.shift_state, 0);
+  std::vector<uint32_t> keys(m->tos.console_keys.begin(), m->tos.console_keys.end());
   EXPECT_EQ(keys, (std::vector<uint32_t>{0x001E0061, 0x001E0041, 0x00020021, 0x001E0061}));
 }
 
 TEST(Console, QueueHoldsThirtyTwoKeys) {
   auto m = NewMachine();
   for (int i = 0; i < 40; ++i) tos::ConsoleKey(*m, 0x10);
-  EXPECT_EQ(m->console_keys.size(), 32u);
+  EXPECT_EQ(m->tos.console_keys.size(), 32u);
   tos::ConsoleKey(*m, 0x2A);  // modifiers still count when the queue is full
-  EXPECT_EQ(m->shift_state, 0x02);
+  EXPECT_EQ(m->tos.shift_state, 0x02);
 }
 
 // The TOS handler: one byte per call, as the ACIA interrupt routine runs it.
@@ -421,21 +421,21 @@ class KeyboardHandler : public ::testing::Test {
 TEST_F(KeyboardHandler, KeysGoToTheConsole) {
   EXPECT_EQ(Feed(0x39), 0xFC0010u);
   EXPECT_EQ(Feed(0xB9), 0xFC0010u);
-  ASSERT_EQ(m->console_keys.size(), 1u);
-  EXPECT_EQ(m->console_keys.front(), 0x00390020u);
+  ASSERT_EQ(m->tos.console_keys.size(), 1u);
+  EXPECT_EQ(m->tos.console_keys.front(), 0x00390020u);
 }
 
 TEST_F(KeyboardHandler, PacketsWithTheDefaultVectorAreDropped) {
   for (uint8_t b : {0xF8, 0x05, 0x06}) EXPECT_EQ(Feed(b), 0xFC0010u);
-  EXPECT_EQ(m->ikbd_packet_length, 0u);
-  EXPECT_TRUE(m->console_keys.empty());
+  EXPECT_EQ(m->tos.ikbd_packet_length, 0u);
+  EXPECT_TRUE(m->tos.console_keys.empty());
   EXPECT_EQ(st::PeekLong(*m, 0x2040), 0u);
 }
 
 TEST_F(KeyboardHandler, MousePacketGoesToTheProgramHandler) {
   st::PokeLong(*m, 0x2000 + 16, 0x00012340);
   EXPECT_EQ(Feed(0xF9), 0xFC0010u);
-  EXPECT_EQ(m->ikbd_packet_length, 3u);
+  EXPECT_EQ(m->tos.ikbd_packet_length, 3u);
   EXPECT_EQ(Feed(0x10), 0xFC0010u);
   EXPECT_EQ(Feed(0xF0), 0xFC0080u);
   EXPECT_EQ(m68k::GetReg(m68k::kRegA0), 0x2048u);
@@ -443,8 +443,8 @@ TEST_F(KeyboardHandler, MousePacketGoesToTheProgramHandler) {
   EXPECT_EQ(m->ram[0x2048], 0xF9);
   EXPECT_EQ(m->ram[0x2049], 0x10);
   EXPECT_EQ(m->ram[0x204A], 0xF0);
-  EXPECT_EQ(m->ikbd_packet_length, 0u);
-  EXPECT_TRUE(m->console_keys.empty());
+  EXPECT_EQ(m->tos.ikbd_packet_length, 0u);
+  EXPECT_TRUE(m->tos.console_keys.empty());
 }
 
 TEST_F(KeyboardHandler, JoystickHandlerGetsBothSticks) {
@@ -459,8 +459,8 @@ TEST_F(KeyboardHandler, JoystickHandlerGetsBothSticks) {
   EXPECT_EQ(m->ram[0x2048], 0xFE);
   EXPECT_EQ(m->ram[0x2049], 0x04);
   EXPECT_EQ(m->ram[0x204A], 0x81);
-  EXPECT_EQ(m->joy_report[0], 0x04);
-  EXPECT_EQ(m->joy_report[1], 0x81);
+  EXPECT_EQ(m->tos.joy_report[0], 0x04);
+  EXPECT_EQ(m->tos.joy_report[1], 0x81);
 }
 
 TEST_F(KeyboardHandler, PacketLengthsAndSlots) {
@@ -486,7 +486,7 @@ TEST_F(KeyboardHandler, PacketLengthsAndSlots) {
     EXPECT_EQ(m->ram[0x2048], c.header);
     // A key after the packet is a key again.
     Feed(0x10);
-    EXPECT_EQ(m->console_keys.size(), 1u) << std::hex << int(c.header);
+    EXPECT_EQ(m->tos.console_keys.size(), 1u) << std::hex << int(c.header);
   }
 }
 

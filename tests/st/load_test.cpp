@@ -65,7 +65,7 @@ TEST_F(Load, MemoryLayout) {
   EXPECT_EQ(Long(*m, 0x400), 0u);  // cleared
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Long(*m, 0x2000 + 4 * i), 0xFC0010u) << i;
   EXPECT_EQ(Long(*m, 0x2020), 0xFC0014u);
-  EXPECT_EQ(m->kbdvbase, 0x2000u);
+  EXPECT_EQ(m->tos.kbdvbase, 0x2000u);
 
   // Basepage.
   EXPECT_EQ(Long(*m, 0x10000), 0x10000u);
@@ -112,12 +112,12 @@ TEST_F(Load, MemoryLayout) {
   EXPECT_EQ(m->mfp.regs[st::kImrb], 0x40);
   EXPECT_EQ(m->mfp.regs[st::kVr], 0x48);
   EXPECT_EQ(m->acia.control, 0x96);
-  EXPECT_EQ(m->screen_base_high, 0x0F);
-  EXPECT_EQ(m->screen_base_mid, 0x80);
-  EXPECT_EQ(m->video_base, 0xF8000u);
-  EXPECT_EQ(m->palette[0], 0x0777);
-  EXPECT_EQ(m->palette[1], 0);
-  EXPECT_EQ(m->sync_mode, 2);
+  EXPECT_EQ(m->shifter.screen_base_high, 0x0F);
+  EXPECT_EQ(m->shifter.screen_base_mid, 0x80);
+  EXPECT_EQ(m->shifter.video_base, 0xF8000u);
+  EXPECT_EQ(m->shifter.palette[0], 0x0777);
+  EXPECT_EQ(m->shifter.palette[1], 0);
+  EXPECT_EQ(m->shifter.sync_mode, 2);
 
   // CPU: user mode at the text, both stacks in place, A4 at the BSS.
   EXPECT_EQ(st::CurrentMachine(), m.get());
@@ -135,9 +135,9 @@ TEST_F(Load, FilesAndSaveFolderMoveIn) {
   files["LEVEL1.DAT"] = {1, 2, 3};
   std::string error;
   ASSERT_TRUE(tos::LoadProgram(*m, MakeProgram(4, {}, 0), std::move(files), "/tmp/user", error));
-  ASSERT_EQ(m->files.count("LEVEL1.DAT"), 1u);
-  EXPECT_EQ(m->files["LEVEL1.DAT"].size(), 3u);
-  EXPECT_EQ(m->save_folder, "/tmp/user");
+  ASSERT_EQ(m->tos.files.count("LEVEL1.DAT"), 1u);
+  EXPECT_EQ(m->tos.files["LEVEL1.DAT"].size(), 3u);
+  EXPECT_EQ(m->tos.save_folder, "/tmp/user");
 }
 
 TEST_F(Load, SoundChipIsReset) {
@@ -210,7 +210,7 @@ TEST_F(Load, TooLargeLeavesTheCpuAlone) {
 TEST(MachineCopy, CopiesEverythingAndHooksActOnTheCopy) {
   auto m = NewMachine();
   m->ram[0x5000] = 1;
-  m->palette[3] = 0x0123;
+  m->shifter.palette[3] = 0x0123;
   m->acia.queue.push_back(0x39);
   m->hooks[0x10200] = [](st::Machine& target) { target.ram[0x6000] += 1; };
   st::Machine copy = *m;
@@ -220,7 +220,7 @@ TEST(MachineCopy, CopiesEverythingAndHooksActOnTheCopy) {
   EXPECT_EQ(m->ram[0x5000], 1);
   EXPECT_EQ(m->ram[0x6000], 0);
   EXPECT_EQ(copy.ram[0x6000], 1);
-  EXPECT_EQ(copy.palette[3], 0x0123);
+  EXPECT_EQ(copy.shifter.palette[3], 0x0123);
   EXPECT_EQ(m->acia.queue.size(), 1u);
   EXPECT_NE(copy.ram.data(), m->ram.data());
   EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.ram.data()) % 32, 0u);
@@ -232,14 +232,14 @@ TEST(Construction, Defaults) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(m->ram.data()) % 32, 0u);
   EXPECT_EQ(m->frame.size(), 64000u);
   EXPECT_EQ(m->cpu_speed, 1);
-  EXPECT_EQ(m->sync_mode, 2);
+  EXPECT_EQ(m->shifter.sync_mode, 2);
   EXPECT_TRUE(m->acia.joy_events);
   EXPECT_TRUE(m->acia.mouse_on);
   EXPECT_EQ(m->acia.mouse_threshold[0], 1);
   EXPECT_EQ(m->acia.mouse_threshold[1], 1);
   EXPECT_EQ(m->ym.regs[7], 0xFF);
-  EXPECT_EQ(m->random_seed, 0x12345678u);
-  EXPECT_EQ(m->kbdvbase, 0u);
+  EXPECT_EQ(m->tos.random_seed, 0x12345678u);
+  EXPECT_EQ(m->tos.kbdvbase, 0u);
   EXPECT_FALSE(m->stopped);
 }
 

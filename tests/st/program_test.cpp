@@ -172,7 +172,7 @@ TEST_F(Program, TimerBEventCountChangesThePaletteEveryHundredLines) {
   EXPECT_EQ(Pixel(*m, 0, 100), kGreen);
   EXPECT_EQ(Pixel(*m, 319, 199), kGreen);
   // The second interrupt came after the last line: blue until the VBL.
-  EXPECT_EQ(m->palette[0], 0x0007);
+  EXPECT_EQ(m->shifter.palette[0], 0x0007);
   EXPECT_NE(Pixel(*m, 0, 150), kBlue);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Program, ScreenBaseChangeShowsFromTheNextFrame) {
   EXPECT_EQ(Long(*m, kBox), 1u);
   EXPECT_EQ(Pixel(*m, 0, 0), kWhite);  // still the old screen
   EXPECT_EQ(m->screen_flips, 1u);
-  EXPECT_EQ(m->video_base, 0xE0000u);
+  EXPECT_EQ(m->shifter.video_base, 0xE0000u);
   m->screen_flips = 0;
   ASSERT_TRUE(st::RunFrame(*m));
   EXPECT_EQ(Pixel(*m, 0, 0), kRed);
@@ -207,7 +207,7 @@ TEST_F(Program, SixtyHertzFrameAfterSyncWrite) {
   ASSERT_TRUE(st::RunFrame(*m));
   EXPECT_EQ(m->frame_start, 160256u);
   EXPECT_GE(m->clock, 160256u);
-  EXPECT_EQ(m->sync_mode, 0);
+  EXPECT_EQ(m->shifter.sync_mode, 0);
   EXPECT_DOUBLE_EQ(st::FrameRate(*m), 60.037476422861594);
   ASSERT_TRUE(st::RunFrame(*m));
   EXPECT_EQ(m->frame_start, 160256u + 133604u);

@@ -25,7 +25,7 @@ std::vector<uint8_t> Queue(const st::Machine& m) {
 TEST_F(BiosTest, ConsoleStatusAndInputOnlyOnDeviceTwo) {
   EXPECT_EQ(Bios(1, Args().W(2)), 0);
   EXPECT_EQ(Bios(2, Args().W(2)), 0);  // never waits
-  m->console_keys = {0x00100071, 0x00110077};
+  m->tos.console_keys = {0x00100071, 0x00110077};
   for (uint16_t device : {0, 1, 3, 4, 5, 0x0201}) {
     EXPECT_EQ(Bios(1, Args().W(device)), 0) << device;
     EXPECT_EQ(Bios(2, Args().W(device)), 0) << device;
@@ -59,9 +59,9 @@ TEST_F(BiosTest, SetexcReturnsTheOldVectorAndKeepsItOnMinusOne) {
 
 TEST_F(BiosTest, BcostatKbshiftAndUnknownFunctions) {
   EXPECT_EQ(Bios(8, Args().W(2)), -1);
-  m->shift_state = 0x0A;
+  m->tos.shift_state = 0x0A;
   EXPECT_EQ(Bios(11, Args().W(0xFFFF)), 0x0A);
-  EXPECT_EQ(m->shift_state, 0x0A);
+  EXPECT_EQ(m->tos.shift_state, 0x0A);
   for (uint16_t fn : {0, 4, 6, 7, 9, 10, 12, 100}) {
     bool handled = true;
     Bios(fn, {}, &handled);
@@ -116,9 +116,9 @@ TEST_F(XbiosTest, InitmousBlockOutsideRamReadsNothingFromOutside) {
 }
 
 TEST_F(XbiosTest, ScreenBaseAndResolution) {
-  m->screen_base_high = 0x0F;
-  m->screen_base_mid = 0x80;
-  m->resolution = 0;
+  m->shifter.screen_base_high = 0x0F;
+  m->shifter.screen_base_mid = 0x80;
+  m->shifter.resolution = 0;
   EXPECT_EQ(Xbios(2), 0xF8000);
   EXPECT_EQ(Xbios(3), 0xF8000);
   EXPECT_EQ(Xbios(4), 0);
@@ -126,7 +126,7 @@ TEST_F(XbiosTest, ScreenBaseAndResolution) {
   EXPECT_EQ(Xbios(2), 0xF8000);
   EXPECT_EQ(Xbios(5, Args().L(0x12345678).L(0x000F0000).W(0xFFFF)), 0);
   EXPECT_EQ(Xbios(2), 0xF0000);
-  EXPECT_EQ(m->video_base, 0u);  // the picture follows at the next VBL
+  EXPECT_EQ(m->shifter.video_base, 0u);  // the picture follows at the next VBL
   EXPECT_EQ(Xbios(5, Args().L(0xFFFFFFFF).L(0x0007A1FF).W(1)), 0);
   EXPECT_EQ(Xbios(2), 0x7A100);  // the low byte of the base is not kept
   EXPECT_EQ(Xbios(4), 1);
@@ -135,20 +135,20 @@ TEST_F(XbiosTest, ScreenBaseAndResolution) {
 TEST_F(XbiosTest, SetpaletteAndSetcolor) {
   for (int i = 0; i < 16; ++i) st::PokeWord(*m, 0x9000 + 2 * i, uint16_t(0xF000 | (i * 0x111)));
   EXPECT_EQ(Xbios(6, Args().L(0x9000)), 0);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(m->palette[i], (i * 0x111) & 0x0777) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m->shifter.palette[i], (i * 0x111) & 0x0777) << i;
   EXPECT_EQ(Xbios(7, Args().W(3).W(0xFFFF)), 0x333);  // -1 reads only
-  EXPECT_EQ(m->palette[3], 0x333);
+  EXPECT_EQ(m->shifter.palette[3], 0x333);
   EXPECT_EQ(Xbios(7, Args().W(3).W(0x0FFF)), 0x333);
-  EXPECT_EQ(m->palette[3], 0x777);
+  EXPECT_EQ(m->shifter.palette[3], 0x777);
   EXPECT_EQ(Xbios(7, Args().W(19).W(0x0123)), 0x777);  // colour number AND 15
-  EXPECT_EQ(m->palette[3], 0x123);
+  EXPECT_EQ(m->shifter.palette[3], 0x123);
   // A table running past the end of RAM reads zeros there.
   st::PokeWord(*m, 0xFFFFC, 0x0700);
   st::PokeWord(*m, 0xFFFFE, 0x0070);
   EXPECT_EQ(Xbios(6, Args().L(0xFFFFC)), 0);
-  EXPECT_EQ(m->palette[0], 0x700);
-  EXPECT_EQ(m->palette[1], 0x070);
-  for (int i = 2; i < 16; ++i) EXPECT_EQ(m->palette[i], 0) << i;
+  EXPECT_EQ(m->shifter.palette[0], 0x700);
+  EXPECT_EQ(m->shifter.palette[1], 0x070);
+  for (int i = 2; i < 16; ++i) EXPECT_EQ(m->shifter.palette[i], 0) << i;
 }
 
 TEST_F(XbiosTest, MfpintStoresTheVectorOnly) {
@@ -160,7 +160,7 @@ TEST_F(XbiosTest, MfpintStoresTheVectorOnly) {
 
 TEST_F(XbiosTest, RandomFollowsItsSeed) {
   EXPECT_EQ(Xbios(17), 0x7EE303);
-  EXPECT_EQ(m->random_seed, 0x7EE30319u);
+  EXPECT_EQ(m->tos.random_seed, 0x7EE30319u);
   uint32_t seed = 0x7EE30319;
   for (int i = 0; i < 100; ++i) {
     seed = seed * 3141592621u + 1;
@@ -169,7 +169,7 @@ TEST_F(XbiosTest, RandomFollowsItsSeed) {
     ASSERT_LT(r, 1 << 24);
   }
   st::Machine fresh;
-  EXPECT_EQ(fresh.random_seed, 0x12345678u);
+  EXPECT_EQ(fresh.tos.random_seed, 0x12345678u);
 }
 
 TEST_F(XbiosTest, IkbdwsSendsCountPlusOneBytes) {

@@ -53,19 +53,19 @@ class GemdosTest : public tos_test::TosTest {
   void AddFile(const std::string& name, size_t size) {
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < size; ++i) data[i] = uint8_t(i + 1);
-    m->files[name] = data;
+    m->tos.files[name] = data;
   }
   fs::path SaveFolder() {
     fs::path p = dir / "user";
     fs::create_directories(p);
-    m->save_folder = p.string();
+    m->tos.save_folder = p.string();
     return p;
   }
 };
 
 TEST_F(GemdosTest, ConsoleInputTakesKeysWithoutWaiting) {
   for (uint16_t fn : {0x01, 0x07, 0x08}) {
-    m->console_keys = {0x001E0061, 0x00300062};
+    m->tos.console_keys = {0x001E0061, 0x00300062};
     EXPECT_EQ(Gemdos(0x0B), -1);
     EXPECT_EQ(Gemdos(fn), 0x001E0061) << fn;
     EXPECT_EQ(Gemdos(fn), 0x00300062) << fn;
@@ -75,9 +75,9 @@ TEST_F(GemdosTest, ConsoleInputTakesKeysWithoutWaiting) {
 }
 
 TEST_F(GemdosTest, CrawioReadsOnFFAndOtherwiseWrites) {
-  m->console_keys = {0x00390020};
+  m->tos.console_keys = {0x00390020};
   EXPECT_EQ(Gemdos(0x06, Args().W(0x0041)), 0);  // output: the key stays
-  EXPECT_EQ(m->console_keys.size(), 1u);
+  EXPECT_EQ(m->tos.console_keys.size(), 1u);
   EXPECT_EQ(Gemdos(0x06, Args().W(0x00FF)), 0x00390020);
   EXPECT_EQ(Gemdos(0x06, Args().W(0x00FF)), 0);
 }
@@ -124,11 +124,11 @@ TEST_F(GemdosTest, NamesAreUpperCasedAndStrippedOfDriveAndFolder) {
         "A:HISCORE.DAT", "/x/y/hiscore.dat", "..\\HISCORE.DAT"}) {
     int32_t h = Fopen(name);
     ASSERT_GE(h, 6) << name;
-    EXPECT_EQ(m->handles[h].name, "HISCORE.DAT") << name;
+    EXPECT_EQ(m->tos.handles[h].name, "HISCORE.DAT") << name;
     EXPECT_EQ(Fclose(h), 0);
   }
   // Bytes above $7F are left as they are.
-  m->files["\xE9T\xC9.X"] = {};
+  m->tos.files["\xE9T\xC9.X"] = {};
   EXPECT_GE(Fopen("\xE9t\xC9.x"), 6);
 }
 
@@ -138,7 +138,7 @@ TEST_F(GemdosTest, MissingFileIsNotFoundAndTracedOnlyWithTrace) {
   m->trace = true;
   EXPECT_EQ(Fopen("a:\\nope.dat"), kNotFound);
   EXPECT_TRUE(Logged("gemdos Fopen(NOPE.DAT): not found"));
-  EXPECT_TRUE(m->handles.empty());
+  EXPECT_TRUE(m->tos.handles.empty());
 }
 
 TEST_F(GemdosTest, HandlesStartAtSixAndAreReused) {
@@ -156,12 +156,12 @@ TEST_F(GemdosTest, HandlesStartAtSixAndAreReused) {
 TEST_F(GemdosTest, FortyHandlesThenNoMoreHandles) {
   AddFile("A.DAT", 3);
   for (int32_t want = 6; want <= 45; ++want) ASSERT_EQ(Fopen("A.DAT"), want);
-  EXPECT_EQ(m->handles.size(), 40);
+  EXPECT_EQ(m->tos.handles.size(), 40);
   EXPECT_EQ(Fopen("A.DAT"), kNoHandles);
   EXPECT_TRUE(Logged("gemdos Fopen(A.DAT): no more handles"));
   // A refused Fcreate neither empties the file nor logs again.
   EXPECT_EQ(Fcreate("A.DAT"), kNoHandles);
-  EXPECT_EQ(m->files["A.DAT"].size(), 3u);
+  EXPECT_EQ(m->tos.files["A.DAT"].size(), 3u);
   EXPECT_FALSE(Logged("gemdos Fcreate(A.DAT): no more handles"));
   // Freed handles come back lowest first.
   for (int32_t h : {45, 20, 7}) EXPECT_EQ(Fclose(h), 0);
@@ -172,7 +172,7 @@ TEST_F(GemdosTest, FortyHandlesThenNoMoreHandles) {
   EXPECT_EQ(Fwrite(46, 1, 0x8000), kBadHandle);
   // The table and the flag are part of the machine's copyable state.
   st::Machine copy = *m;
-  EXPECT_EQ(copy.handles[20].name, "B.DAT");
+  EXPECT_EQ(copy.tos.handles[20].name, "B.DAT");
 }
 
 TEST_F(GemdosTest, WritesStopAtTheFileSizeCap) {
@@ -188,7 +188,7 @@ TEST_F(GemdosTest, WritesStopAtTheFileSizeCap) {
   EXPECT_TRUE(Logged("gemdos Fwrite(BIG.DAT): file full at 2949120 bytes"));
   EXPECT_EQ(Fwrite(h, 1000000, 0), 0);
   EXPECT_EQ(Fwrite(h, 1, 0), 0);
-  const std::vector<uint8_t>& data = m->files["BIG.DAT"];
+  const std::vector<uint8_t>& data = m->tos.files["BIG.DAT"];
   ASSERT_EQ(data.size(), kCap);
   EXPECT_EQ(data[kCap - 1], uint8_t((kCap - 2000000 - 1) * 7));
   // Logged once for the file, however often it is written.
@@ -204,15 +204,15 @@ TEST_F(GemdosTest, WriteThroughAnOldHandleAfterTruncationStaysWithinTheCap) {
   constexpr uint64_t kCap = tos::kMaxGemdosFileSize;
   int32_t old = Fcreate("T.DAT");
   for (int i = 0; i < 3; ++i) Fwrite(old, 1000000, 0);
-  ASSERT_EQ(m->handles[old].position, kCap);
+  ASSERT_EQ(m->tos.handles[old].position, kCap);
   // Fcreate through a second handle empties the file; the first handle
   // still stands at the cap and zero-fills up to it, no further.
   int32_t other = Fcreate("T.DAT");
-  EXPECT_TRUE(m->files["T.DAT"].empty());
+  EXPECT_TRUE(m->tos.files["T.DAT"].empty());
   EXPECT_EQ(Fwrite(old, 1000000, 0), 0);
-  EXPECT_LE(m->files["T.DAT"].size(), kCap);
+  EXPECT_LE(m->tos.files["T.DAT"].size(), kCap);
   EXPECT_EQ(Fwrite(other, 4, 0), 4);
-  EXPECT_LE(m->files["T.DAT"].size(), kCap);
+  EXPECT_LE(m->tos.files["T.DAT"].size(), kCap);
 }
 
 TEST_F(GemdosTest, ADiskFileBeyondTheCapCanBeWrittenWithinItsLength) {
@@ -221,7 +221,7 @@ TEST_F(GemdosTest, ADiskFileBeyondTheCapCanBeWrittenWithinItsLength) {
   int32_t h = Fopen("HUGE.DAT");
   EXPECT_EQ(Fseek(-50, h, 2), int32_t(size - 50));
   EXPECT_EQ(Fwrite(h, 200, 0x8000), 50);
-  EXPECT_EQ(m->files["HUGE.DAT"].size(), size);
+  EXPECT_EQ(m->tos.files["HUGE.DAT"].size(), size);
 }
 
 TEST_F(GemdosTest, UnknownHandles) {
@@ -232,7 +232,7 @@ TEST_F(GemdosTest, UnknownHandles) {
     EXPECT_EQ(Fwrite(h, 10, 0x8000), kBadHandle) << h;
     EXPECT_EQ(Fseek(0, h, 0), kBadHandle) << h;
   }
-  EXPECT_EQ(m->files["A.DAT"].size(), 10u);
+  EXPECT_EQ(m->tos.files["A.DAT"].size(), 10u);
 }
 
 TEST_F(GemdosTest, ReadStopsAtTheEndOfTheFile) {
@@ -240,7 +240,7 @@ TEST_F(GemdosTest, ReadStopsAtTheEndOfTheFile) {
   int32_t h = Fopen("DATA.BIN");
   EXPECT_EQ(Fseek(90, h, 0), 90);
   EXPECT_EQ(Fread(h, 100, 0x8000), 10);
-  EXPECT_EQ(m->handles[h].position, 100u);
+  EXPECT_EQ(m->tos.handles[h].position, 100u);
   EXPECT_EQ(m->ram[0x8000], 91);
   EXPECT_EQ(m->ram[0x8009], 100);
   EXPECT_EQ(m->ram[0x800A], 0);
@@ -289,7 +289,7 @@ TEST_F(GemdosTest, SeekIsClampedToTheFile) {
   for (const Case& c : cases) {
     Fseek(c.from, h, 0);
     EXPECT_EQ(Fseek(c.offset, h, c.mode), c.want) << c.from << " " << c.offset << " " << c.mode;
-    EXPECT_EQ(m->handles[h].position, uint64_t(c.want));
+    EXPECT_EQ(m->tos.handles[h].position, uint64_t(c.want));
   }
 }
 
@@ -303,12 +303,12 @@ TEST_F(GemdosTest, WriteAfterASeekPastNothingGrowsTheFileWithZeros) {
   EXPECT_EQ(Fwrite(h, 4, 0x8000), 4);
   std::vector<uint8_t> want(10, 0);
   for (int i = 0; i < 4; ++i) want.push_back(uint8_t(0xA0 + i));
-  EXPECT_EQ(m->files["NEW.DAT"], want);
+  EXPECT_EQ(m->tos.files["NEW.DAT"], want);
   // Overwrite in the middle keeps the size.
   EXPECT_EQ(Fseek(2, h, 0), 2);
   EXPECT_EQ(Fwrite(h, 2, 0x8000), 2);
-  EXPECT_EQ(m->files["NEW.DAT"].size(), 14u);
-  EXPECT_EQ(m->files["NEW.DAT"][2], 0xA0);
+  EXPECT_EQ(m->tos.files["NEW.DAT"].size(), 14u);
+  EXPECT_EQ(m->tos.files["NEW.DAT"][2], 0xA0);
 }
 
 TEST_F(GemdosTest, TransfersAreBoundedByTheEndOfRam) {
@@ -333,7 +333,7 @@ TEST_F(GemdosTest, TransfersAreBoundedByTheEndOfRam) {
     Fseek(0, w, 0);
     EXPECT_EQ(Fwrite(w, c.count, c.buffer), c.want) << std::hex << c.buffer;
   }
-  EXPECT_EQ(m->files["OUT.BIN"], std::vector<uint8_t>(16, 0x5A));
+  EXPECT_EQ(m->tos.files["OUT.BIN"], std::vector<uint8_t>(16, 0x5A));
 }
 
 TEST_F(GemdosTest, FcreateOfAnOpenFileEmptiesItUnderBothHandles) {
@@ -341,7 +341,7 @@ TEST_F(GemdosTest, FcreateOfAnOpenFileEmptiesItUnderBothHandles) {
   int32_t a = Fopen("SHARED.DAT");
   int32_t b = Fcreate("shared.dat");
   EXPECT_NE(a, b);
-  EXPECT_TRUE(m->files["SHARED.DAT"].empty());
+  EXPECT_TRUE(m->tos.files["SHARED.DAT"].empty());
   EXPECT_EQ(Fread(a, 10, 0x8000), 0);
 }
 
@@ -404,7 +404,7 @@ TEST_F(GemdosTest, WhenFilesAreSaved) {
     SetUp();
     fs::path user = dir / "user";
     fs::create_directories(user);
-    if (c.folder) m->save_folder = user.string();
+    if (c.folder) m->tos.save_folder = user.string();
     m->look_ahead = c.look_ahead;
     AddFile("GAME.CFG", 3);
     int32_t h = c.create ? Fcreate("GAME.CFG") : Fopen("GAME.CFG");
@@ -506,7 +506,7 @@ TEST_F(GemdosTest, FailedSaveLogsAndKeepsTheOldFile) {
   // No half-written temporary file is left beside it.
   EXPECT_EQ(FolderNames(user), (std::vector<std::string>{"KEEP.DAT"}));
   // The machine's copy is the new one either way.
-  EXPECT_EQ(m->files["KEEP.DAT"].size(), 0x10000u);
+  EXPECT_EQ(m->tos.files["KEEP.DAT"].size(), 0x10000u);
 }
 
 TEST_F(GemdosTest, FailedRenameRemovesTheTemporaryFile) {
@@ -520,10 +520,10 @@ TEST_F(GemdosTest, FailedRenameRemovesTheTemporaryFile) {
 }
 
 TEST_F(GemdosTest, MissingSaveFolderLogsAndCarriesOn) {
-  m->save_folder = (dir / "does" / "not" / "exist").string();
+  m->tos.save_folder = (dir / "does" / "not" / "exist").string();
   int32_t h = Fcreate("X.DAT");
   EXPECT_EQ(Fclose(h), 0);
-  EXPECT_TRUE(Logged("can't write " + m->save_folder + "/X.DAT"));
+  EXPECT_TRUE(Logged("can't write " + m->tos.save_folder + "/X.DAT"));
   EXPECT_FALSE(fs::exists(dir / "does"));
 }
 

@@ -222,7 +222,7 @@ TEST_F(KeyboardProgram, KeysReachBconinAndCconin) {
   st::KeyEvent(*m, 0x1C, true);
   st::KeyEvent(*m, 0x1C, false);
   EXPECT_EQ(Take(), (std::vector<Entry>{{'K', 0x1C, 0x0D, 0}}));
-  EXPECT_EQ(m->shift_state, 0);
+  EXPECT_EQ(m->tos.shift_state, 0);
 }
 
 TEST_F(KeyboardProgram, MouseMovesAboveAndBelowTheThresholds) {
@@ -308,7 +308,7 @@ TEST_F(ProgramRun, AciaReadByTheProgramsOwnInterruptRoutine) {
   Frames(*m, 3);
   std::vector<uint8_t> got(&m->ram[kLog], &m->ram[kLog] + st::PeekWord(*m, kCount));
   EXPECT_EQ(got, (std::vector<uint8_t>{0x39, 0xF9, 0x05, 0xFB, 0xFF, 0x80, 0xB9}));
-  EXPECT_TRUE(m->console_keys.empty());  // the TOS handler never ran
+  EXPECT_TRUE(m->tos.console_keys.empty());  // the TOS handler never ran
 
   // Spacing: bytes queued at once arrive at most one per 10,240 cycles.
   for (int i = 0; i < 40; ++i) st::KeyEvent(*m, 0x20, i % 2 == 0);

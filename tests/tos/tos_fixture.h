@@ -42,7 +42,7 @@ class TosTest : public ::testing::Test {
 
   void SetUp() override {
     m = std::make_unique<st::Machine>();
-    m->kbdvbase = 0x2000;
+    m->tos.kbdvbase = 0x2000;
     for (uint32_t slot = 0; slot < 9 * 4; slot += 4) st::PokeLong(*m, 0x2000 + slot, 0xFC0010);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
