@@ -350,14 +350,18 @@ TEST_F(SessionRun, PlayStatisticsEveryTenSeconds) {
 }
 
 TEST_F(SessionRun, SpeedMultiplierAppliesOnlyInPlay) {
+  // Every speed is checked whatever an earlier one showed.
   for (int cpu : {1, 3, 8}) {
+    SCOPED_TRACE("--cpu=" + std::to_string(cpu));
     RunResult r = Run({"--frames=60", "--cpu=" + std::to_string(cpu), "--watch=4FF00,4FF02"});
-    ASSERT_EQ(r.exit_code, 0);
-    auto [before, during] = SpinsBeforeAndInPlay(r, 15, 60);
-    ASSERT_GT(before, 0) << r.log;
-    ASSERT_GT(during, 0) << r.log;
-    EXPECT_NEAR(static_cast<double>(during) / before, cpu, cpu * 0.1) << r.log;
+    EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x" + std::to_string(cpu))) << r.log;
+    auto [before, during] = SpinsBeforeAndInPlay(r, 15, 60);
+    EXPECT_GT(before, 0) << r.log;
+    EXPECT_GT(during, 0) << r.log;
+    if (before > 0 && during > 0) {
+      EXPECT_NEAR(static_cast<double>(during) / before, cpu, cpu * 0.1) << r.log;
+    }
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(SecondStandIn, StickSettingsLogged) {
     SetUp();
     WriteSettings(c.file);
     Result r = Start(QV_STANDIN_DISK, {kSecond, "--frames=2"});
-    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.exit_code, 0) << r.log;
     EXPECT_TRUE(r.Has(c.line)) << r.log;
   }
 }
@@ -54,7 +54,7 @@ TEST_F(SecondStandIn, PaceAndPointer) {
     WriteSettings(c.settings);
     Result r = Start(QV_STANDIN_DISK, {kSecond, "--frames=40", "--press=5:mleft:1",
                                        "--press=20:gl0@1:10", "--watch=3D1E4,44CD0"});
-    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.exit_code, 0) << r.log;
     EXPECT_TRUE(r.Has("frame 10: 3D1E4=" + std::to_string(c.pace) + " 44CD0=160")) << r.log;
     EXPECT_TRUE(r.Has("frame 30: 3D1E4=" + std::to_string(c.pace) + " 44CD0=220")) << r.log;
   }
