@@ -13,6 +13,7 @@
 //
 // The disk images and program files of the other seeds are made by mkdisk
 // and the test programs' build steps.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,10 +70,10 @@ Bytes Code(std::initializer_list<uint16_t> words, const char* name) {
 // A machine input: 16 header bytes (all vectors left on their ROM stubs, no
 // events unless given) and the code.
 Bytes MachineInput(const Bytes& code, uint8_t vector_choice = 0, uint8_t events = 0) {
-  Bytes out(16, 0);
+  Bytes out(16 + code.size(), 0);
   for (int i = 0; i < 6; ++i) out[size_t(i)] = vector_choice;
   for (int i = 8; i < 16; ++i) out[size_t(i)] = uint8_t(events + i);
-  out.insert(out.end(), code.begin(), code.end());
+  std::copy(code.begin(), code.end(), out.begin() + 16);
   return out;
 }
 

@@ -107,6 +107,15 @@ int LastWatchedFrame(const std::string& log) {
   return last;
 }
 
+// A render shot's file name. Built by appending: GCC 12's -O3 warns falsely
+// (-Wrestrict) about "s" + std::string.
+std::string ShotName(int frame) {
+  std::string name = "s";
+  name += std::to_string(frame);
+  name += ".bmp";
+  return name;
+}
+
 struct Finished {
   ProcessResult process;
   std::string log;
@@ -458,8 +467,7 @@ TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
   for (int f = 60; f <= 400; f += 20)
     for (int k = 0; k < 3; ++k) shot_frames.push_back(f + k);
   for (int f : shot_frames)
-    args.push_back("--rshot=" + std::to_string(f) + ":" +
-                   (folder / ("s" + std::to_string(f) + ".bmp")));
+    args.push_back("--rshot=" + std::to_string(f) + ":" + (folder / ShotName(f)));
   Background run(Command(args), Setup(), folder / "out.txt");
   std::string log_path = user() + "/quorvex.log";
   ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 100; }));
@@ -483,7 +491,7 @@ TEST_F(WindowRun, EditingCrtOffIntoTheFileTakesEffectWithinFiftyFrames) {
   int crt_shots = 0;
   int plain_shots = 0;
   for (int f : shot_frames) {
-    std::string path = folder / ("s" + std::to_string(f) + ".bmp");
+    std::string path = folder / ShotName(f);
     if (!fs::exists(path)) continue;  // a pass running several frames can step over a shot
     SCOPED_TRACE(f);
     Image image = ReadBmp(path);
