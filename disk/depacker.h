@@ -21,6 +21,21 @@ inline constexpr uint32_t kStreamOffset = 38;
 inline constexpr uint8_t kSignature[8] = {0x26, 0x6F, 0x00, 0x04, 0x47, 0xEB, 0x01, 0x00};
 }  // namespace depacker
 
+namespace depacker {
+// Decodes the packed stream in [begin, end) into `output`, up to its end byte
+// or to `end`. Returns false with `error` set when a back-reference reaches
+// before the start of the output or a literal run runs past `end`.
+bool DecodeStream(const uint8_t* begin, const uint8_t* end, std::vector<uint8_t>& output,
+                  std::string& error);
+
+// What a stream unpacks to: the program image of `image_size` bytes, then the
+// TOS relocation table. Fills `out.image` and `out.relocations`; returns false
+// with `error` set (and `out` as it was) when the table's first offset is not
+// all there.
+bool SplitUnpacked(std::vector<uint8_t> unpacked, size_t image_size, LoadedProgram& out,
+                   std::string& error);
+}  // namespace depacker
+
 // Unpacks the main program. On success fills `out` (image, relocations,
 // bss_size) and returns true; otherwise sets `error` and leaves `out` as it was.
 bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error);

@@ -4,7 +4,8 @@
 //   make_corpus OUTDIR PACKED.PRG PROGRAM.PRG...
 //
 //   disk/      a directory whose chains loop on one huge cluster
-//   packed/    the compressed stream of PACKED.PRG (a packprg output)
+//   packed/    an image size (3 bytes) and a packed stream: that of PACKED.PRG
+//              (a packprg output) and small hand-made ones
 //   settings/  settings texts, typical and odd
 //   machine/   each PROGRAM's text and data, relocated, behind a header of vector and
 //              event choices, and three small programs that once exhausted
@@ -121,11 +122,18 @@ int main(int argc, char** argv) {
     Fail(std::string("not a packed program: ") + argv[2]);
   const size_t stream_start = 28 + depacker::kStreamOffset;
   const size_t stream_end = 28 + BigEndian32(packed, 2);
-  WriteFile(out / "packed" / "fixture-stream",
-            Bytes(packed.begin() + long(stream_start), packed.begin() + long(stream_end)));
-  // A back-reference before any output, and a literal run cut by the end.
-  WriteFile(out / "packed" / "reference-first", Bytes{0x80, 0x00, 0x00});
-  WriteFile(out / "packed" / "literals-cut", Bytes{0x7F, 0x01, 0x02});
+  Bytes fixture = {uint8_t(depacker::kImageSize >> 16), uint8_t(depacker::kImageSize >> 8),
+                   uint8_t(depacker::kImageSize)};
+  fixture.insert(fixture.end(), packed.begin() + long(stream_start),
+                 packed.begin() + long(stream_end));
+  WriteFile(out / "packed" / "fixture-stream", fixture);
+  // An 8-byte image and its relocations at 2 and 4 (a literal run, a
+  // back-reference of 3 bytes from 2 back, a literal run, the end byte); a
+  // back-reference before any output; a literal run cut by the end.
+  WriteFile(out / "packed" / "small-image",
+            Bytes{0, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0xE0, 0xFE, 5, 0, 0, 2, 2, 0, 0});
+  WriteFile(out / "packed" / "reference-first", Bytes{0, 0, 4, 0x80, 0x00, 0x00});
+  WriteFile(out / "packed" / "literals-cut", Bytes{0, 0, 4, 0x7F, 0x01, 0x02});
 
   const std::string header =
       "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";

@@ -1,7 +1,10 @@
-// The compressed stream inside an otherwise well-formed packed main program:
-// the input becomes the text after the 38-byte unpacking stub, so every
-// mutation reaches the stream decoder rather than the header checks. What
-// unpacks is placed in a fresh machine.
+// The packed stream decoder and the relocation table behind what it unpacks.
+// The input's first three bytes give an image size (big-endian), the rest is
+// the stream; what unpacks is split into that image and its relocation table and
+// placed in a fresh machine. The decoder does not depend on the image size,
+// so small images reach the table and the loader with inputs of a few
+// hundred bytes; the real program's 315 KB image, which takes a stream of at
+// least 18.5 KB, is fuzzed whole by the program and disk targets.
 #include <string>
 #include <vector>
 
@@ -11,36 +14,39 @@
 #include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "tos/load_program.h"
-
-namespace {
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (24 - 8 * i));
-}
-
-}  // namespace
+#include "tos/rom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const size_t text = depacker::kStreamOffset + size;
-  std::vector<uint8_t> file(28 + text, 0);
-  file[0] = 0x60;
-  file[1] = 0x1A;
-  Put32(file, 2, uint32_t(text));
-  Put32(file, 10, depacker::kBssSize);
-  std::copy(std::begin(depacker::kSignature), std::end(depacker::kSignature), file.begin() + 28);
-  std::copy(data, data + size, file.begin() + 28 + depacker::kStreamOffset);
+  if (size < 3) return 0;
+  const size_t image_size = size_t(data[0]) << 16 | size_t(data[1]) << 8 | data[2];
+  const uint8_t* stream = data + 3;
+  const uint8_t* end = data + size;
 
-  LoadedProgram program;
+  std::vector<uint8_t> unpacked;
   std::string error;
-  if (!UnpackMainProgram(file, program, error)) {
-    FUZZ_CHECK(!error.empty(), "a refused stream without a message");
+  if (!depacker::DecodeStream(stream, end, unpacked, error)) {
+    FUZZ_CHECK(error == "bad packed data", "a refused stream with the message %s", error.c_str());
     return 0;
   }
-  FUZZ_CHECK(program.image.size() == depacker::kImageSize, "unpacked image of %zu bytes",
-             program.image.size());
+  // Literal runs give at most 127 bytes for 128, back-references 34 for 2.
+  FUZZ_CHECK(unpacked.size() <= 17 * size_t(end - stream), "%zu bytes from a stream of %zu",
+             unpacked.size(), size_t(end - stream));
+  const size_t unpacked_size = unpacked.size();
+  LoadedProgram program;
+  if (!depacker::SplitUnpacked(std::move(unpacked), image_size, program, error)) {
+    FUZZ_CHECK(unpacked_size < image_size + 4, "%zu unpacked bytes refused for an image of %zu",
+               unpacked_size, image_size);
+    return 0;
+  }
+  FUZZ_CHECK(program.image.size() == image_size, "image of %zu bytes, not %zu",
+             program.image.size(), image_size);
+  program.bss_size = depacker::kBssSize;
   st::Machine* m = &FreshMachine();
+  error.clear();
+  const bool fits = tos::kTextStart + image_size + program.bss_size <= tos::kScreenBase;
   const bool placed = tos::LoadProgram(*m, program, {}, "", error);
-  FUZZ_CHECK(placed || error == "bad relocation", "unpacked program refused: %s", error.c_str());
+  FUZZ_CHECK(placed || error == "bad relocation" || (!fits && error == "program too large"),
+             "unpacked program refused: %s", error.c_str());
   st::SetCurrentMachine(nullptr);
   return 0;
 }

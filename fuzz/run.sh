@@ -45,11 +45,20 @@ for t in $targets; do
     rm -f "$logdir"/fuzz-*.log
     run_limit=""
     [ -n "$runs" ] && run_limit="-runs=$(( (runs + workers - 1) / workers ))"
+    # Program files and packed streams are cut to 4 KB: every path of their
+    # readers is reached with a few hundred bytes, and a mutated copy of the
+    # whole packed program (a 28 KB stream unpacking to 315 KB) costs as much
+    # as a hundred small inputs. That program is still fuzzed whole inside the
+    # disk images.
+    case $t in
+    program | packed) max_len=-max_len=4096 ;;
+    *) max_len= ;;
+    esac
     if (cd "$logdir" &&
         ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         nice -n 19 "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/corpus/$t" \
-            -jobs="$workers" -workers="$workers" $run_limit \
+            -jobs="$workers" -workers="$workers" $run_limit $max_len \
             -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -close_fd_mask=2 \
             -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1); then
         result=ok

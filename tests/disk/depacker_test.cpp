@@ -1,9 +1,11 @@
 // UnpackMainProgram on hand-built packed programs: the stream's items, its
-// bounds, the size check and the relocation table behind the image.
+// bounds, the size check and the relocation table behind the image; the
+// stream decoder against a byte-by-byte reference on generated streams.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,91 @@ TEST(UnpackMainProgram, Failures) {
     EXPECT_EQ(out.image, (std::vector<uint8_t>{9, 9})) << c.what;
     EXPECT_EQ(out.relocations, (std::vector<uint32_t>{4})) << c.what;
     EXPECT_EQ(out.bss_size, 77u) << c.what;
+  }
+}
+
+// The format read one byte at a time, the way the original unpacking routine
+// runs: the reference the decoder's chunked copies must match.
+std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> out;
+  size_t j = 0;
+  while (j < stream.size() && stream[j] != 0) {
+    const uint8_t c = stream[j];
+    if (c >= 0x80) {
+      if (j + 1 >= stream.size()) break;
+      const size_t distance = 1024 - (size_t((c >> 5) & 3) * 256 + stream[j + 1]);
+      for (size_t k = 0; k < size_t(c & 0x1F) + 3; ++k) out.push_back(out[out.size() - distance]);
+      j += 2;
+    } else {
+      for (size_t k = 0; k < c; ++k) out.push_back(stream[j + 1 + k]);
+      j += 1 + c;
+    }
+  }
+  return out;
+}
+
+TEST(DecodeStream, MatchesByteByByteDecoding) {
+  // Streams of random literal runs and back-references of every distance
+  // that reaches into the output (short ones overlapping their own copy),
+  // some ending in an end byte or a lone control byte, decoded into vectors
+  // with and without reserved room; the output grows well past 4096 bytes.
+  std::mt19937 random(1234);
+  for (int round = 0; round < 200; ++round) {
+    Stream s;
+    const int items = int(random() % 400);
+    for (int i = 0; i < items; ++i) {
+      if (s.size == 0 || random() % 3 == 0) {
+        std::vector<uint8_t> run(1 + random() % 127);
+        for (uint8_t& b : run) b = uint8_t(random());
+        s.Literal(run);
+      } else {
+        const uint32_t reach = uint32_t(std::min<size_t>(s.size, 1024));
+        const uint32_t distance =
+            random() % 2 ? 1 + random() % std::min(reach, 40u) : 1 + random() % reach;
+        s.Copy(distance, 3 + random() % 32);
+      }
+    }
+    if (round % 3 == 1) s.Raw({0, 0x55, 0x81});
+    if (round % 3 == 2) s.Raw({0xC3});
+    std::vector<uint8_t> out = {7, 7, 7};
+    if (round % 2) out.reserve(100000);
+    std::string error;
+    ASSERT_TRUE(depacker::DecodeStream(s.bytes.data(), s.bytes.data() + s.bytes.size(), out, error))
+        << "round " << round << ": " << error;
+    EXPECT_EQ(out.size(), s.size) << "round " << round;
+    EXPECT_EQ(out, ReferenceDecode(s.bytes)) << "round " << round;
+  }
+}
+
+TEST(SplitUnpacked, ImageOfAnySizeThenItsTable) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> unpacked;
+    size_t image_size;
+    bool ok;
+    std::vector<uint32_t> relocations;
+  };
+  const Case cases[] = {
+      {"empty image, no table entries", {0, 0, 0, 0}, 0, true, {}},
+      {"two-byte image, offsets 2 and 258", {1, 2, 0, 0, 0, 2, 1, 2, 0}, 2, true, {2, 258}},
+      {"table cut after the first offset", {1, 2, 0, 0, 0, 2}, 2, true, {2}},
+      {"first offset one byte short", {1, 2, 0, 0, 2}, 2, false, {}},
+      {"nothing behind the image", {1, 2, 3}, 3, false, {}},
+  };
+  for (const Case& c : cases) {
+    LoadedProgram out;
+    out.relocations = {99};
+    std::string error;
+    EXPECT_EQ(depacker::SplitUnpacked(c.unpacked, c.image_size, out, error), c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(out.image,
+                std::vector<uint8_t>(c.unpacked.begin(), c.unpacked.begin() + long(c.image_size)))
+          << c.what;
+      EXPECT_EQ(out.relocations, c.relocations) << c.what;
+    } else {
+      EXPECT_EQ(error, "bad packed data (too short)") << c.what;
+      EXPECT_EQ(out.relocations, (std::vector<uint32_t>{99})) << c.what;
+    }
   }
 }
 
