@@ -4,7 +4,8 @@
    at start-up. */
 #include "sparks.h"
 
-/* clang-format off: the pictures are kept as drawn. */
+/* The pictures are kept as drawn. */
+/* clang-format off */
 
 /* 5 x 7 letters, in the order of kFontChars. */
 const char kFontChars[] = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ:-.!";
