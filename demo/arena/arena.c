@@ -303,10 +303,22 @@ static void spawn_enemy(void) {
   const uint32_t r = rng();
   const int along = (int)((r >> 8) & 0xFF);
   switch (r & 3) {
-    case 0: x = ARENA_LEFT + 4; y = ARENA_TOP + along * (ARENA_BOTTOM - ARENA_TOP) / 256; break;
-    case 1: x = ARENA_RIGHT - 4; y = ARENA_TOP + along * (ARENA_BOTTOM - ARENA_TOP) / 256; break;
-    case 2: x = ARENA_LEFT + along * (ARENA_RIGHT - ARENA_LEFT) / 256; y = ARENA_TOP + 4; break;
-    default: x = ARENA_LEFT + along * (ARENA_RIGHT - ARENA_LEFT) / 256; y = ARENA_BOTTOM - 4; break;
+    case 0:
+      x = ARENA_LEFT + 4;
+      y = ARENA_TOP + along * (ARENA_BOTTOM - ARENA_TOP) / 256;
+      break;
+    case 1:
+      x = ARENA_RIGHT - 4;
+      y = ARENA_TOP + along * (ARENA_BOTTOM - ARENA_TOP) / 256;
+      break;
+    case 2:
+      x = ARENA_LEFT + along * (ARENA_RIGHT - ARENA_LEFT) / 256;
+      y = ARENA_TOP + 4;
+      break;
+    default:
+      x = ARENA_LEFT + along * (ARENA_RIGHT - ARENA_LEFT) / 256;
+      y = ARENA_BOTTOM - 4;
+      break;
   }
   /* Never on top of the ship: mirror through the centre. */
   if (abs16(x - px) + abs16(y - py) < 80) {
@@ -474,8 +486,7 @@ static void move_enemies(void) {
           e->y = (int16_t)clamp(e->y, ARENA_TOP * SUB, ARENA_BOTTOM * SUB);
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (e->state == E_SPAWNING || e->state == E_ALIVE) ++alive;
   }
@@ -533,8 +544,7 @@ static void draw_play(void) {
       case E_EXPLODING:
         id = e->timer > 8 ? SPR_BOOM_A : e->timer > 4 ? SPR_BOOM_B : SPR_BOOM_C;
         break;
-      default:
-        continue;
+      default: continue;
     }
     draw_sprite(s, id, e->x / SUB, e->y / SUB, rects);
   }
@@ -556,8 +566,8 @@ static void draw_play(void) {
   }
   if (g.mode == MODE_PAUSED) {
     draw_text(s, 136, 92, "PAUSED", 3, rects);
-    draw_text(s, 80, 108, RAM8(TWIN_STICK) ? "TWIN-STICK FIRE: ON " : "TWIN-STICK FIRE: OFF",
-              14, rects);
+    draw_text(s, 80, 108, RAM8(TWIN_STICK) ? "TWIN-STICK FIRE: ON " : "TWIN-STICK FIRE: OFF", 14,
+              rects);
   } else if (g.mode == MODE_OVER) {
     draw_text(s, 120, 92, "GAME OVER", 8, rects);
     if (g.new_high) draw_text(s, 104, 108, "NEW HIGH SCORE", 6, rects);
@@ -596,8 +606,7 @@ static void key(uint8_t scan) {
     case MODE_OVER:
       if (scan == 0x2D) g.over_timer = 1;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -642,23 +651,18 @@ static void frame(void) {
   while (Bconstat(2)) key((uint8_t)(Bconin(2) >> 16));
   follow_state();
   switch (g.mode) {
-    case MODE_TITLE:
-      title_step();
-      break;
+    case MODE_TITLE: title_step(); break;
     case MODE_PLAY:
       play_step();
       draw_play();
       break;
-    case MODE_PAUSED:
-      draw_play();
-      break;
+    case MODE_PAUSED: draw_play(); break;
     case MODE_OVER:
       move_enemies();
       draw_play();
       if (--g.over_timer <= 0) enter_title();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -20,39 +20,39 @@ static inline unsigned long fixed(unsigned long a) {
 #define STATE_TITLE 0x0001561CUL
 #define STATE_PLAY 0x00011FDAUL
 #define STATE_PAUSED 0x00011E32UL
-#define TENTACLE 0x630BE       /* long: TENTACLE_ON while twin-stick fire is on */
+#define TENTACLE 0x630BE /* long: TENTACLE_ON while twin-stick fire is on */
 #define TENTACLE_ON 0x000189BCUL
 #define PLAYER_X 0x5D0A4
 #define PLAYER_Y 0x5D0A6
-#define SHOTS 0x650D4          /* 64 slots of 16 bytes: x, y, dx, dy, sprite */
+#define SHOTS 0x650D4 /* 64 slots of 16 bytes: x, y, dx, dy, sprite */
 #define SHOT_SLOTS 64
-#define TWIN_STICK 0x18717     /* byte: any direction of joystick 0 fires */
+#define TWIN_STICK 0x18717 /* byte: any direction of joystick 0 fires */
 
 /* The game's own record, for tests and RAM dumps. */
-#define V_FRAMES 0x60000       /* word: frames seen */
-#define V_PLAY_FRAMES 0x60002  /* word: frames of play (not paused, not over) */
-#define V_SCORE 0x60004        /* long */
-#define V_LIVES 0x60008        /* word */
-#define V_WAVE 0x6000A         /* word */
-#define V_KILLS 0x6000C        /* word: enemies shot in this game */
-#define V_MODE 0x6000E         /* word: 0 title, 1 play, 2 paused, 3 game over */
-#define V_ALIVE 0x60010        /* word: enemies on the field */
-#define V_SHOTS_FIRED 0x60012  /* word */
-#define V_DEATHS 0x60014       /* word: lives lost in this game */
-#define V_GAMES 0x60016        /* word: games started */
-#define V_HI_SAVES 0x60018     /* word: high-score files written */
-#define V_HI_RESULT 0x6001A    /* word: Fclose result of the last save, or the error */
-#define V_HI_LOADED 0x6001C    /* word: 1 when ARENA.HI was read at start */
-#define V_RNG 0x60020          /* long: the random generator's state */
-#define V_JOY0 0x60030         /* byte: joystick 0 as last reported */
-#define V_JOY1 0x60031         /* byte: joystick 1 */
-#define V_HISCORES 0x60040     /* 5 x (long score, word wave) */
+#define V_FRAMES 0x60000      /* word: frames seen */
+#define V_PLAY_FRAMES 0x60002 /* word: frames of play (not paused, not over) */
+#define V_SCORE 0x60004       /* long */
+#define V_LIVES 0x60008       /* word */
+#define V_WAVE 0x6000A        /* word */
+#define V_KILLS 0x6000C       /* word: enemies shot in this game */
+#define V_MODE 0x6000E        /* word: 0 title, 1 play, 2 paused, 3 game over */
+#define V_ALIVE 0x60010       /* word: enemies on the field */
+#define V_SHOTS_FIRED 0x60012 /* word */
+#define V_DEATHS 0x60014      /* word: lives lost in this game */
+#define V_GAMES 0x60016       /* word: games started */
+#define V_HI_SAVES 0x60018    /* word: high-score files written */
+#define V_HI_RESULT 0x6001A   /* word: Fclose result of the last save, or the error */
+#define V_HI_LOADED 0x6001C   /* word: 1 when ARENA.HI was read at start */
+#define V_RNG 0x60020         /* long: the random generator's state */
+#define V_JOY0 0x60030        /* byte: joystick 0 as last reported */
+#define V_JOY1 0x60031        /* byte: joystick 1 */
+#define V_HISCORES 0x60040    /* 5 x (long score, word wave) */
 
 /* Fixed buffers above the program. */
-#define BACKGROUND 0x68000     /* the empty arena, 32,000 bytes */
+#define BACKGROUND 0x68000 /* the empty arena, 32,000 bytes */
 #define SCREEN0 0x70000
 #define SCREEN1 0x78000
-#define PRESHIFT 0x80000       /* sprites shifted to each of 16 positions */
+#define PRESHIFT 0x80000 /* sprites shifted to each of 16 positions */
 
 #define MODE_TITLE 0
 #define MODE_PLAY 1

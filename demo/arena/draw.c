@@ -17,9 +17,8 @@ static Sprite sprites[SPR_COUNT];
 static uint16_t line_offset[200];
 
 static const unsigned short* const sprite_art[SPR_COUNT] = {
-    spr_player,  spr_seeker_a,  spr_seeker_b,  spr_bouncer_a, spr_bouncer_b,
-    spr_spawn,   spr_boom_a,    spr_boom_b,    spr_boom_c,    spr_shot_h,
-    spr_shot_v,  spr_shot_rise, spr_shot_fall,
+    spr_player, spr_seeker_a, spr_seeker_b, spr_bouncer_a, spr_bouncer_b, spr_spawn,     spr_boom_a,
+    spr_boom_b, spr_boom_c,   spr_shot_h,   spr_shot_v,    spr_shot_rise, spr_shot_fall,
 };
 
 static int preshifted; /* sprites done */
@@ -147,10 +146,8 @@ static void fill_span(uint8_t* screen, int x0, int x1, int y, int colour) {
     const int to = g == x1 >> 4 ? x1 & 15 : 15;
     const uint16_t bits = (uint16_t)((0xFFFFu >> from) & (0xFFFFu << (15 - to)));
     for (int k = 0; k < 4; ++k) {
-      if (colour & (1 << k))
-        p[k] |= bits;
-      else
-        p[k] &= (uint16_t)~bits;
+      if (colour & (1 << k)) p[k] |= bits;
+      else p[k] &= (uint16_t)~bits;
     }
   }
 }

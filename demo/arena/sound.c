@@ -7,7 +7,7 @@
 #define YM_SELECT 0xFF8800
 #define YM_DATA 0xFF8802
 
-static volatile uint8_t song_request;  /* SONG_* + 1 when a change waits */
+static volatile uint8_t song_request; /* SONG_* + 1 when a change waits */
 static volatile uint8_t sfx_request;
 static volatile uint8_t muted;
 
@@ -113,8 +113,7 @@ static int effect_frame(int* mixer_c) {
       noise = 1;
       vol = 15 - t / 3;
       break;
-    default:
-      break;
+    default: break;
   }
   if (vol <= 0) {
     sfx = 0;

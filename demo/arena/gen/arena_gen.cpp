@@ -151,7 +151,8 @@ void ReadArt(const Source& src, Output& out) {
         for (int x = 0; x < 16; ++x) {
           if (row[size_t(x)] == '.') continue;
           const int colour = ColourIndex(row[size_t(x)]);
-          if (colour < 0) Fail(src, head_line + 1 + r, "unknown colour '" + row.substr(size_t(x), 1) + "'");
+          if (colour < 0)
+            Fail(src, head_line + 1 + r, "unknown colour '" + row.substr(size_t(x), 1) + "'");
           const unsigned bit = 0x8000u >> x;
           mask |= bit;
           for (int p = 0; p < 4; ++p) {
@@ -163,7 +164,8 @@ void ReadArt(const Source& src, Output& out) {
       out.Words("short", "spr_" + w[1], values);
     } else if (w[0] == "glyph" && w.size() == 2) {
       const int c = w[1] == "space" ? ' ' : (w[1].size() == 1 ? w[1][0] : -1);
-      if (c < 32 || c > 127) Fail(src, head_line, "a glyph is one printable character or \"space\"");
+      if (c < 32 || c > 127)
+        Fail(src, head_line, "a glyph is one printable character or \"space\"");
       if (rows.size() != 8) Fail(src, head_line, "a glyph has 8 rows");
       for (size_t r = 0; r < 8; ++r) {
         if (rows[r].size() != 8) Fail(src, head_line + 1 + r, "a glyph row is 8 characters");
