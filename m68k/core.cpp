@@ -18,7 +18,6 @@ namespace {
 
 bool g_table_built = false;
 bool g_bound[65536];
-bool g_trace_cancelled = false;  // set by group-1 exceptions
 bool g_in_group0 = false;        // building an address-error frame
 
 uint8_t NoRead8(uint32_t) { return 0xFF; }
@@ -31,10 +30,10 @@ void NoWrite32(uint32_t, uint32_t) {}
 // Every slot nobody bound: Line-A, Line-F or an illegal pattern.
 void Unassigned(uint32_t op) {
     if ((op >> 12) == 0xA) {
-        g_trace_cancelled = true;
+        cpu.trace_cancelled = 1;
         Exception(10, cpu.ppc, 34);
     } else if ((op >> 12) == 0xF) {
-        g_trace_cancelled = true;
+        cpu.trace_cancelled = 1;
         Exception(11, cpu.ppc, 34);
     } else {
         IllegalInstruction(op);
@@ -126,11 +125,11 @@ bool SlowStep() {
     cpu.ae_code = -2;
     if (cpu.pc & 1) AddressError(cpu.pc, kFaultRead, true);
     const uint32_t op = Fetch16();
+    // An exception taken without T (on the fast path, say) left the flag
+    // set; it speaks only for the instruction that raised it.
+    cpu.trace_cancelled = 0;
     bus.table[op](op);
-    if (trace) {
-        if (!g_trace_cancelled) cpu.trace_pending = 1;
-        g_trace_cancelled = false;
-    }
+    if (trace && !cpu.trace_cancelled) cpu.trace_pending = 1;
     UpdateAttention();
     return SliceOver();
 }
@@ -301,7 +300,7 @@ void Exception(int vector, uint32_t pc, int cycles) {
 }
 
 void PrivilegeViolation() {
-    g_trace_cancelled = true;
+    cpu.trace_cancelled = 1;
     Exception(8, cpu.ppc, 34);
 }
 
@@ -315,7 +314,7 @@ void IllegalInstruction(uint32_t op) {
             return;
         }
     }
-    g_trace_cancelled = true;
+    cpu.trace_cancelled = 1;
     Exception(4, cpu.ppc, 34);
 }
 
@@ -389,7 +388,7 @@ int Execute(int cycles) {
             RunLoop();
             break;
         } catch (AddressErrorSignal&) {
-            g_trace_cancelled = false;
+            cpu.trace_cancelled = 0;
         }
         if (!cpu.halted) {
             try {

@@ -48,6 +48,10 @@ struct CpuState {
     int32_t limit = 0;          // the fast loop runs while cycles < limit (0: slow path due)
     int32_t attention = 0;      // something besides plain execution is due
     int32_t trace_pending = 0;  // trace exception due before the next instruction
+    // Set by an exception that takes the place of the trace of the
+    // instruction that raised it (illegal opcode, Line-A/F, privilege
+    // violation); cleared as each instruction starts.
+    int32_t trace_cancelled = 0;
     int32_t in_execute = 0;
     // Address of the instruction being executed (not beside `pc`: the two
     // stores of every instruction stay two plain stores).

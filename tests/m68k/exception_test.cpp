@@ -362,5 +362,30 @@ TEST_F(ExceptionTest, TraceStartsAfterTheInstructionThatSetsT) {
   EXPECT_TRUE(HookSaw(kStart + 4));
 }
 
+// An exception that cancels the trace of its own instruction (here an
+// illegal opcode taken through vector 4 while T is clear) must not cancel
+// the trace of a later traced instruction: with T set, each of the two NOPs
+// and the move that clears T is traced, whether or not an illegal opcode
+// ran before.
+TEST_F(ExceptionTest, TraceCountsTheSameAfterAnUntracedIllegalOpcode) {
+  constexpr uint32_t kIllegalHandler = 0x3000;
+  constexpr uint32_t kTraceHandler = 0x3010;
+  for (bool with_illegal : {false, true}) {
+    SCOPED_TRACE(with_illegal ? "illegal opcode first" : "no illegal opcode");
+    Bind();
+    Poke32(4 * 4, kIllegalHandler);
+    Poke32(9 * 4, kTraceHandler);
+    Code(kIllegalHandler, {0x54AF, 0x0002, 0x4E73});  // addq.l #2, 2(sp); rte
+    Code(kTraceHandler, {0x5287, 0x4E73});            // addq.l #1, d7; rte
+    const uint16_t first = with_illegal ? 0x4AFC : kNop;
+    // ...; move.w #$A700, sr; nop; nop; move.w #$2700, sr; stop #$2700
+    Code(kStart, {first, 0x46FC, 0xA700, kNop, kNop, 0x46FC, 0x2700, 0x4E72, 0x2700});
+    SetReg(m68k::kRegD0 + 7, 0);
+    Execute(2000);
+    EXPECT_EQ(GetReg(m68k::kRegD0 + 7), 3u);
+    EXPECT_EQ(Pc(), kStart + 18) << "stopped after the STOP";
+  }
+}
+
 }  // namespace
 }  // namespace m68ktest
