@@ -59,6 +59,7 @@ int RunLauncherLoop(session::AppContext& context) {
                           [&context] { present::ToggleCrt(context.crt); }};
   launcher::Launcher title(canvas, std::move(crt),
                            [&] { return scripted ? scripted_ms : input::SdlTicks(); });
+  title.SetDemo(context.demo);
   title.Reset(0);
 
   for (;;) {

@@ -49,7 +49,14 @@ const std::array<Card, 2>& Cards() {
         "RB AT THE TITLE      analog aim on / off",
         "BACK                 pause    (Y: the tentacle)",
         "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks", "",
-        "Keyboard: WASD + Space, cursors + Enter, P pause"}},
+        "Keyboard: WASD + Space, cursors + Enter, P pause"},
+       "GLINT ARENA",
+       {"GLINT ARENA  -  THE DEMO DISK", "", "Our own twin-stick game, standing in for Quorvex.",
+        "Seekers chase the ship, bouncers cross the arena.", "", "LEFT STICK / D-PAD   move",
+        "RIGHT STICK          fire in its direction", "A AT THE TITLE       start a game",
+        "BACK                 pause", "B ON THE PAUSE SCREEN  quit to the title",
+        "B TWICE AT THE TITLE   back to the disks", "",
+        "Put your game disk in the game folder to play it."}},
       {"SUPER SKELVANE",
        "VELKSPAR.PRG",
        {0.6f, 0.1f, 0.1f, 1},
@@ -62,9 +69,25 @@ const std::array<Card, 2>& Cards() {
         "B ON THE PAUSE SCREEN  quit to the title",
         "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
         "B TWICE AT THE TITLE   back to the disks", "",
-        "The mouse works too: the original controls."}},
+        "The mouse works too: the original controls."},
+       "FADING SPARKS",
+       {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
+        "Click the sparks before they fade: the brighter", "they still are, the more they score.",
+        "", "LEFT STICK / D-PAD   move the pointer", "RT OR A              click",
+        "A AT THE TITLE       start a game", "BACK                 pause",
+        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks", "",
+        "The mouse works too."}},
   }};
   return cards;
+}
+
+std::string DemoLine(int card) {
+  return std::string("DEMO: ") + Cards()[card == 0 ? 0 : 1].demo_title;
+}
+
+const std::vector<std::string>& Launcher::HelpLines(int card) const {
+  const Card& c = Cards()[card == 0 ? 0 : 1];
+  return demo_ ? c.demo_help : c.help;
 }
 
 double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns) {
@@ -248,13 +271,20 @@ void Launcher::Render() {
         anchor.x, anchor.y, (chosen ? 1.5f : 1.2f) * g_scale,
         Cards()[static_cast<size_t>(card)].title,
         chosen ? present::Color{255, 255, 255, 255} : present::Color{90, 90, 100, 255}));
+    // Amber, one text line below the chosen title's size, so it reads as a
+    // label on the disk rather than a second title.
+    if (demo_) {
+      DrawText(CenteredText(
+          anchor.x, anchor.y + 14 * g_scale, g_scale, DemoLine(card),
+          chosen ? present::Color{255, 176, 48, 255} : present::Color{120, 84, 24, 255}));
+    }
   }
   DrawText(CenteredText(fw / 2, 0.06f * fh, g_scale, kPublisherLine, {120, 120, 135, 255}));
   DrawText(CenteredText(fw / 2, 0.92f * fh, 0.9f * g_scale, PromptText(), {150, 150, 165, 255}));
 
   if (state_.help_open) {
     const Card& card = Cards()[static_cast<size_t>(state_.selected)];
-    HelpLayout help = LayoutHelp(card.help, w, h);
+    HelpLayout help = LayoutHelp(HelpLines(state_.selected), w, h);
     canvas_.FillRect(help.box, {0, 0, 0, 225});
     canvas_.OutlineRect(help.box, ToColor(card.accent));
     for (const TextLine& line : help.lines) DrawText(line);

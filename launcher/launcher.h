@@ -33,6 +33,10 @@ struct Card {
   Rgba body;                      // the disk's colour
   Rgba accent;                    // the help box's outline
   std::vector<std::string> help;  // first line the header; "" a blank line
+  // On the demo disk: the demo's own game under this card's program name,
+  // with its title and help page.
+  const char* demo_title;
+  std::vector<std::string> demo_help;
 };
 
 // Card 0: the main game, card 1: the second game.
@@ -85,6 +89,8 @@ inline constexpr const char* kPromptCrtOff =
 inline constexpr const char* kPromptPlain =
     "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    B QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
+// The line under each card's title while the demo disk is in use.
+std::string DemoLine(int card);
 
 class Launcher {
  public:
@@ -102,6 +108,13 @@ class Launcher {
   int Update(const PadState* pad, double dt);
   // The whole frame; the caller presents it.
   void Render();
+
+  // The demo disk is in use: each card gets its DEMO line and the help
+  // pages describe the demo's games.
+  void SetDemo(bool demo) { demo_ = demo; }
+  bool Demo() const { return demo_; }
+  // The help page of `card` as it is shown.
+  const std::vector<std::string>& HelpLines(int card) const;
 
   int SelectedCard() const { return state_.selected; }
   const LauncherState& State() const { return state_; }
@@ -122,6 +135,7 @@ class Launcher {
   std::function<uint64_t()> now_ms_;
   std::array<present::TextureId, 2> labels_ = {0, 0};
   LauncherState state_;
+  bool demo_ = false;
 };
 
 }  // namespace launcher

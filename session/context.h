@@ -25,6 +25,7 @@ struct AppContext {
   std::filesystem::path user_dir;     // log, settings.txt, saved files
   std::string disk_path;              // the disk image in use
   DiskFiles disk_files;               // the game disk's files; sessions copy it
+  bool demo = false;                  // the demo disk is in use: the launcher says so
   SDL_Window* window = nullptr;       // null in windowless runs
   present::Canvas* canvas = nullptr;  // null windowless or when no presenter could be made
   // What full screen means for this window: SDL_WINDOW_FULLSCREEN in the

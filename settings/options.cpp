@@ -168,6 +168,8 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.match_refresh = v != "desktop";
   } else if (arg == "--headless") {
     o.headless = true;
+  } else if (arg == "--demo") {
+    o.demo = true;
   } else if (arg == "--help" || arg == "-h") {
     o.show_help = true;
   } else if (arg == "--version") {
@@ -190,6 +192,7 @@ const char* UsageText() {
          "  --window               start in a window\n"
          "  --refresh=desktop      full screen at the desktop's refresh rate\n"
          "  --aspect=square        square pixels instead of the monitor's 200:217\n"
+         "  --demo                 play the demo disk that comes with the program\n"
          "  --program=NAME         run this program from the disk, without the launcher\n"
          "  --aim=8|analog         eight-direction or analog aiming\n"
          "  --cpu=N                CPU speed multiplier while playing (default 8)\n"

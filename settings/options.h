@@ -58,6 +58,7 @@ struct RunOptions {
   int32_t dump_frame = -1;  // --dump=N:PATH
   std::string dump_path;
   std::string profile_path;
+  bool demo = false;          // --demo: play the demo disk beside the program
   bool show_help = false;     // --help or -h: print the usage and stop
   bool show_version = false;  // --version: print the name and version and stop
 };

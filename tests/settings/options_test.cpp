@@ -254,6 +254,7 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--window",
       "--refresh=desktop",
       "--aspect=square",
+      "--demo",
       "--program=NAME",
       "--aim=8|analog",
       "--cpu=N",

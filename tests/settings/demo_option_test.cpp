@@ -1,0 +1,49 @@
+// --demo: the flag itself, the forms that are not it, and its line in --help.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/options.h"
+
+namespace {
+
+RunOptions ParseArgs(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"quorvex"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(DemoOption, OnlyTheExactFlagTurnsItOn) {
+  struct Case {
+    std::vector<std::string> args;
+    bool demo;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"--demo"}, true},
+      {{"--headless", "--demo", "--frames=10"}, true},
+      {{"--demo=1"}, false},
+      {{"--Demo"}, false},
+      {{"-demo"}, false},
+      {{"--demos"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+    EXPECT_EQ(ParseArgs(c.args).demo, c.demo);
+  }
+}
+
+TEST(DemoOption, LeavesTheOtherFieldsAlone) {
+  RunOptions o = ParseArgs({"--demo"});
+  EXPECT_TRUE(o.disk_path.empty());
+  EXPECT_FALSE(o.program_given);
+  EXPECT_EQ(o.program, "QVRX1MEG.PRG");
+  EXPECT_FALSE(o.headless);
+}
+
+TEST(DemoOption, ListedInTheUsage) {
+  EXPECT_NE(std::string(UsageText()).find("\n  --demo "), std::string::npos);
+}
+
+}  // namespace
