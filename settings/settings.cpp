@@ -33,6 +33,8 @@ struct Store {
   std::map<std::string, double> values;
   std::string path;
   FileStamp stamp;
+  // A read-only file is reported once, not at every save.
+  bool read_only_reported = false;
 };
 
 Store store;
@@ -97,7 +99,13 @@ void SaveSettings() {
     text += name;
     text += line;
   }
-  if (WriteFileReplacing(store.path, text.data(), text.size())) store.stamp = StampOf(store.path);
+  const WriteResult result = ReplaceFile(store.path, text.data(), text.size());
+  if (result.written) {
+    store.stamp = StampOf(store.path);
+  } else if (result.read_only && !store.read_only_reported) {
+    store.read_only_reported = true;
+    Log("settings not saved: %s is read-only", store.path.c_str());
+  }
 }
 
 bool RereadSettingsIfChanged() {

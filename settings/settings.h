@@ -14,8 +14,11 @@ double GetSetting(const std::string& name, double default_value);
 void SetSetting(const std::string& name, double value);
 void EraseSetting(const std::string& name);
 
-// Writes the whole file (a temporary file beside it, renamed over it). Does
-// nothing before LoadSettings; failures are silent.
+// Writes the whole file (a temporary file beside it, renamed over it; a
+// symbolic link is written through to its target). Does nothing before
+// LoadSettings. Failures are silent, except that a file the player made
+// read-only is left alone and logged once ("settings not saved: %s is
+// read-only").
 void SaveSettings();
 
 // True when the file changed on disk since it was last read or written and

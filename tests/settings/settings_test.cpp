@@ -1,12 +1,19 @@
 // The settings store and settings.txt.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/file_write.h"
 #include "base/log.h"
 #include "settings/settings.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -188,6 +195,192 @@ TEST(WriteFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(std::filesystem::status(folder / "file").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
+}
+
+// What a player may have set up where a file is saved, and what a save does
+// with it: a file made read-only stays as it is; links are written through,
+// so the link stays and its target gets the bytes.
+TEST(ReplaceFile, ReadOnlyFilesAndLinks) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> arrange;
+    const char* write;  // the path written, in the case's folder
+    const char* lands;  // where the bytes go (or what stays as it was)
+    bool written;
+    bool read_only;
+    std::vector<const char*> links;  // still links afterwards, pointing where they did
+  };
+  const auto file = [](const fs::path& path, fs::perms mode) {
+    fs::create_directories(path.parent_path());
+    WriteTextFile(path.string(), "old");
+    fs::permissions(path, mode);
+  };
+  const fs::perms plain = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  const fs::perms read_only =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const Case cases[] = {
+      {"a plain file", [&](const fs::path& d) { file(d / "f", plain); }, "f", "f", true, false, {}},
+      {"a file with no write bit",
+       [&](const fs::path& d) { file(d / "f", read_only); },
+       "f",
+       "f",
+       false,
+       true,
+       {}},
+      {"a file only its owner may not write",
+       [&](const fs::path& d) {
+         file(d / "f", fs::perms::owner_read | fs::perms::group_all | fs::perms::others_all);
+       },
+       "f",
+       "f",
+       geteuid() == 0,
+       geteuid() != 0,
+       {}},
+      {"a link to a file beside it",
+       [&](const fs::path& d) {
+         file(d / "f", plain);
+         fs::create_symlink("f", d / "l");
+       },
+       "l",
+       "f",
+       true,
+       false,
+       {"l"}},
+      {"a link to a file in another folder, through a second link",
+       [&](const fs::path& d) {
+         file(d / "real" / "f", plain);
+         fs::create_symlink(d / "real" / "f", d / "real" / "inner");
+         fs::create_symlink("real/inner", d / "l");
+       },
+       "l",
+       "real/f",
+       true,
+       false,
+       {"l", "real/inner"}},
+      {"a link to a file not yet there",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "real");
+         fs::create_symlink("real/f", d / "l");
+       },
+       "l",
+       "real/f",
+       true,
+       false,
+       {"l"}},
+      {"a link to a read-only file",
+       [&](const fs::path& d) {
+         file(d / "f", read_only);
+         fs::create_symlink("f", d / "l");
+       },
+       "l",
+       "f",
+       false,
+       true,
+       {"l"}},
+      {"a link into a missing folder",
+       [&](const fs::path& d) { fs::create_symlink("missing/f", d / "l"); },
+       "l",
+       "missing/f",
+       false,
+       false,
+       {"l"}},
+      {"two links pointing at each other",
+       [&](const fs::path& d) {
+         fs::create_symlink("b", d / "a");
+         fs::create_symlink("a", d / "b");
+       },
+       "a",
+       "b",
+       false,
+       false,
+       {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    c.arrange(folder.path);
+    const fs::path lands = folder.path / c.lands;
+    std::vector<fs::path> link_targets;
+    for (const char* link : c.links) link_targets.push_back(fs::read_symlink(folder.path / link));
+    const bool existed = fs::exists(fs::symlink_status(lands)) && !fs::is_symlink(lands);
+    struct stat before = {};
+    if (existed) {
+      ASSERT_EQ(stat(lands.c_str(), &before), 0);
+    }
+    std::vector<fs::path> entries_before;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+      entries_before.push_back(entry.path());
+
+    const WriteResult result = ReplaceFile(folder / c.write, "new", 3);
+    EXPECT_EQ(result.written, c.written) << result.reason;
+    EXPECT_EQ(result.read_only, c.read_only);
+    EXPECT_EQ(result.reason.empty(), c.written) << result.reason;
+    for (size_t i = 0; i < c.links.size(); ++i) {
+      EXPECT_TRUE(fs::is_symlink(folder.path / c.links[i])) << c.links[i];
+      EXPECT_EQ(fs::read_symlink(folder.path / c.links[i]), link_targets[i]) << c.links[i];
+    }
+    if (c.written) {
+      EXPECT_FALSE(fs::is_symlink(lands));
+      EXPECT_EQ(ReadTextFile(lands.string()), "new");
+      struct stat after = {};
+      ASSERT_EQ(stat(lands.c_str(), &after), 0);
+      if (existed) {
+        // Renamed over the old file, not rewritten in place; its mode kept.
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+      }
+    } else if (existed) {
+      struct stat after = {};
+      ASSERT_EQ(stat(lands.c_str(), &after), 0);
+      EXPECT_EQ(ReadTextFile(lands.string()), "old");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    // No temporary file left behind, and nothing else made.
+    std::vector<fs::path> entries_after;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+      entries_after.push_back(entry.path());
+    if (c.written && !existed) entries_before.push_back(lands);
+    std::sort(entries_before.begin(), entries_before.end());
+    std::sort(entries_after.begin(), entries_after.end());
+    EXPECT_EQ(entries_after, entries_before);
+  }
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsLeftAloneAndReportedOnce) {
+  LogCapture log;
+  WriteTextFile(path, kHeader + "crt=0\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  LoadSettings(path);
+  SetSetting("crt", 1);
+  SaveSettings();
+  SetSetting("analog_aim", 1);
+  SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "crt=0\n");
+  EXPECT_EQ(log.Count("settings not saved: " + path + " is read-only"), 1);
+  EXPECT_FALSE(RereadSettingsIfChanged());
+  EXPECT_EQ(GetSetting("crt", -1), 1);  // the values still work for the run
+}
+
+TEST_F(SettingsTest, LinkedFileIsWrittenThroughToItsTarget) {
+  const std::string target = folder / "elsewhere.txt";
+  WriteTextFile(target, kHeader + "crt=0\n");
+  std::filesystem::create_symlink("elsewhere.txt", path);
+  LoadSettings(path);
+  EXPECT_EQ(GetSetting("crt", -1), 0);
+  SetSetting("crt", 1);
+  SaveSettings();
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(std::filesystem::read_symlink(path), "elsewhere.txt");
+  EXPECT_EQ(ReadTextFile(target), kHeader + "crt=1\n");
+  EXPECT_FALSE(RereadSettingsIfChanged());
+  // An edit of the target is an edit of the settings.
+  WriteTextFile(target, kHeader + "crt=0\nx=22\n");
+  EXPECT_TRUE(RereadSettingsIfChanged());
+  EXPECT_EQ(GetSetting("x", -1), 22);
 }
 
 }  // namespace
