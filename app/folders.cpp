@@ -2,8 +2,16 @@
 #include "app/folders.h"
 
 #include <SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <utility>
+
+#include "game/main_adaptations.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +39,41 @@ fs::path ResolveUserFolder(const RunOptions& options, const fs::path& program_fo
   return program_folder / "userdata";
 }
 
-void CreateUserFolder(const fs::path& folder) {
+std::string CreateUserFolder(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
+  if (error) return error.message();
+  std::string probe = (folder / ".write-probe-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return {};
+}
+
+UserFolder PrepareUserFolder(const RunOptions& options, const fs::path& program_folder,
+                             const fs::path& platform_folder) {
+  UserFolder result;
+  result.path = ResolveUserFolder(options, program_folder);
+  std::string reason = CreateUserFolder(result.path);
+  if (reason.empty()) return result;
+  const std::string warning = "user folder " + result.path.string() + " not writable: " + reason +
+                              "; settings and saved games will not be kept";
+  if (!options.user_dir.empty() || platform_folder.empty()) {
+    result.warning = warning;
+    return result;
+  }
+  const std::string fallback_reason = CreateUserFolder(platform_folder);
+  if (!fallback_reason.empty()) {
+    result.log_lines.push_back("user folder " + platform_folder.string() +
+                               " not writable either: " + fallback_reason);
+    result.warning = warning;
+    return result;
+  }
+  result.log_lines.push_back("user folder " + result.path.string() + " not writable (" + reason +
+                             "): using " + platform_folder.string());
+  result.path = platform_folder;
+  return result;
 }
 
 std::vector<fs::path> DiskSearchFolders(const fs::path& program_folder) {
@@ -58,21 +98,44 @@ bool IsDiskImageName(const fs::path& name) {
   return extension == ".st" || extension == ".msa";
 }
 
-std::string FindGameDisk(const fs::path& program_folder) {
+std::vector<std::string> ListDiskImages(const fs::path& program_folder) {
+  std::vector<std::string> images;
   for (const fs::path& folder : DiskSearchFolders(program_folder)) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) continue;
-    // The listing order of a folder is up to the file system; take the
-    // first match by name (byte-wise) so the choice is the same on every run.
-    std::string best;
+    std::vector<std::string> in_folder;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-      std::string path = it->path().string();
-      if (IsDiskImageName(it->path().filename()) && (best.empty() || path < best)) best = path;
+      if (IsDiskImageName(it->path().filename())) in_folder.push_back(it->path().string());
     }
-    if (!best.empty()) return best;
+    std::sort(in_folder.begin(), in_folder.end());
+    images.insert(images.end(), in_folder.begin(), in_folder.end());
   }
-  return {};
+  return images;
+}
+
+DiskChoice ChooseGameDisk(const std::vector<std::string>& images) {
+  DiskChoice first;
+  std::vector<DiskChoice::Skipped> skipped;
+  for (const std::string& path : images) {
+    DiskChoice candidate;
+    candidate.path = path;
+    candidate.files = ReadDiskFiles(ReadDiskImage(path, candidate.error));
+    candidate.is_game = candidate.files.count(game::kMainProgram) != 0;
+    if (candidate.is_game) {
+      candidate.skipped = std::move(skipped);
+      return candidate;
+    }
+    std::string reason = std::string(game::kMainProgram) + " not found";
+    if (!candidate.error.empty()) reason += " (" + candidate.error + ")";
+    skipped.push_back({path, reason});
+    if (first.path.empty()) first = std::move(candidate);
+  }
+  return first;
+}
+
+DiskChoice FindGameDisk(const fs::path& program_folder) {
+  return ChooseGameDisk(ListDiskImages(program_folder));
 }
 
 std::string WrongDiskText(const std::string& disk_path, const std::string& reader_error) {
@@ -83,4 +146,8 @@ std::string WrongDiskText(const std::string& disk_path, const std::string& reade
 
 bool ShowErrorBox(const std::string& text) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvex", text.c_str(), nullptr) == 0;
+}
+
+bool ShowWarningBox(const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quorvex", text.c_str(), nullptr) == 0;
 }

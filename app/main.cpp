@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/app_loop.h"
 #include "app/folders.h"
+#include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
 #include "disk/disk_image.h"
@@ -31,17 +33,20 @@ void Refuse(const RunOptions& options, const std::string& text, bool logged) {
 // stop (the refusal has been shown).
 bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
   const RunOptions& options = context.options;
-  context.disk_path = options.disk_path.empty() ? FindGameDisk(program_folder) : options.disk_path;
-  if (context.disk_path.empty()) {
+  DiskChoice disk = options.disk_path.empty() ? FindGameDisk(program_folder)
+                                              : ChooseGameDisk({options.disk_path});
+  if (disk.path.empty()) {
     Refuse(options, kDiskNotFoundText, false);
     return false;
   }
-  std::string error;
-  std::vector<uint8_t> image = ReadDiskImage(context.disk_path, error);
-  context.disk_files = ReadDiskFiles(image);
+  for (const DiskChoice::Skipped& skipped : disk.skipped) {
+    Log("disk %s skipped: %s", skipped.path.c_str(), skipped.reason.c_str());
+  }
+  context.disk_path = disk.path;
+  context.disk_files = std::move(disk.files);
   Log("disk %s: %zu files", context.disk_path.c_str(), context.disk_files.size());
-  if (context.disk_files.count("QVRX1MEG.PRG") == 0) {
-    std::string text = WrongDiskText(context.disk_path, error);
+  if (!disk.is_game) {
+    std::string text = WrongDiskText(context.disk_path, disk.error);
     Log("%s", text.c_str());
     Refuse(options, text, true);
     return false;
@@ -82,12 +87,19 @@ int main(int argc, char** argv) {
   session::AppContext context(options);
 
   const std::filesystem::path program_folder = ProgramFolder();
-  context.user_dir = ResolveUserFolder(options, program_folder);
-  CreateUserFolder(context.user_dir);
+  UserFolder user = PrepareUserFolder(options, program_folder, PlatformUserDataFolder());
+  context.user_dir = user.path;
 
   OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
                                    : options.log_path);
   InstallCrashReport();
+  for (const std::string& line : user.log_lines) Log("%s", line.c_str());
+  if (!user.warning.empty()) {
+    // Standard error has it through the log; a player who started the
+    // program from a desktop sees none of that, so the box too.
+    Log("%s", user.warning.c_str());
+    if (!options.headless) ShowWarningBox(user.warning);
+  }
 
   if (!LoadGameDisk(context, program_folder)) return 1;
   LoadStartupSettings(context);

@@ -1,10 +1,15 @@
 // The user folder and the disk image search.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/folders.h"
+#include "app/platform_folders.h"
+#include "disk/disk_image.h"
 #include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
@@ -36,35 +41,146 @@ TEST(FindGameDisk, SearchOrder) {
   TempFolder root;
   fs::path program = root.path / "a" / "b";
   fs::create_directories(program);
-  EXPECT_EQ(FindGameDisk(program), "");
+  EXPECT_EQ(FindGameDisk(program).path, "");
 
   Touch(root.path / "Private" / "z.msa");
-  EXPECT_EQ(FindGameDisk(program), (root.path / "Private" / "z.msa").string());
+  EXPECT_EQ(FindGameDisk(program).path, (root.path / "Private" / "z.msa").string());
   Touch(root.path / "a" / "Private" / "y.st");
-  EXPECT_EQ(FindGameDisk(program), (root.path / "a" / "Private" / "y.st").string());
+  EXPECT_EQ(FindGameDisk(program).path, (root.path / "a" / "Private" / "y.st").string());
   Touch(program / "Private" / "x.MSA");
-  EXPECT_EQ(FindGameDisk(program), (program / "Private" / "x.MSA").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "Private" / "x.MSA").string());
   Touch(program / "readme.txt");
   Touch(program / "disk.st");
-  EXPECT_EQ(FindGameDisk(program), (program / "disk.st").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "disk.st").string());
   Touch(program / "game" / "notes.stx");
-  EXPECT_EQ(FindGameDisk(program), (program / "disk.st").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "disk.st").string());
   Touch(program / "game" / "disk.msa");
-  EXPECT_EQ(FindGameDisk(program), (program / "game" / "disk.msa").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "disk.msa").string());
   // Within one folder the first by name wins, whatever the listing order.
   Touch(program / "game" / "b.st");
   Touch(program / "game" / "C.msa");
-  EXPECT_EQ(FindGameDisk(program), (program / "game" / "C.msa").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "C.msa").string());
   // Only the name counts: a folder called like an image is taken too.
   fs::create_directories(program / "game" / "A old.st");
-  EXPECT_EQ(FindGameDisk(program), (program / "game" / "A old.st").string());
+  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "A old.st").string());
 }
 
 TEST(FindGameDisk, AFileNamedGameIsNoFolder) {
   TempFolder root;
   Touch(root.path / "game");
   Touch(root.path / "disk.msa");
-  EXPECT_EQ(FindGameDisk(root.path), (root.path / "disk.msa").string());
+  EXPECT_EQ(FindGameDisk(root.path).path, (root.path / "disk.msa").string());
+}
+
+// A FAT12 image holding files of the given names, raw or MSA by extension.
+void MakeImage(const fs::path& path, const std::vector<std::string>& names) {
+  std::vector<DiskEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, {'p', 'r', 'g'}, 0});
+  std::string error;
+  std::vector<uint8_t> image = MakeFat12Image(entries, DiskGeometry(), error);
+  ASSERT_FALSE(image.empty()) << error;
+  if (path.extension() == ".msa") image = EncodeMsa(image, DiskGeometry());
+  fs::create_directories(path.parent_path());
+  WriteTextFile(path.string(), std::string(image.begin(), image.end()));
+}
+
+// The first image that holds the main program wins; those before it are
+// passed over with a reason. When none holds it, the first is the one
+// start-up refuses.
+TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
+  struct Image {
+    const char* path;                // relative to the case's folder; the program lives in bin/
+    std::vector<std::string> files;  // empty: a blank disk
+  };
+  const std::string lost = "QVRX1MEG.PRG not found";
+  struct Case {
+    const char* what;
+    std::vector<Image> images;
+    std::vector<const char*> junk;  // not disks at all, though named like one
+    const char* chosen;             // "" for none
+    bool is_game;
+    size_t files;
+    std::vector<std::pair<const char*, std::string>> skipped;
+  };
+  const Case cases[] = {
+      {"a blank disk named before the game disk",
+       {{"bin/game/A-blank.st", {}}, {"bin/game/B-game.st", {"QVRX1MEG.PRG", "DATA.DAT"}}},
+       {},
+       "bin/game/B-game.st",
+       true,
+       2,
+       {{"bin/game/A-blank.st", lost}}},
+      {"the game disk named first",
+       {{"bin/game/A-game.msa", {"QVRX1MEG.PRG"}}, {"bin/game/B-blank.st", {}}},
+       {},
+       "bin/game/A-game.msa",
+       true,
+       1,
+       {}},
+      {"another game's disk in game/, the game disk beside the program",
+       {{"bin/game/other.msa", {"VELKSPAR.PRG", "qvrx1meg.prg"}},
+        {"bin/disk.st", {"QVRX1MEG.PRG"}}},
+       {},
+       "bin/disk.st",
+       true,
+       1,
+       {{"bin/game/other.msa", lost}}},
+      {"unreadable files before the game disk in a Private folder higher up",
+       {{"Private/game.msa", {"QVRX1MEG.PRG", "A", "B"}}},
+       {"bin/game/a.st", "bin/game/b old.st/"},
+       "Private/game.msa",
+       true,
+       3,
+       {{"bin/game/a.st", lost + " (can't read @/bin/game/a.st)"},
+        {"bin/game/b old.st", lost + " (can't read @/bin/game/b old.st)"}}},
+      {"no game disk anywhere: the first is refused",
+       {{"bin/game/B.st", {"OTHER.PRG"}}, {"bin/game/A.msa", {}}, {"bin/0.st", {}}},
+       {},
+       "bin/game/A.msa",
+       false,
+       0,
+       {}},
+      {"nothing readable: the first is refused with the reader's reason",
+       {},
+       {"bin/z.st", "bin/y.MSA"},
+       "bin/y.MSA",
+       false,
+       0,
+       {}},
+      {"no image at all", {}, {"bin/game/readme.txt"}, "", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder root;
+    const auto here = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, root.path.string());
+      return text;
+    };
+    fs::create_directories(root.path / "bin");
+    for (const Image& image : c.images) MakeImage(root.path / image.path, image.files);
+    for (const char* junk : c.junk) {
+      const std::string name = junk;
+      if (name.back() == '/') {
+        fs::create_directories(root.path / name);
+      } else {
+        Touch(root.path / name);
+      }
+    }
+    const DiskChoice choice = FindGameDisk(root.path / "bin");
+    EXPECT_EQ(choice.path, c.chosen[0] ? (root.path / c.chosen).string() : "");
+    EXPECT_EQ(choice.is_game, c.is_game);
+    EXPECT_EQ(choice.files.size(), c.files);
+    // The reader's reason comes along for a chosen file that is no disk.
+    bool chosen_is_junk = false;
+    for (const char* junk : c.junk) chosen_is_junk |= std::string(junk) == c.chosen;
+    EXPECT_EQ(choice.error, chosen_is_junk ? "can't read " + choice.path : "");
+    std::vector<std::pair<std::string, std::string>> skipped, expected;
+    for (const DiskChoice::Skipped& s : choice.skipped) skipped.push_back({s.path, s.reason});
+    for (const auto& [path, reason] : c.skipped)
+      expected.push_back({(root.path / path).string(), here(reason)});
+    EXPECT_EQ(skipped, expected);
+  }
 }
 
 TEST(UserFolder, GivenOrBesideTheProgram) {
@@ -80,6 +196,132 @@ TEST(UserFolder, GivenOrBesideTheProgram) {
   Touch(root.path / "file");
   CreateUserFolder(root.path / "file" / "sub");  // cannot be made: ignored
   EXPECT_FALSE(fs::exists(root.path / "file" / "sub"));
+}
+
+// Whether a folder can be used is found out by creating a file in it, which
+// is then removed again.
+TEST(UserFolder, CreatedAndTriedOut) {
+  TempFolder root;
+  Touch(root.path / "file");
+  fs::create_directories(root.path / "locked");
+  fs::permissions(root.path / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+  // The superuser may write into a folder without write bits.
+  const std::string locked = geteuid() == 0 ? "" : std::strerror(EACCES);
+  const std::pair<fs::path, std::string> cases[] = {
+      {root.path / "new" / "deeper", ""},
+      {root.path / "new" / "deeper", ""},
+      {root.path / "file", std::strerror(ENOTDIR)},
+      {root.path / "file" / "sub", std::strerror(ENOTDIR)},
+      {root.path / "locked", locked},
+  };
+  for (const auto& [folder, reason] : cases) {
+    SCOPED_TRACE(folder.string());
+    EXPECT_EQ(CreateUserFolder(folder), reason);
+    if (reason.empty()) {
+      EXPECT_TRUE(fs::is_directory(folder));
+      EXPECT_TRUE(fs::is_empty(folder));  // the trial file is gone
+    }
+  }
+}
+
+// The default folder beside the program gives way to the platform's
+// per-user folder when it cannot be written; a folder the player named
+// never does.
+TEST(UserFolder, PreparedWithItsFallback) {
+  struct Case {
+    const char* what;
+    const char* user_dir;  // --userdata=, relative to the case's folder
+    bool default_blocked;  // "userdata" beside the program is a plain file
+    const char* platform;  // the per-user folder, relative; "" for none
+    const char* chosen;    // the folder start-up settles on
+    std::vector<std::string> log_lines;
+    std::string warning;
+  };
+  const std::string not_dir = std::strerror(ENOTDIR);
+  const std::string lost = "; settings and saved games will not be kept";
+  const Case cases[] = {
+      {"default folder", "", false, "xdg/quorvex", "prog/userdata", {}, ""},
+      {"named folder", "mine/u", false, "xdg/quorvex", "mine/u", {}, ""},
+      {"named folder under a file",
+       "f/u",
+       false,
+       "xdg/quorvex",
+       "f/u",
+       {},
+       "user folder @/f/u not writable: " + not_dir + lost},
+      {"default folder blocked",
+       "",
+       true,
+       "xdg/quorvex",
+       "xdg/quorvex",
+       {"user folder @/prog/userdata not writable (" + not_dir + "): using @/xdg/quorvex"},
+       ""},
+      {"default folder blocked, no per-user folder",
+       "",
+       true,
+       "",
+       "prog/userdata",
+       {},
+       "user folder @/prog/userdata not writable: " + not_dir + lost},
+      {"default folder blocked, per-user folder too",
+       "",
+       true,
+       "f/quorvex",
+       "prog/userdata",
+       {"user folder @/f/quorvex not writable either: " + not_dir},
+       "user folder @/prog/userdata not writable: " + not_dir + lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder root;
+    const auto here = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, root.path.string());
+      return text;
+    };
+    fs::create_directories(root.path / "prog");
+    Touch(root.path / "f");
+    if (c.default_blocked) Touch(root.path / "prog" / "userdata");
+    RunOptions options;
+    if (c.user_dir[0] != '\0') options.user_dir = (root.path / c.user_dir).string();
+    const fs::path platform = c.platform[0] != '\0' ? root.path / c.platform : fs::path();
+
+    const UserFolder user = PrepareUserFolder(options, root.path / "prog", platform);
+    EXPECT_EQ(user.path, root.path / c.chosen);
+    std::vector<std::string> log_lines;
+    for (const std::string& line : c.log_lines) log_lines.push_back(here(line));
+    EXPECT_EQ(user.log_lines, log_lines);
+    EXPECT_EQ(user.warning, here(c.warning));
+    if (user.warning.empty()) {
+      EXPECT_TRUE(fs::is_directory(user.path));
+    }
+  }
+}
+
+TEST(PlatformUserDataFolder, XdgRules) {
+  struct Case {
+    const char* xdg_data_home;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/p", "/data/quorvex"},
+      {nullptr, "/home/p", "/home/p/.local/share/quorvex"},
+      {"", "/home/p", "/home/p/.local/share/quorvex"},
+      {"relative/data", "/home/p", "/home/p/.local/share/quorvex"},
+      {"/data", nullptr, "/data/quorvex"},
+      {nullptr, nullptr, ""},
+      {"relative", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg_data_home ? c.xdg_data_home : "(unset)") + " / " +
+                 (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(XdgUserDataFolder(c.xdg_data_home, c.home), fs::path(c.expected));
+  }
+  // The process's own: this environment's values by the same rule.
+  EXPECT_EQ(PlatformUserDataFolder(), XdgUserDataFolder(getenv("XDG_DATA_HOME"), getenv("HOME")));
 }
 
 TEST(Refusals, Texts) {

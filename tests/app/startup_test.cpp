@@ -2,11 +2,15 @@
 // the log and settings files, exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/folders.h"
+#include "disk/disk_image.h"
 #include "settings/options.h"
 #include "tests/support/run_process.h"
 
@@ -262,6 +266,85 @@ TEST_F(StartupTest, DiskFormattedByTheDosTools) {
              "--userdata=" + (folder / std::string("u"))});
   ExpectStartupPassed(run);
   EXPECT_EQ(Lines(ReadTextFile(log_path)).at(0), "disk " + image + ": 4 files");
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A blank disk sorted before the game disk is passed over, and the game on
+// the second disk starts.
+TEST_F(StartupTest, BlankDiskBesideTheGameDiskIsPassedOver) {
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  fs::create_directories(home / "game");
+  const std::string blank = (home / "game" / "A-blank.st").string();
+  ProcessResult made = RunProcess({MKDISK_PATH, blank});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  // The stand-in game disk, unpacked from MSA into a raw image.
+  std::string error;
+  std::vector<uint8_t> game = ReadDiskImage(QV_STANDIN_DISK, error);
+  ASSERT_FALSE(game.empty()) << error;
+  const std::string disk = (home / "game" / "B-game.st").string();
+  WriteTextFile(disk, std::string(game.begin(), game.end()));
+
+  ProcessResult run = Run({"--headless", "--frames=20"});
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  std::vector<std::string> log = Lines(ReadTextFile((home / "userdata" / "quorvex.log").string()));
+  ASSERT_GE(log.size(), 2u) << run.output;
+  EXPECT_EQ(log[0], "disk " + blank + " skipped: QVRX1MEG.PRG not found");
+  EXPECT_EQ(log[1], "disk " + disk + ": 2 files");
+  EXPECT_NE(std::find(log.begin(), log.end(), "QVRX1MEG.PRG ended after 20 frames"), log.end())
+      << run.output;
+}
+
+// A user folder that cannot be written is named with the reason, once, on
+// standard error; the game runs all the same.
+TEST_F(StartupTest, UnwritableUserFolderIsReportedAndTheGameRuns) {
+  WriteTextFile(folder / "file", "a file, not a folder");
+  const std::string user = folder / "file/user";
+  ProcessSetup setup = Windowless();
+  setup.separate_error = true;
+  ProcessResult run = Run(
+      {"--headless", "--frames=20", std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user},
+      setup);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 0) << run.error;
+  EXPECT_EQ(Count(run.error, "user folder " + user + " not writable: " + std::strerror(ENOTDIR) +
+                                 "; settings and saved games will not be kept\n"),
+            1u)
+      << run.error;
+  EXPECT_NE(run.error.find("\nQVRX1MEG.PRG ended after 20 frames\n"), std::string::npos)
+      << run.error;
+}
+
+// The default folder beside the program cannot be made (a file holds its
+// name, as a read-only install would refuse it): the per-user data folder
+// takes its place, and the log there says so.
+TEST_F(StartupTest, UnwritableDefaultUserFolderGivesWayToThePerUserFolder) {
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  WriteTextFile((home / "userdata").string(), "in the way");
+  const fs::path data = folder.path / "data";
+  ProcessSetup setup = Windowless();
+  setup.separate_error = true;
+  setup.set_environment.push_back({"XDG_DATA_HOME", data.string()});
+  ProcessResult run =
+      Run({"--headless", "--frames=20", std::string("--disk=") + QV_STANDIN_DISK}, setup);
+  ASSERT_TRUE(run.exited) << run.error;
+  EXPECT_EQ(run.exit_code, 0) << run.error;
+  const fs::path user = data / "quorvex";
+  std::vector<std::string> log = Lines(ReadTextFile((user / "quorvex.log").string()));
+  ASSERT_FALSE(log.empty()) << run.error;
+  EXPECT_EQ(log[0], "user folder " + (home / "userdata").string() + " not writable (" +
+                        std::strerror(ENOTDIR) + "): using " + user.string());
+  EXPECT_NE(std::find(log.begin(), log.end(), "QVRX1MEG.PRG ended after 20 frames"), log.end());
+  EXPECT_EQ(ReadTextFile((user / "settings.txt").string()).rfind(kSettingsHeader, 0), 0u);
+  EXPECT_EQ(run.error.find("will not be kept"), std::string::npos) << run.error;
+  EXPECT_EQ(ReadTextFile((home / "userdata").string()), "in the way");
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheExecutable) {

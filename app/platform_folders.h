@@ -1,0 +1,15 @@
+// Folders whose place the platform decides. One implementation per platform
+// (platform_folders_posix.cpp here).
+#pragma once
+
+#include <filesystem>
+
+// The platform's folder for one user's data of this program (on POSIX
+// systems $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex); empty when
+// the platform cannot tell. Nothing is created.
+std::filesystem::path PlatformUserDataFolder();
+
+// The POSIX rule on given values, for the tests: `xdg_data_home` counts
+// only when it is an absolute path (relative ones are to be ignored), then
+// `home`; either may be null.
+std::filesystem::path XdgUserDataFolder(const char* xdg_data_home, const char* home);
