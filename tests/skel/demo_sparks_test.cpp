@@ -1,0 +1,119 @@
+// FADING SPARKS, the demo disk's VELKSPAR.PRG (demo/pointer), played headless
+// through the real executable with scripted mouse and pad input: the second
+// game's pointer scheme plays it, and the game keeps the second game's state
+// word, so the stick settings apply to it as they do to the game.
+#include <string>
+#include <vector>
+
+#include "tests/game/standin_run.h"
+
+namespace {
+
+using standin::Result;
+
+const std::string kDemoDisk = std::string(QUORVEX_BINARY_DIR) + "/demo/quorvex-demo.msa";
+const std::string kSparks = "--program=VELKSPAR.PRG";
+
+// The game's own words (demo/pointer/sparks.c) and the second game's.
+constexpr uint32_t kScore = 0x60002, kLevel = 0x60004, kLives = 0x60006, kCaught = 0x60008,
+                   kFaded = 0x6000A, kClicks = 0x6000C, kBest = 0x6000E, kLast = 0x60010,
+                   kLit = 0x60012, kGames = 0x60014;
+constexpr uint32_t kState = 0x4B632, kPointerX = 0x54DD0, kPointerY = 0x54DD2;
+
+// A left click on the title at frame 20 starts a game; its first three
+// sparks light at (160, 100), (240, 60) and (80, 150). The pointer starts on
+// the first; the mouse takes it to the second, the left stick to the third
+// (6 pixels a frame at full deflection), and the right trigger clicks.
+const std::vector<std::string> kThreeCatches = {
+    kSparks,
+    "--frames=171",
+    "--press=20:mleft:2",
+    "--press=60:mleft:2",
+    "--press=70:mx 20:4",
+    "--press=70:my -10:4",
+    "--press=100:mleft:2",
+    "--press=110:gl 180@1:26",
+    "--press=136:gl 90@1:15",
+    "--press=155:grt:2",
+};
+
+class DemoSparks : public standin::Run {};
+
+TEST_F(DemoSparks, MouseAndPadCatchTheFirstSparks) {
+  Result r = Start(kDemoDisk, kThreeCatches, 170);
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  ASSERT_EQ(ram.bytes.size(), 1u << 20) << r.log;
+  EXPECT_EQ(ram.Word(kState), 1);
+  EXPECT_EQ(ram.Word(kGames), 1);
+  EXPECT_EQ(ram.Word(kClicks), 4);
+  EXPECT_EQ(ram.Word(kCaught), 3);
+  EXPECT_EQ(ram.Word(kLit), 4);  // the fourth lit as the third was caught
+  EXPECT_EQ(ram.Word(kFaded), 0);
+  EXPECT_EQ(ram.Word(kLives), 3);
+  EXPECT_EQ(ram.Word(kLevel), 1);
+  // Each caught in its second fade step: 5 x 3 points at level 1.
+  EXPECT_EQ(ram.Word(kScore), 45);
+  EXPECT_EQ(ram.Word(kPointerX), 240 - 26 * 6);
+  EXPECT_EQ(ram.Word(kPointerY), 60 + 15 * 6);
+}
+
+TEST_F(DemoSparks, TheSameInputPlaysTheSameGame) {
+  Result first = Start(kDemoDisk, kThreeCatches, 170);
+  ASSERT_EQ(first.exit_code, 0) << first.log;
+  std::vector<uint8_t> first_ram = ram.bytes;
+  SetUp();
+  Result second = Start(kDemoDisk, kThreeCatches, 170);
+  ASSERT_EQ(second.exit_code, 0) << second.log;
+  ASSERT_EQ(first_ram.size(), 1u << 20);
+  EXPECT_TRUE(first_ram == ram.bytes);
+}
+
+// Sparks nobody clicks fade and cost a life each; the third ends the game.
+// How fast they fade follows the pace the scheme sets: with skel_50fps off
+// the game updates every other frame.
+TEST_F(DemoSparks, FadedSparksEndTheGameAtTheSchemesPace) {
+  struct Case {
+    const char* settings;
+    int frame;
+    int state;
+    int lives;
+    int faded;
+  };
+  const Case cases[] = {
+      {"", 250, 1, 2, 1},
+      {"skel_50fps = 0\n", 250, 1, 3, 0},
+      {"", 520, 5, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.settings << " frame " << c.frame);
+    SetUp();
+    WriteSettings(c.settings);
+    Result r =
+        Start(kDemoDisk, {kSparks, "--frames=" + std::to_string(c.frame + 1), "--press=20:mleft:2"},
+              c.frame);
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(ram.Word(kState), c.state);
+    EXPECT_EQ(ram.Word(kLives), c.lives);
+    EXPECT_EQ(ram.Word(kFaded), c.faded);
+    EXPECT_EQ(ram.Word(kCaught), 0);
+  }
+}
+
+// The pad's Back pauses through Right Shift and resumes through Space; B on
+// the pause screen quits to the title through Q, and the title keeps the
+// game's score as the last and the best.
+TEST_F(DemoSparks, PauseResumeAndQuitWithThePad) {
+  Result r =
+      Start(kDemoDisk, {kSparks, "--frames=160", "--press=20:mleft:2", "--press=60:mleft:2",
+                        "--press=80:padback:1", "--press=100:padback:1", "--press=120:padback:1",
+                        "--press=140:padb:1", "--watch=3B532,4FF02,4FF0E,4FF10"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_TRUE(r.Has("frame 70: 3B532=1 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
+  EXPECT_TRUE(r.Has("frame 90: 3B532=12 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
+  EXPECT_TRUE(r.Has("frame 110: 3B532=1 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
+  EXPECT_TRUE(r.Has("frame 130: 3B532=12 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
+  EXPECT_TRUE(r.Has("skelvane: quit to the title")) << r.log;
+  EXPECT_TRUE(r.Has("frame 150: 3B532=5 4FF02=15 4FF0E=15 4FF10=15")) << r.log;
+}
+
+}  // namespace
