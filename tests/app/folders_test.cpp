@@ -224,6 +224,11 @@ TEST(UserFolder, CreatedAndTriedOut) {
       EXPECT_TRUE(fs::is_empty(folder));  // the trial file is gone
     }
   }
+  // sysfs takes no new files from anyone, the superuser included, whatever
+  // its mode bits say: only trying finds that out.
+  if (fs::is_directory("/sys/kernel")) {
+    EXPECT_NE(CreateUserFolder("/sys/kernel"), "");
+  }
 }
 
 // The default folder beside the program gives way to the platform's
