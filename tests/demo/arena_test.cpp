@@ -289,6 +289,42 @@ TEST_F(Arena, PauseKeysAndQuitToTitle) {
   EXPECT_EQ(TitleFrames(r.log).size(), 2u) << r.log;
 }
 
+// Later waves are harder: with the ship standing still and not firing, the
+// enemies of a later wave (poked in right after the start) come more at a
+// time and reach it sooner.
+TEST_F(Arena, LaterWavesComeFasterAndMore) {
+  struct Outcome {
+    int first_death = 0;  // the first watched frame with a life lost
+    int most_alive = 0;   // enemies on the field before it
+  };
+  std::vector<Outcome> outcomes;
+  for (int wave : {1, 6, 9}) {  // single digits: the poke value is hex
+    SCOPED_TRACE(wave);
+    Result r = Start(QV_ARENA_DISK,
+                     With(kStart, {"--frames=1000", "--poke=70:4FF0A:" + std::to_string(wave),
+                                   "--watch=4FF0A,4FF10,4FF14"}));
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    Outcome o;
+    for (const WatchRow& row : WatchRows(r.log)) {
+      if (row.frame > 80) {
+        EXPECT_EQ(row["4FF0A"], wave) << row.frame;
+      }
+      if (row["4FF14"] > 0) {
+        o.first_death = row.frame;
+        break;
+      }
+      o.most_alive = std::max(o.most_alive, row["4FF10"]);
+    }
+    ASSERT_GT(o.first_death, 0) << r.log;
+    outcomes.push_back(o);
+  }
+  for (size_t i = 1; i < outcomes.size(); ++i) {
+    EXPECT_LT(outcomes[i].first_death, outcomes[i - 1].first_death) << i;
+    EXPECT_GE(outcomes[i].most_alive, outcomes[i - 1].most_alive) << i;
+  }
+  EXPECT_GT(outcomes.back().most_alive, outcomes.front().most_alive);
+}
+
 // The front end's shot hooks steer the game's own shots: with analog aim a
 // shot aimed 30 degrees below right flies along that line; with eight
 // directions it takes the diagonal.
