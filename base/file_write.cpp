@@ -30,6 +30,10 @@ bool InGroup(gid_t group) {
   return false;
 }
 
+// The permission class the kernel would check (owner, group, others), read
+// the way a player sets the bits with chmod a-w. The superuser may write
+// whatever the bits say, so for it only a file without any write bit counts
+// as read-only.
 bool ModeDeniesWriting(const struct stat& info) {
   const uid_t user = geteuid();
   if (user == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -58,11 +62,6 @@ std::string ResolveLinks(const std::string& path, std::string& error) {
     }
     current = target.is_absolute() ? target : current.parent_path() / target;
   }
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && ModeDeniesWriting(info);
 }
 
 WriteResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {

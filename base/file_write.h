@@ -3,10 +3,11 @@
 // the disk and then renamed over the target.
 //
 // Two things a player sets up on purpose are respected. A file whose own
-// permission bits deny writing is left alone (the rename would replace it
-// all the same, since only the folder's permission counts for that). A
-// symbolic link is written through: the temporary file goes beside the
-// link's final target and is renamed onto it, so the link stays a link.
+// permission bits deny writing (for the superuser: a file without any write
+// bit) is left alone; the rename alone would replace it all the same, since
+// only the folder's permission counts for that. A symbolic link is written
+// through: the temporary file goes beside the link's final target and is
+// renamed onto it, so the link stays a link.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +31,3 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
 // followed (a link to a missing file gives that missing file). Empty, with
 // `error` set, when the links go round in a loop or cannot be read.
 std::string ResolveLinks(const std::string& path, std::string& error);
-
-// True when `path` names an existing file whose mode bits deny writing to
-// this process. The bits are read the way a player sets them (chmod a-w):
-// for the superuser, who may write anyway, a file without any write bit
-// still counts as read-only.
-bool IsReadOnlyFile(const std::string& path);
