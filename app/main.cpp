@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "app/app_loop.h"
+#include "app/demo.h"
 #include "app/folders.h"
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
@@ -29,16 +31,50 @@ void Refuse(const RunOptions& options, const std::string& text, bool logged) {
   if (!shown && !logged) Log("%s", text.c_str());
 }
 
-// Finds and reads the game disk into the context; false when start-up must
-// stop (the refusal has been shown).
+// No game disk anywhere: true when the player chose the demo in the box a
+// windowed run shows (offering it when its disk is there); a windowless run
+// refuses as it always did.
+bool PlayDemoInstead(const RunOptions& options, const std::string& demo_disk) {
+  std::error_code error;
+  const bool demo_present = std::filesystem::is_regular_file(demo_disk, error);
+  bool shown = false;
+  MissingDiskOutcome outcome = DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
+    int button = AskAboutMissingDisk(MissingDiskText(offer), offer);
+    shown = button != kMissingDiskBoxNotShown;
+    return button;
+  });
+  if (outcome == MissingDiskOutcome::kPlayDemo) return true;
+  if (!shown) Log("%s", kDiskNotFoundText);
+  return false;
+}
+
+// Finds and reads the game disk into the context (or the demo disk, asked
+// for with --demo or chosen when no game disk was found); false when
+// start-up must stop (the refusal has been shown).
 bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
   const RunOptions& options = context.options;
-  DiskChoice disk = options.disk_path.empty() ? FindGameDisk(program_folder)
-                                              : ChooseGameDisk({options.disk_path});
-  if (disk.path.empty()) {
-    Refuse(options, kDiskNotFoundText, false);
-    return false;
+  const std::string demo_disk = DemoDiskPath(program_folder).string();
+  DiskChoice disk;
+  if (options.demo) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(demo_disk, error)) {
+      std::string text = DemoDiskMissingText(demo_disk);
+      Log("%s", text.c_str());
+      Refuse(options, text, true);
+      return false;
+    }
+    disk = ChooseGameDisk({demo_disk});
+    context.demo = true;
+  } else {
+    disk = options.disk_path.empty() ? FindGameDisk(program_folder)
+                                     : ChooseGameDisk({options.disk_path});
+    if (disk.path.empty()) {
+      if (!PlayDemoInstead(options, demo_disk)) return false;
+      disk = ChooseGameDisk({demo_disk});
+      context.demo = true;
+    }
   }
+  if (context.demo) Log("playing the demo disk");
   for (const DiskChoice::Skipped& skipped : disk.skipped) {
     Log("disk %s skipped: %s", skipped.path.c_str(), skipped.reason.c_str());
   }

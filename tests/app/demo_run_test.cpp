@@ -1,0 +1,133 @@
+// Whole runs of the real program on its demo disk (demo/quorvex-demo.msa
+// beside the executable): --demo plays the main demo headless, or the named
+// program; without --demo a windowless run that finds no game disk still
+// refuses, demo disk or not; --demo without a demo disk refuses with its
+// path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/demo.h"
+#include "tests/support/files.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNotFound =
+    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
+    "the program.";
+
+class DemoRun : public ::testing::Test {
+ protected:
+  ProcessResult Run(const std::string& program, std::vector<std::string> args,
+                    bool with_display = false) {
+    std::vector<std::string> command{program, "--userdata=" + folder / "user",
+                                     "--log=" + folder / "run.log"};
+    for (const std::string& arg : args) command.push_back(arg);
+    ProcessSetup setup;
+    if (!with_display) {
+      setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+      setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
+    }
+    return RunProcess(command, setup);
+  }
+  std::string Log() const { return ReadTextFile(folder / "run.log"); }
+  // The program in a folder of its own, with or without the demo disk in
+  // its place beside it.
+  std::string PlaceProgram(bool with_demo_disk) {
+    fs::path home = folder.path / "install";
+    fs::create_directories(home);
+    std::error_code error;
+    fs::create_hard_link(QUORVEX_PATH, home / "quorvex", error);
+    if (error) fs::copy_file(QUORVEX_PATH, home / "quorvex");
+    if (with_demo_disk) {
+      fs::create_directories(home / "demo");
+      fs::copy_file(DemoDiskPath(QUORVEX_BINARY_DIR), DemoDiskPath(home));
+    }
+    return (home / "quorvex").string();
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(DemoRun, HeadlessPlaysTheMainDemo) {
+  // The arena game's state word at $0630C2 (watched as two words) shows its
+  // title by frame 60.
+  ProcessResult run =
+      Run(QUORVEX_PATH, {"--demo", "--headless", "--frames=61", "--watch=52FC2,52FC4"});
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  const std::string log = Log();
+  const std::string disk = DemoDiskPath(QUORVEX_BINARY_DIR).string();
+  EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("disk " + disk + ": 2 files\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("starting QVRX1MEG.PRG: "), std::string::npos) << log;
+  EXPECT_NE(log.find("frame 60: 52FC2=1 52FC4=22044\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("QVRX1MEG.PRG ended after 61 frames\n"), std::string::npos) << log;
+}
+
+TEST_F(DemoRun, ProgramNamesTheOtherDemo) {
+  ProcessResult run =
+      Run(QUORVEX_PATH, {"--demo", "--headless", "--frames=20", "--program=velkspar.prg"});
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  const std::string log = Log();
+  EXPECT_NE(log.find("starting VELKSPAR.PRG: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("starting QVRX1MEG.PRG"), std::string::npos) << log;
+}
+
+TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
+  // Windowless, and windowed without a display to show the box on: the
+  // demo disk beside the program changes nothing unless someone chose it.
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"headless", {"--headless", "--frames=5"}},
+      {"no display for the box", {"--window", "--frames=5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder fresh;
+    folder.path.swap(fresh.path);
+    ProcessResult run = Run(PlaceProgram(true), c.args);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(Log(), kNotFound + "\n");
+    folder.path.swap(fresh.path);
+  }
+}
+
+TEST_F(DemoRun, DemoWithoutItsDiskRefuses) {
+  std::string program = PlaceProgram(false);
+  ProcessResult run = Run(program, {"--demo", "--headless"});
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(Log(),
+            DemoDiskMissingText(DemoDiskPath(fs::path(program).parent_path()).string()) + "\n");
+}
+
+TEST_F(DemoRun, TheDemoIsPlayedEvenWhereAGameDiskLies) {
+  // --demo asks for the demo: a game disk in game/ is not searched for.
+  std::string program = PlaceProgram(true);
+  fs::path home = fs::path(program).parent_path();
+  fs::create_directories(home / "game");
+  fs::copy_file(DemoDiskPath(QUORVEX_BINARY_DIR), home / "game" / "mine.msa");
+  ProcessResult run = Run(program, {"--demo", "--headless", "--frames=2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(Log().find("disk " + DemoDiskPath(home).string() + ": 2 files\n"), std::string::npos)
+      << Log();
+  run = Run(program, {"--headless", "--frames=2"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(Log().find("disk " + (home / "game" / "mine.msa").string() + ": 2 files\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("playing the demo disk"), std::string::npos) << Log();
+}
+
+}  // namespace
