@@ -153,6 +153,47 @@ TEST_F(Arena, FlashesKept) {
   EXPECT_EQ(ram.Word(0x0154DE), 0x8240);
 }
 
+// The screen flashes white in the frame a life is lost, through the code at
+// the flash patch's site: kept with --flashes, gone with the patch.
+TEST_F(Arena, FlashOnALostLifeOnlyWithoutThePatch) {
+  // The ship stands still until a seeker reaches it; first find the ten
+  // frames in which that happens, then look at those and the two after.
+  const std::vector<std::string> base = With(kStart, {"--frames=700", "--watch=4FF14"});
+  Result r = Start(QV_ARENA_DISK, base);
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  int window = 0;
+  for (const WatchRow& row : WatchRows(r.log)) {
+    if (row["4FF14"] > 0) {
+      window = row.frame - 10;
+      break;
+    }
+  }
+  ASSERT_GT(window, 0) << r.log;
+
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "--flashes" : "patched");
+    std::vector<std::string> args = base;
+    if (keep) args.push_back("--flashes");
+    for (int f = window; f <= window + 12; ++f)
+      args.push_back("--shot=" + std::to_string(f) + ":" +
+                     (dir_ / (std::to_string(f) + ".bmp")).string());
+    r = Start(QV_ARENA_DISK, args);
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    int white = 0;
+    for (int f = window; f <= window + 12; ++f) {
+      const Picture p = ReadPicture(dir_ / (std::to_string(f) + ".bmp"));
+      ASSERT_EQ(p.width, 320) << f;
+      // Background between the grid lines, far from the ship.
+      if (p.At(20, 40) == 0xFFFFFF && p.At(300, 180) == 0xFFFFFF) {
+        ++white;
+      } else {
+        EXPECT_EQ(p.At(20, 40), 0u) << f;
+      }
+    }
+    EXPECT_EQ(white, keep ? 1 : 0);
+  }
+}
+
 // A whole game: it starts from the title, shoots enemies while the aim goes
 // round the eight directions, then stands still until the enemies have taken
 // all three lives; the score goes into the table and the table into
