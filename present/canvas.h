@@ -92,6 +92,9 @@ class Canvas {
   // and before Present.
   virtual bool ReadPixels(std::vector<uint32_t>& argb, int& w, int& h) = 0;
   virtual void Present() = 0;
+  // Whether the driver accepted presents that wait for the display's
+  // refresh (a swap interval of 1). Accepted is no promise that they wait.
+  virtual bool VsyncAccepted() const { return false; }
   // Waits until everything drawn so far is done (for timing the stages).
   virtual void Finish() {}
 };

@@ -142,7 +142,8 @@ GLuint MakeTexture(int w, int h, const uint32_t* argb, GLint filter) {
 
 class GlCanvas final : public Canvas {
  public:
-  GlCanvas(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  GlCanvas(SDL_Window* window, SDL_GLContext context, bool vsync)
+      : window_(window), context_(context), vsync_(vsync) {}
 
   ~GlCanvas() override {
     SDL_GL_MakeCurrent(window_, context_);
@@ -332,6 +333,7 @@ class GlCanvas final : public Canvas {
   }
 
   void Present() override { SDL_GL_SwapWindow(window_); }
+  bool VsyncAccepted() const override { return vsync_; }
   void Finish() override {
     Begin();
     glFinish();
@@ -394,6 +396,7 @@ class GlCanvas final : public Canvas {
 
   SDL_Window* window_;
   SDL_GLContext context_;
+  bool vsync_;
   GLuint plain_ = 0, sharp_ = 0, crt_ = 0;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0;
   GLuint white_ = 0, font_ = 0, frame_ = 0;
@@ -427,8 +430,8 @@ std::unique_ptr<Canvas> CreateGlCanvas(SDL_Window* window, std::string& error,
     return nullptr;
   }
   // Vsync where the driver offers it; the pacing copes without.
-  SDL_GL_SetSwapInterval(1);
-  auto canvas = std::make_unique<GlCanvas>(window, context);
+  const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  auto canvas = std::make_unique<GlCanvas>(window, context, vsync);
   if (!canvas->Init(crt_source, error)) return nullptr;
   return canvas;
 }

@@ -23,7 +23,7 @@ class SdlCanvas final : public Canvas {
   explicit SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name_ = info.name;
-    SDL_RenderSetVSync(renderer_, 1);
+    vsync_ = SDL_RenderSetVSync(renderer_, 1) == 0;
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                320, 200);
     if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
@@ -132,6 +132,7 @@ class SdlCanvas final : public Canvas {
   }
 
   void Present() override { SDL_RenderPresent(renderer_); }
+  bool VsyncAccepted() const override { return vsync_; }
   void Finish() override { SDL_RenderFlush(renderer_); }
 
  private:
@@ -173,6 +174,7 @@ class SdlCanvas final : public Canvas {
   }
 
   SDL_Renderer* renderer_;
+  bool vsync_ = false;
   std::string name_ = "unknown";
   SDL_Texture* frame_ = nullptr;
   SDL_Texture* font_ = nullptr;

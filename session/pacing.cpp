@@ -26,6 +26,15 @@ constexpr double kMaxWaitSeconds = 0.02;
 // A backlog larger than this many frames is dropped, not caught up.
 constexpr double kMaxBacklogFrames = 6;
 constexpr int kMaxFramesPerPass = 3;
+// Locked to vsync, the game runs at most this many frames ahead of the clock.
+constexpr double kMaxFramesAhead = 2;
+// Vsync holds when presents come at least this share of the refresh period
+// apart (the median of a window); a driver that ignores the swap interval
+// presents far faster than the display refreshes.
+constexpr double kVsyncHoldingShare = 0.75;
+// After vsync failed, the pacer goes by the clock this long before trying it
+// again (the window may have been minimised, or the driver's setting changed).
+constexpr uint64_t kVsyncRetryNs = 5 * kNsPerSecond;
 
 }  // namespace
 
@@ -49,21 +58,61 @@ void StartPacing(SessionPacing& pacing, uint64_t now_ns) {
 
 PaceResult Pace(Pacer& pacer, Clock& clock, double game_rate, double display_rate) {
   PaceResult result;
-  int32_t mode = PacingMode(display_rate, game_rate);
+  const int32_t wanted = PacingMode(display_rate, game_rate);
+  int32_t mode = wanted;
   uint64_t now = clock.NowNs();
   double elapsed = static_cast<double>(now - pacer.pacing_start) / 1e9;
+  pacer.display_rate = display_rate;
+  if (!pacer.swap_interval_set) mode = 0;
+  if (mode > 0 && pacer.vsync_failed) {
+    if (now >= pacer.retry_at) {
+      // Try vsync again; its log line waits until a window confirms it.
+      pacer.vsync_failed = false;
+      pacer.vsync_trial = true;
+    } else {
+      mode = 0;
+    }
+  }
   if (mode != pacer.pacing_mode) {
-    result.log_line =
-        Format("pacing: %s (display %.3f Hz, game %.3f Hz)",
-               mode > 0 ? "locked to vsync" : "by the clock", display_rate, game_rate);
+    const bool fell_back = mode == 0 && pacer.pacing_mode > 0 && pacer.vsync_failed;
+    if (fell_back && !pacer.vsync_trial) {
+      result.log_line = Format(
+          "pacing: vsync not holding (presents every %.1f ms, display %.3f Hz): by the clock",
+          pacer.failed_interval_ms, display_rate);
+    } else if (!fell_back && !(mode > 0 && pacer.vsync_trial)) {
+      const bool refused = mode == 0 && wanted > 0 && !pacer.swap_interval_set;
+      result.log_line = Format("pacing: %s (display %.3f Hz, game %.3f Hz)%s",
+                               mode > 0 ? "locked to vsync" : "by the clock", display_rate,
+                               game_rate, refused ? ": no vsync from the driver" : "");
+    }
+    if (fell_back) pacer.vsync_trial = false;
     pacer.refresh_counter = 0;
     pacer.game_clock = game_rate * elapsed;
     pacer.pacing_mode = mode;
+    pacer.vsync_confirmed = false;
+    pacer.vsync_window_held = false;
+    pacer.last_present = 0;
+    pacer.intervals_counted = 0;
   }
   if (mode > 0) {
+    if (pacer.vsync_trial && pacer.vsync_confirmed) {
+      pacer.vsync_trial = false;
+      result.log_line = Format("pacing: locked to vsync (display %.3f Hz, game %.3f Hz)",
+                               display_rate, game_rate);
+    }
     // The present with vsync on paces the loop: one frame every n passes.
     result.frames = pacer.refresh_counter % static_cast<uint32_t>(mode) == 0 ? 1 : 0;
     pacer.refresh_counter += 1;
+    // The game may not run ahead of the clock, so the presents that show
+    // vsync failing cost no game time. A display within the lock's
+    // tolerance but faster than the game drifts ahead slowly: each window
+    // that holds starts the clock afresh, and the drift never reaches the
+    // limit.
+    if (pacer.vsync_window_held) {
+      pacer.vsync_window_held = false;
+      pacer.game_clock = game_rate * elapsed;
+    }
+    if (pacer.game_clock - game_rate * elapsed >= kMaxFramesAhead) result.frames = 0;
     return result;
   }
   double due = game_rate * elapsed;
@@ -75,10 +124,38 @@ PaceResult Pace(Pacer& pacer, Clock& clock, double game_rate, double display_rat
   }
   double wait = (pacer.game_clock + 1 - due) / game_rate;
   if (wait > 0) {
-    clock.DelayNs(static_cast<uint64_t>(std::min(wait, kMaxWaitSeconds) * 1e9));
+    // Rounded up: a wait below a nanosecond still lets the clock move on.
+    clock.DelayNs(static_cast<uint64_t>(std::ceil(std::min(wait, kMaxWaitSeconds) * 1e9)));
   }
   result.waited = true;
   return result;
+}
+
+void PresentDone(Pacer& pacer, uint64_t now_ns) {
+  if (pacer.pacing_mode <= 0 || !(pacer.display_rate > 0)) {
+    pacer.last_present = 0;
+    return;
+  }
+  if (pacer.last_present != 0 && now_ns >= pacer.last_present)
+    pacer.intervals[pacer.intervals_counted++] = now_ns - pacer.last_present;
+  pacer.last_present = now_ns;
+  if (pacer.intervals_counted < kVsyncWindow) return;
+  pacer.intervals_counted = 0;
+  // The median: a present that misses a refresh, or a few that a driver
+  // queues without waiting, do not decide.
+  uint64_t* middle = pacer.intervals + kVsyncWindow / 2;
+  std::nth_element(pacer.intervals, middle, pacer.intervals + kVsyncWindow);
+  const double median = static_cast<double>(*middle);
+  const double period = 1e9 / pacer.display_rate;
+  if (median < period * kVsyncHoldingShare) {
+    pacer.vsync_failed = true;
+    pacer.vsync_confirmed = false;
+    pacer.failed_interval_ms = median / 1e6;
+    pacer.retry_at = now_ns + kVsyncRetryNs;
+  } else {
+    pacer.vsync_confirmed = true;
+    pacer.vsync_window_held = true;
+  }
 }
 
 void FrameRan(SessionPacing& pacing) {

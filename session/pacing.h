@@ -25,12 +25,29 @@ class Clock {
   virtual void DelayNs(uint64_t ns) = 0;
 };
 
+// Present intervals measured at a time when judging whether vsync holds.
+inline constexpr int kVsyncWindow = 20;
+
 // Pacer state of one session.
 struct Pacer {
   uint64_t pacing_start = 0;
   int32_t pacing_mode = -1;      // -1 none yet, 0 by the clock, n locked to vsync
   uint32_t refresh_counter = 0;  // passes counted in vsync mode
   double game_clock = 0;         // game frames the clock has accounted for
+  // Whether vsync paces the loop is measured, not trusted: a driver may
+  // refuse the swap interval or ignore it (forced off in its settings, a
+  // minimised window), and then presents return at once.
+  bool swap_interval_set = true;   // the presenter got a swap interval of 1
+  bool vsync_confirmed = false;    // a window of presents waited for the refresh
+  bool vsync_window_held = false;  // the last window did; not yet seen by Pace
+  bool vsync_trial = false;        // back in vsync after a fallback, not yet confirmed
+  bool vsync_failed = false;       // not holding: by the clock until `retry_at`
+  uint64_t retry_at = 0;
+  double display_rate = 0;        // as the last Pace saw it
+  double failed_interval_ms = 0;  // the median present interval that failed
+  uint64_t last_present = 0;      // 0: none yet in this stretch of vsync pacing
+  int32_t intervals_counted = 0;
+  uint64_t intervals[kVsyncWindow] = {};
 };
 
 // Play statistics: frames the game drew per second while in play.
@@ -73,6 +90,11 @@ int32_t PacingMode(double display_rate, double game_rate);
 void StartPacing(SessionPacing& pacing, uint64_t now_ns);
 // Called once per pass of a paced (not headless) run.
 PaceResult Pace(Pacer& pacer, Clock& clock, double game_rate, double display_rate);
+// Right after every present of a paced run: measures the intervals between
+// presents while locked to vsync. When the median of a window of them is well
+// below the display's refresh period, vsync is not holding and the pacer goes
+// by the clock, trying vsync again a few seconds later.
+void PresentDone(Pacer& pacer, uint64_t now_ns);
 // At the start of every frame step.
 void FrameRan(SessionPacing& pacing);
 // After every frame step, with the frame count after it, the in-play test

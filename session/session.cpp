@@ -191,6 +191,8 @@ void Session::Prepare() {
     audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
   }
   session::StartPacing(pacing_, clock_.NowNs());
+  // Without a presenter nothing waits for the display.
+  pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
   if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
   watches_ = session::UsableWatches(options_.watches);
   frame_count_ = 0;
@@ -394,7 +396,9 @@ void Session::Present() {
       Log("screenshot %s", shot->second.c_str());
   }
   canvas.Present();
-  LogLine(session::CountPresent(pacing_.timing, clock_.NowNs()));
+  const uint64_t presented = clock_.NowNs();
+  session::PresentDone(pacing_.pacer, presented);
+  LogLine(session::CountPresent(pacing_.timing, presented));
 }
 
 void Session::Pass() {

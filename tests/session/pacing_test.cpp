@@ -136,6 +136,162 @@ TEST(Pace, AStallOfTheHostDropsTheBacklog) {
   }
 }
 
+// The session's loop against a fake display: each pass asks the pacer, runs
+// the frames (0.5 ms each), draws (0.2 ms) and presents. A present that
+// waits returns at the display's next refresh; one that does not (vsync
+// refused, forced off or a minimised window) returns 1 ms later.
+class PacedLoop {
+ public:
+  explicit PacedLoop(double display_rate, bool swap_interval_set = true)
+      : display_rate_(display_rate) {
+    StartPacing(pacing_, clock_.now);
+    pacing_.pacer.swap_interval_set = swap_interval_set;
+  }
+
+  // Runs for `seconds` of the fake clock with presents that wait or not;
+  // returns the game frames run.
+  int Run(double seconds, bool presents_wait) {
+    const uint64_t end = clock_.now + static_cast<uint64_t>(seconds * 1e9);
+    int frames = 0;
+    while (clock_.now < end) {
+      PaceResult r = Pace(pacing_.pacer, clock_, kGame50, display_rate_);
+      if (!r.log_line.empty()) lines_.push_back(r.log_line);
+      if (r.waited) continue;
+      for (int i = 0; i < r.frames; ++i) {
+        FrameRan(pacing_);
+        ++frames;
+        clock_.now += 500000;
+      }
+      clock_.now += 200000;
+      if (presents_wait) {
+        const double period = 1e9 / display_rate_;
+        clock_.now = static_cast<uint64_t>((std::floor(clock_.now / period) + 1) * period);
+      } else {
+        clock_.now += 1000000;
+      }
+      PresentDone(pacing_.pacer, clock_.now);
+    }
+    return frames;
+  }
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  const Pacer& pacer() const { return pacing_.pacer; }
+
+ private:
+  double display_rate_;
+  FakeClock clock_;
+  SessionPacing pacing_;
+  std::vector<std::string> lines_;
+};
+
+const std::string kLocked50 = "pacing: locked to vsync (display 50.000 Hz, game 50.053 Hz)";
+
+TEST(PacedLoop, VsyncThatHoldsPacesTheGame) {
+  const struct {
+    double display;
+    const char* line;
+  } cases[] = {
+      {50.0, "pacing: locked to vsync (display 50.000 Hz, game 50.053 Hz)"},
+      {100.0, "pacing: locked to vsync (display 100.000 Hz, game 50.053 Hz)"},
+  };
+  for (const auto& c : cases) {
+    PacedLoop loop(c.display);
+    // 50 frames a second: one every refresh, or every second one at 100 Hz.
+    EXPECT_NEAR(loop.Run(10.0, true), 500, 1) << c.display;
+    EXPECT_EQ(loop.lines(), (std::vector<std::string>{c.line})) << c.display;
+    EXPECT_TRUE(loop.pacer().vsync_confirmed) << c.display;
+    EXPECT_GT(loop.pacer().pacing_mode, 0) << c.display;
+  }
+}
+
+TEST(PacedLoop, PresentsThatDoNotWaitFallBackToTheClock) {
+  PacedLoop loop(50.0);
+  // Without the fallback every 1.7 ms pass would run a frame: about 5900.
+  EXPECT_NEAR(loop.Run(10.0, false), 10 * kGame50, 4);
+  ASSERT_EQ(loop.lines().size(), 2u);
+  EXPECT_EQ(loop.lines()[0], kLocked50);
+  EXPECT_EQ(loop.lines()[1],
+            "pacing: vsync not holding (presents every 1.2 ms, display 50.000 Hz): by the clock");
+  // The tries of vsync every five seconds fail without a line.
+  EXPECT_EQ(loop.pacer().pacing_mode, 0);
+}
+
+TEST(PacedLoop, ARefusedSwapIntervalStartsByTheClock) {
+  PacedLoop loop(50.0, false);
+  EXPECT_NEAR(loop.Run(10.0, false), 10 * kGame50, 2);
+  EXPECT_EQ(loop.lines(), (std::vector<std::string>{
+                              "pacing: by the clock (display 50.000 Hz, game 50.053 Hz): no vsync "
+                              "from the driver"}));
+  EXPECT_EQ(loop.pacer().pacing_mode, 0);
+}
+
+TEST(PacedLoop, VsyncComesBackWhenItHoldsAgain) {
+  // Three seconds in sync, four with the window minimised, then in sync.
+  PacedLoop loop(50.0);
+  EXPECT_NEAR(loop.Run(3.0, true), 150, 1);
+  // A few frames ahead at most while a window of presents shows the failure.
+  EXPECT_NEAR(loop.Run(4.0, false), 4 * kGame50, 6);
+  EXPECT_NEAR(loop.Run(10.0, true), 500, 4);
+  EXPECT_EQ(
+      loop.lines(),
+      (std::vector<std::string>{
+          kLocked50,
+          "pacing: vsync not holding (presents every 1.2 ms, display 50.000 Hz): by the clock",
+          kLocked50}));
+  EXPECT_EQ(loop.pacer().pacing_mode, 1);
+  EXPECT_TRUE(loop.pacer().vsync_confirmed);
+}
+
+TEST(PresentDone, TheMedianIntervalDecidesWhetherVsyncHolds) {
+  const struct {
+    std::vector<double> intervals_ms;  // a window of 20 at 50 Hz (20 ms)
+    bool holds;
+    double failed_ms;
+  } cases[] = {
+      {std::vector<double>(20, 20.0), true, 0},
+      {std::vector<double>(20, 40.0), true, 0},  // slow frames, but waiting
+      {std::vector<double>(20, 1.0), false, 1.0},
+      {std::vector<double>(20, 15.1), true, 0},
+      {std::vector<double>(20, 14.9), false, 14.9},
+  };
+  for (const auto& c : cases) {
+    Pacer pacer;
+    pacer.pacing_mode = 1;
+    pacer.display_rate = 50.0;
+    uint64_t now = 5000;
+    PresentDone(pacer, now);
+    for (double ms : c.intervals_ms) {
+      EXPECT_FALSE(pacer.vsync_confirmed || pacer.vsync_failed);
+      now += static_cast<uint64_t>(ms * 1e6);
+      PresentDone(pacer, now);
+    }
+    EXPECT_EQ(pacer.vsync_confirmed, c.holds) << c.intervals_ms[0];
+    EXPECT_EQ(pacer.vsync_failed, !c.holds) << c.intervals_ms[0];
+    EXPECT_NEAR(pacer.failed_interval_ms, c.failed_ms, 1e-6);
+    if (!c.holds) {
+      EXPECT_EQ(pacer.retry_at, now + 5000000000ull);
+    }
+  }
+  // A few presents that do not wait, among many that do, decide nothing.
+  Pacer pacer;
+  pacer.pacing_mode = 1;
+  pacer.display_rate = 50.0;
+  uint64_t now = 5000;
+  PresentDone(pacer, now);
+  for (int i = 0; i < 20; ++i) {
+    now += i < 9 ? 1000000 : 20000000;
+    PresentDone(pacer, now);
+  }
+  EXPECT_TRUE(pacer.vsync_confirmed);
+  // By the clock nothing is measured.
+  Pacer by_clock;
+  by_clock.pacing_mode = 0;
+  by_clock.display_rate = 50.0;
+  for (int i = 0; i < 40; ++i) PresentDone(by_clock, 5000 + static_cast<uint64_t>(i) * 1000);
+  EXPECT_FALSE(by_clock.vsync_failed);
+  EXPECT_EQ(by_clock.intervals_counted, 0);
+}
+
 TEST(CountPlayFrame, ASecondOfPlayAddsDrawnFramesAndMissedVbls) {
   struct Case {
     uint32_t drawn_per_frame_in_25;  // frames drawn: one every other frame
