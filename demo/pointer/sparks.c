@@ -31,6 +31,7 @@ static inline unsigned long fixed(unsigned long a) {
   return a;
 }
 #define RAM16(a) (*(volatile unsigned short*)fixed(a))
+#define RAM8(a) (*(volatile unsigned char*)fixed(a))
 
 #define STATE 0x4B632
 #define PACE 0x4D2E4
@@ -228,6 +229,34 @@ static void move_pointer(void) {
   pointer_drawn_y = y;
 }
 
+/* --- Sound: one tone on the sound chip's channel A, fading out --- */
+
+#define YM_SELECT 0xFF8800
+#define YM_WRITE 0xFF8802
+
+static short sound_level;
+
+static void ym(unsigned char reg, unsigned char value) {
+  RAM8(YM_SELECT) = reg;
+  RAM8(YM_WRITE) = value;
+}
+
+/* A tone of `period` (the chip's 125 kHz divided by it) at full volume; it
+   fades by one level a frame. */
+static void sound_start(unsigned short period) {
+  ym(0, (unsigned char)period);
+  ym(1, (unsigned char)(period >> 8));
+  ym(7, 0x3E); /* tone A only, no noise */
+  sound_level = 15;
+  ym(8, 15);
+}
+
+static void sound_frame(void) {
+  if (sound_level == 0) return;
+  --sound_level;
+  ym(8, (unsigned char)sound_level);
+}
+
 /* --- Screens --- */
 
 static void draw_hud(void) {
@@ -379,6 +408,7 @@ static void update_play(void) {
       draw_spark(s, 0);
       s->alive = 0;
       ++RAM16(FADED);
+      sound_start(0x400);
       RAM16(LIVES) = (unsigned short)(RAM16(LIVES) - 1);
       draw_hud();
       if (RAM16(LIVES) == 0) {
@@ -411,6 +441,8 @@ static void click_play(void) {
     if (dx * dx + dy * dy > HIT_RADIUS * HIT_RADIUS) continue;
     draw_spark(s, 0);
     s->alive = 0;
+    /* Higher the brighter the spark still was. */
+    sound_start((unsigned short)(0x50 + 0x20 * s->step));
     RAM16(SCORE) = (unsigned short)(RAM16(SCORE) + 5 * (4 - s->step) * RAM16(LEVEL));
     ++RAM16(CAUGHT);
     if (++level_catches == CATCHES_PER_LEVEL && RAM16(LEVEL) < LEVELS) {
@@ -487,5 +519,6 @@ int main(void) {
     }
     show_state(RAM16(STATE));
     move_pointer();
+    sound_frame();
   }
 }

@@ -2,6 +2,8 @@
 // through the real executable with scripted mouse and pad input: the second
 // game's pointer scheme plays it, and the game keeps the second game's state
 // word, so the stick settings apply to it as they do to the game.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,30 @@ TEST_F(DemoSparks, PauseResumeAndQuitWithThePad) {
   EXPECT_TRUE(r.Has("frame 130: 3B532=12 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
   EXPECT_TRUE(r.Has("skelvane: quit to the title")) << r.log;
   EXPECT_TRUE(r.Has("frame 150: 3B532=5 4FF02=15 4FF0E=15 4FF10=15")) << r.log;
+}
+
+// A catch rings: a tone on the sound chip that fades within a few frames.
+// Nothing sounds before it.
+TEST_F(DemoSparks, ACatchRings) {
+  const std::string wav = (dir_ / "sparks.wav").string();
+  Result r = Start(kDemoDisk, {kSparks, "--frames=100", "--press=20:mleft:2", "--press=60:mleft:2",
+                               "--wav=" + wav});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  std::vector<uint8_t> bytes = standin::ReadBytes(wav);
+  ASSERT_GE(bytes.size(), 44u + 2 * 960 * 95);  // the resampler keeps a few back
+  // 16-bit mono at 48 kHz: 960 samples a frame.
+  auto loudest = [&](int first_frame, int frames) {
+    int best = 0;
+    for (size_t i = 960 * static_cast<size_t>(first_frame);
+         i < 960 * static_cast<size_t>(first_frame + frames); ++i) {
+      int16_t v = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+      best = std::max(best, std::abs(static_cast<int>(v)));
+    }
+    return best;
+  };
+  EXPECT_EQ(loudest(0, 60), 0);
+  EXPECT_GT(loudest(60, 6), 4000);
+  EXPECT_LT(loudest(85, 10), 100);
 }
 
 }  // namespace
