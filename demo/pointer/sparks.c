@@ -13,8 +13,8 @@
 
    Nothing depends on anything but the input: the sparks of a game follow a
    sequence seeded with the frame the game started in, after the first
-   three, which always come at the same places so that the first moves are
-   the same for everyone (and for the tests).
+   eight, which always come at the same places so that level 1 is the same
+   for everyone (and for the tests).
 
    What the tests read (offsets from $010100, as --watch takes them):
      $060000 (4FF00) frames seen       $060002 (4FF02) score
@@ -68,8 +68,9 @@ static inline unsigned long fixed(unsigned long a) {
 static const short kLife[LEVELS] = {150, 120, 100, 85, 70};
 static const short kAtOnce[LEVELS] = {1, 2, 2, 3, 3};
 static const short kGap[LEVELS] = {25, 20, 18, 15, 12};
-/* Where the first sparks of every game light up. */
-static const short kFirstSparks[][2] = {{160, 100}, {240, 60}, {80, 150}};
+/* Where the sparks of level 1 light up, in every game the same. */
+static const short kFirstSparks[CATCHES_PER_LEVEL][2] = {
+    {160, 100}, {240, 60}, {80, 150}, {280, 170}, {40, 40}, {200, 140}, {120, 50}, {300, 100}};
 #define FIRST_SPARKS (sizeof kFirstSparks / sizeof kFirstSparks[0])
 
 struct Spark {

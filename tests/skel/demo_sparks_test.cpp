@@ -3,6 +3,7 @@
 // game's pointer scheme plays it, and the game keeps the second game's state
 // word, so the stick settings apply to it as they do to the game.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,6 +69,32 @@ TEST_F(DemoSparks, TheSameInputPlaysTheSameGame) {
   ASSERT_EQ(second.exit_code, 0) << second.log;
   ASSERT_EQ(first_ram.size(), 1u << 20);
   EXPECT_TRUE(first_ram == ram.bytes);
+}
+
+// Level 1 is the same in every game: eight sparks at fixed places, one at a
+// time, each lighting 25 frames after the one before. Poking the pointer
+// onto each and clicking catches all eight, young (20 points each), and the
+// game goes on to level 2, where two sparks are lit at once.
+TEST_F(DemoSparks, EightCatchesLeadToLevelTwo) {
+  const int places[8][2] = {{160, 100}, {240, 60},  {80, 150}, {280, 170},
+                            {40, 40},   {200, 140}, {120, 50}, {300, 100}};
+  std::vector<std::string> args = {kSparks, "--frames=261", "--press=20:mleft:2"};
+  for (int k = 0; k < 8; ++k) {
+    const int click = 30 + 25 * k;
+    char poke[64];
+    std::snprintf(poke, sizeof poke, "--poke=%d:44CD0:%X", click - 2, places[k][0]);
+    args.push_back(poke);
+    std::snprintf(poke, sizeof poke, "--poke=%d:44CD2:%X", click - 2, places[k][1]);
+    args.push_back(poke);
+    args.push_back("--press=" + std::to_string(click) + ":mleft:2");
+  }
+  Result r = Start(kDemoDisk, args, 260);
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(ram.Word(kCaught), 8);
+  EXPECT_EQ(ram.Word(kScore), 8 * 20);
+  EXPECT_EQ(ram.Word(kLevel), 2);
+  EXPECT_EQ(ram.Word(kLives), 3);
+  EXPECT_EQ(ram.Word(kLit), 10);
 }
 
 // Sparks nobody clicks fade and cost a life each; the third ends the game.
