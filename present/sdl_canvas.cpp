@@ -1,5 +1,6 @@
 #include "present/sdl_canvas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "present/font.h"
@@ -36,6 +37,7 @@ class SdlCanvas final : public Canvas {
       if (t) SDL_DestroyTexture(t);
     if (font_) SDL_DestroyTexture(font_);
     if (frame_) SDL_DestroyTexture(frame_);
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
     SDL_DestroyRenderer(renderer_);
   }
 
@@ -118,7 +120,8 @@ class SdlCanvas final : public Canvas {
     if (!frame_) return;
     Rect o = Map().Map(dst);
     SDL_FRect rect{o.x, o.y, o.w, o.h};
-    SDL_RenderCopyF(renderer_, frame_, nullptr, &rect);
+    SDL_Texture* enlarged = Enlarged(o.w, o.h);
+    SDL_RenderCopyF(renderer_, enlarged ? enlarged : frame_, nullptr, &rect);
   }
 
   bool ReadPixels(std::vector<uint32_t>& argb, int& w, int& h) override {
@@ -140,6 +143,36 @@ class SdlCanvas final : public Canvas {
     int w = 0, h = 0;
     OutputSize(w, h);
     return MakeLogicalMap(w, h, logical_w_, logical_h_);
+  }
+
+  // Sharp scaling of the frame to w x h output pixels, in two steps: here
+  // the frame is copied texel by texel (nearest) into a render target at
+  // the largest whole multiple of its size that fits, each axis on its own;
+  // the caller draws that with linear filtering. Every texel then keeps a
+  // flat core and blends into the next over about one output pixel, where
+  // nearest sampling alone would make columns of uneven width (3 and 4
+  // pixels by turns at 1180 x 800). Null when nearest sampling is exact (a
+  // whole multiple) or no render target can be had.
+  SDL_Texture* Enlarged(float w, float h) {
+    const int kx = std::max(1, static_cast<int>(w / 320));
+    const int ky = std::max(1, static_cast<int>(h / 200));
+    if (static_cast<float>(kx * 320) == w && static_cast<float>(ky * 200) == h) return nullptr;
+    if (!enlarged_ || enlarged_w_ != kx * 320 || enlarged_h_ != ky * 200) {
+      if (enlarged_) SDL_DestroyTexture(enlarged_);
+      enlarged_w_ = kx * 320;
+      enlarged_h_ = ky * 200;
+      enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    enlarged_w_, enlarged_h_);
+      if (!enlarged_) return nullptr;
+      SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(enlarged_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    const bool copied = SDL_RenderCopy(renderer_, frame_, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, before);
+    return copied ? enlarged_ : nullptr;
   }
 
   SDL_Texture* MakeStatic(int w, int h, const uint32_t* argb, SDL_ScaleMode scale) {
@@ -177,6 +210,9 @@ class SdlCanvas final : public Canvas {
   bool vsync_ = false;
   std::string name_ = "unknown";
   SDL_Texture* frame_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // the frame at a whole multiple, for sharp scaling
+  int enlarged_w_ = 0;
+  int enlarged_h_ = 0;
   SDL_Texture* font_ = nullptr;
   std::vector<SDL_Texture*> textures_;
   int logical_w_ = 0;

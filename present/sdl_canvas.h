@@ -1,5 +1,5 @@
 // The presenter over SDL2's own renderer: no shaders, so no CRT; the frame
-// is scaled with nearest sampling.
+// is scaled sharply (nearest to a whole multiple, then linear).
 #pragma once
 
 #include <SDL.h>

@@ -33,6 +33,16 @@ class CanvasTest : public WindowTest, public ::testing::WithParamInterface<Prese
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + x];
   }
   void Read() { ASSERT_TRUE(canvas->ReadPixels(pixels, w, h)); }
+  // The canvas on a new window of `width` x `height` instead.
+  void Reopen(int width, int height) {
+    canvas.reset();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    MakeWindow(width, height, present::PresenterWindowFlags());
+    ASSERT_NE(window, nullptr);
+    canvas = present::CreateCanvas(window);
+    ASSERT_NE(canvas, nullptr);
+  }
 
   std::unique_ptr<present::Canvas> canvas;
   std::vector<uint32_t> pixels;
@@ -72,6 +82,42 @@ TEST_P(CanvasTest, FrameAtAnIntegerScaleIsExact) {
       if (Pixel(x, y) != frame[static_cast<size_t>(y / 2) * 320 + static_cast<size_t>(x / 2)])
         ++wrong;
   EXPECT_EQ(wrong, 0);
+}
+
+// CRT off at a non-integer scale: 320 x 217 letterboxed into 1280 x 800 is
+// 1180 x 800, 3.6875 output pixels a texel. Columns of one texel, white and
+// black by turns, show how the frame is scaled: nearest sampling makes them
+// 3 or 4 pixels wide, all pure white or black; a sharp scaling keeps each
+// texel's middle pure and blends the pixel an edge falls into.
+TEST_P(CanvasTest, FrameAtANonIntegerScaleIsSharp) {
+  Reopen(1280, 800);
+  std::vector<uint32_t> frame(320 * 200);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = i % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+  canvas->SetLogicalSize(320, 217);
+  const present::Rect viewport = canvas->LogicalViewport();
+  ASSERT_EQ(viewport.x, 50);
+  ASSERT_EQ(viewport.w, 1180);
+  canvas->Clear({0, 0, 255, 255});
+  canvas->UploadFrame(frame.data());
+  canvas->DrawFrame({0, 0, 320, 217}, nullptr);
+  Read();
+  const float scale = 1180.0f / 320;
+  for (int y : {1, 400, 798}) {
+    SCOPED_TRACE(y);
+    int blended = 0;
+    for (int x = 50; x < 1230; ++x) {
+      const int level = static_cast<int>(Pixel(x, y) & 255);
+      blended += level > 8 && level < 247;
+    }
+    int impure_middles = 0;
+    for (int texel = 0; texel < 320; ++texel) {
+      const int x = 50 + static_cast<int>((static_cast<float>(texel) + 0.5f) * scale);
+      impure_middles += Pixel(x, y) != frame[static_cast<size_t>(texel)];
+    }
+    // 319 edges, of which every 16th falls on a pixel boundary.
+    EXPECT_GE(blended, 250);
+    EXPECT_EQ(impure_middles, 0);
+  }
 }
 
 TEST_P(CanvasTest, LetterboxedFrameLeavesBarsClear) {
