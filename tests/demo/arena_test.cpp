@@ -145,6 +145,39 @@ TEST_F(Arena, TitleWithinASecondAndAdaptationsInstalled) {
   for (uint32_t a = 0x0154DA; a < 0x0154E0; a += 2) EXPECT_EQ(ram.Word(a), 0x4E71) << std::hex << a;
 }
 
+// Fire on either joystick leaves the title; a direction alone does not.
+TEST_F(Arena, FireOnEitherJoystickStarts) {
+  struct Case {
+    const char* press;
+    bool starts;
+  };
+  const Case cases[] = {{"--press=60:j0fire:3", true},
+                        {"--press=60:j1fire:3", true},
+                        {"--press=60:j0right:3", false},
+                        {"--press=60:j1up:3", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    Result r = Start(QV_ARENA_DISK, {"--program=QVRX1MEG.PRG", "--frames=80", c.press}, 79);
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(ram.Long(kState), c.starts ? 0x00011FDAu : kTitle);
+    EXPECT_EQ(r.Contains("left the title (twin-stick)"), c.starts) << r.log;
+  }
+}
+
+// Joystick 1 moves the ship two pixels a frame and no further than the
+// arena; a direction of joystick 0 fires (twin-stick), one shot every six
+// frames.
+TEST_F(Arena, JoystickOneMovesJoystickZeroFires) {
+  Result r = Start(QV_ARENA_DISK,
+                   With(kStart, {"--frames=161", "--press=70:j1right:20", "--press=90:j1up:60",
+                                 "--press=70:j0left:30"}),
+                   160);
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(ram.Signed(0x05D0A4), kPlayerX + 2 * 20);
+  EXPECT_EQ(ram.Signed(0x05D0A6), 26);  // the arena's top
+  EXPECT_EQ(ram.Word(0x060012), 5);     // shots fired: 30 frames / 6
+}
+
 TEST_F(Arena, FlashesKept) {
   Result r = Start(QV_ARENA_DISK, {"--program=QVRX1MEG.PRG", "--frames=3", "--flashes"}, 2);
   ASSERT_EQ(r.exit_code, 0) << r.log;
