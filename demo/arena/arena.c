@@ -23,6 +23,15 @@
 #define HI_ENTRIES 5
 #define HI_FILE_SIZE (4 + 6 * HI_ENTRIES)
 
+/* The score bar's fields, two bits each (screen 0, screen 1): only what
+   changed is drawn again, since a whole bar costs about a third of a frame
+   at 8 MHz. */
+#define HUD_SCORE 0x03
+#define HUD_WAVE 0x0C
+#define HUD_LIVES 0x30
+#define HUD_HI 0xC0
+#define HUD_ALL 0xFF
+
 enum { E_FREE, E_SPAWNING, E_ALIVE, E_EXPLODING };
 enum { T_SEEKER, T_BOUNCER };
 
@@ -39,7 +48,7 @@ typedef struct {
   uint8_t* screens[2];
   int back; /* the screen drawn in this frame */
   Rects rects[2];
-  uint8_t hud_dirty; /* bit per screen */
+  uint8_t hud_dirty; /* HUD_* fields still to draw, a bit per screen */
   uint8_t banner_dirty;
   int mode;
   int16_t player_dx, player_dy; /* last direction moved: the fire-button direction */
@@ -223,20 +232,35 @@ static void enter_title(void) {
   set_mode(MODE_TITLE);
 }
 
-static void draw_hud(uint8_t* screen) {
-  char text[8];
+static void draw_hud_labels(uint8_t* screen) {
   draw_text(screen, 8, 4, "SCORE", 15, 0);
-  format_number(text, RAM32(V_SCORE), 6);
-  draw_text(screen, 56, 4, text, 3, 0);
   draw_text(screen, 120, 4, "WAVE", 15, 0);
-  format_number(text, RAM16(V_WAVE), 2);
-  draw_text(screen, 160, 4, text, 3, 0);
-  char lives[MAX_LIVES + 1] = "     ";
-  for (int i = 0; i < RAM16(V_LIVES) && i < MAX_LIVES; ++i) lives[i] = '*';
-  draw_text(screen, 192, 4, lives, 8, 0);
   draw_text(screen, 240, 4, "HI", 15, 0);
-  format_number(text, g.high, 6);
-  draw_text(screen, 264, 4, text, 6, 0);
+}
+
+static void draw_hud(uint8_t* screen, int which) {
+  const uint8_t mine = (uint8_t)(0x55 << which);
+  const uint8_t due = g.hud_dirty & mine;
+  if (!due) return;
+  g.hud_dirty &= (uint8_t)~mine;
+  char text[8];
+  if (due & HUD_SCORE) {
+    format_number(text, RAM32(V_SCORE), 6);
+    draw_text(screen, 56, 4, text, 3, 0);
+  }
+  if (due & HUD_WAVE) {
+    format_number(text, RAM16(V_WAVE), 2);
+    draw_text(screen, 160, 4, text, 3, 0);
+  }
+  if (due & HUD_LIVES) {
+    char lives[MAX_LIVES + 1] = "     ";
+    for (int i = 0; i < RAM16(V_LIVES) && i < MAX_LIVES; ++i) lives[i] = '*';
+    draw_text(screen, 192, 4, lives, 8, 0);
+  }
+  if (due & HUD_HI) {
+    format_number(text, g.high, 6);
+    draw_text(screen, 264, 4, text, 6, 0);
+  }
 }
 
 /* ---- play ---- */
@@ -275,10 +299,11 @@ static void start_game(void) {
   g.next_life = 1000;
   g.high = hi_score(0);
   draw_arena((uint8_t*)fixed(BACKGROUND));
+  draw_hud_labels((uint8_t*)fixed(BACKGROUND));
   copy_screen(g.screens[0], (const uint8_t*)fixed(BACKGROUND));
   copy_screen(g.screens[1], (const uint8_t*)fixed(BACKGROUND));
   g.rects[0].n = g.rects[1].n = 0;
-  g.hud_dirty = 3;
+  g.hud_dirty = HUD_ALL;
   raster_table = raster_play;
   sound_song(SONG_PLAY);
   set_mode(MODE_PLAY);
@@ -378,15 +403,19 @@ static void fire(void) {
 static void add_score(int points) {
   const uint32_t score = RAM32(V_SCORE) + (uint32_t)points;
   RAM32(V_SCORE) = score;
-  if (score > g.high) g.high = score;
+  g.hud_dirty |= HUD_SCORE;
+  if (score > g.high) {
+    g.high = score;
+    g.hud_dirty |= HUD_HI;
+  }
   if (score >= g.next_life) {
     g.next_life += 1000;
     if (RAM16(V_LIVES) < MAX_LIVES) {
       RAM16(V_LIVES) = (uint16_t)(RAM16(V_LIVES) + 1);
+      g.hud_dirty |= HUD_LIVES;
       sound_effect(SFX_LIFE);
     }
   }
-  g.hud_dirty = 3;
 }
 
 static void kill_enemy(Enemy* e) {
@@ -417,6 +446,7 @@ static void shots_hit(void) {
         if (++g.wave_kills >= KILLS_PER_WAVE) {
           g.wave_kills = 0;
           RAM16(V_WAVE) = (uint16_t)(RAM16(V_WAVE) + 1);
+          g.hud_dirty |= HUD_WAVE;
           g.banner_timer = 100;
           flash(0x223);
           g.flash_off = 1;
@@ -439,7 +469,7 @@ static void game_over(void) {
 static void lose_life(void) {
   RAM16(V_DEATHS) = (uint16_t)(RAM16(V_DEATHS) + 1);
   RAM16(V_LIVES) = (uint16_t)(RAM16(V_LIVES) - 1);
-  g.hud_dirty = 3;
+  g.hud_dirty |= HUD_LIVES;
   flash(0x777);
   g.flash_off = 1;
   sound_effect(SFX_DEATH);
@@ -560,10 +590,7 @@ static void draw_play(void) {
     if (!(g.invulnerable & 4))
       draw_sprite(s, SPR_PLAYER, (int16_t)RAM16(PLAYER_X), (int16_t)RAM16(PLAYER_Y), rects);
   }
-  if (g.hud_dirty & (1 << g.back)) {
-    draw_hud(s);
-    g.hud_dirty &= (uint8_t) ~(1 << g.back);
-  }
+  draw_hud(s, g.back);
   if (g.mode == MODE_PAUSED) {
     draw_text(s, 136, 92, "PAUSED", 3, rects);
     draw_text(s, 80, 108, RAM8(TWIN_STICK) ? "TWIN-STICK FIRE: ON " : "TWIN-STICK FIRE: OFF", 14,

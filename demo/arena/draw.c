@@ -97,6 +97,18 @@ void restore_rects(uint8_t* screen, Rects* rects) {
     uint32_t* d = (uint32_t*)(screen + r->offset);
     const uint32_t* b = (const uint32_t*)(background + r->offset);
     const int longs = r->groups * 2;
+    if (longs == 4) {
+      /* A sprite's two groups, the common case, without the inner loop. */
+      for (int n = r->lines; n > 0; --n) {
+        d[0] = b[0];
+        d[1] = b[1];
+        d[2] = b[2];
+        d[3] = b[3];
+        d += 40;
+        b += 40;
+      }
+      continue;
+    }
     for (int n = r->lines; n > 0; --n) {
       for (int k = 0; k < longs; ++k) d[k] = b[k];
       d += 40;
