@@ -146,32 +146,110 @@ void Step(Ym2149& ym) { StepDecoded(ym, Decode(ym)); }
 
 namespace {
 
-// Steps from now up to and including the first one that may change what the
-// mixer reads (a tone flips, the noise shifts, the envelope moves); the
-// steps before it only count.
-uint32_t StepsToNextChange(const Ym2149& ym, const Decoded& d) {
-  uint32_t n = UINT32_MAX;
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t c = ym.tone_counter[i], p = d.tone_period[i];
-    n = std::min(n, c < p ? p - c : 1u);
-  }
-  // The noise counter moves on every second step (when noise_half returns
-  // to 0).
-  const uint32_t need = ym.noise_counter < d.noise_period ? d.noise_period - ym.noise_counter : 1u;
-  n = std::min(n, (ym.noise_half ? 1u : 2u) + 2u * (need - 1));
-  if (!ym.env_holding) {
-    n = std::min(n, ym.env_counter < d.env_period ? d.env_period - ym.env_counter : 1u);
-  }
-  return n;
+constexpr uint32_t kNever = UINT32_MAX;
+
+// Steps up to and including the next one at which a counter reaches its
+// period (1 when a shortened period has left it at or beyond).
+uint32_t StepsToPeriod(uint32_t counter, uint32_t period) {
+  return counter < period ? period - counter : 1u;
 }
 
-// Advances `k` steps that change no output: only the counters move.
-void CountQuietSteps(Ym2149& ym, uint32_t k) {
-  for (auto& c : ym.tone_counter) c += k;
-  ym.noise_counter += ym.noise_half ? (k + 1) / 2 : k / 2;
-  ym.noise_half ^= k & 1;
-  if (!ym.env_holding) ym.env_counter += k;
-}
+// Generate's working form of the counters: for each tone, the noise and the
+// envelope, the step (counted from the start of the call) at which it next
+// changes what the mixer reads. A run of quiet steps is then one addition,
+// and the next change is looked for again only after one; the chip's own
+// counters are worked out again when the call ends. (One call would need
+// hours of chip time for the step count to reach kNever.)
+struct Countdown {
+  uint32_t now = 0;  // steps taken in this call
+  std::array<uint32_t, 3> tone_due;
+  uint32_t noise_due;
+  uint32_t env_due;  // kNever while the envelope holds
+  uint32_t next_due;
+  std::array<bool, 3> tone_reset = {false, false, false};
+  bool noise_reset = false;
+  bool env_reset = false;
+
+  Countdown(const Ym2149& ym, const Decoded& d) {
+    for (int i = 0; i < 3; ++i) tone_due[i] = StepsToPeriod(ym.tone_counter[i], d.tone_period[i]);
+    // The noise counter moves on every second step (when noise_half
+    // returns to 0).
+    noise_due =
+        (ym.noise_half ? 1u : 2u) + 2u * (StepsToPeriod(ym.noise_counter, d.noise_period) - 1);
+    env_due = ym.env_holding ? kNever : StepsToPeriod(ym.env_counter, d.env_period);
+    FindNext();
+  }
+
+  void FindNext() {
+    next_due = std::min(
+        std::min(std::min(tone_due[0], tone_due[1]), std::min(tone_due[2], noise_due)), env_due);
+  }
+
+  // Steps from now up to and including the next one that changes an output.
+  uint32_t StepsToChange() const { return next_due - now; }
+
+  // Advances `k` steps, no more than StepsToChange(); true when the last one
+  // changed an output the mixer reads.
+  bool Advance(Ym2149& ym, const Decoded& d, uint32_t k) {
+    now += k;
+    if (now != next_due) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (tone_due[i] == now) {
+        tone_due[i] = now + d.tone_period[i];
+        tone_reset[i] = true;
+        ym.tone_out[i] ^= 1;
+      }
+    }
+    if (noise_due == now) {
+      noise_due = now + 2 * d.noise_period;
+      noise_reset = true;
+      const uint32_t old = ym.noise_lfsr;
+      ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
+      ym.noise_out = ym.noise_lfsr & 1;
+    }
+    if (env_due == now) {
+      env_due = now + d.env_period;
+      env_reset = true;
+      if (++ym.env_step >= 32) {
+        const uint8_t shape = ym.regs[13];
+        const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
+        if (!cont) {
+          ym.env_holding = 1;
+          ym.env_hold_level = 0;
+          env_due = kNever;
+        } else if (hold) {
+          ym.env_holding = 1;
+          ym.env_hold_level = (alt != att) ? 31 : 0;
+          env_due = kNever;
+        } else {
+          ym.env_step = 0;
+          if (alt) ym.env_invert ^= 1;
+        }
+      }
+    }
+    FindNext();
+    return true;
+  }
+
+  // The chip's counters after the steps taken: counted on from where they
+  // were, or from their last reset.
+  void Store(Ym2149& ym, const Decoded& d) const {
+    for (int i = 0; i < 3; ++i) {
+      if (tone_reset[i]) ym.tone_counter[i] = d.tone_period[i] - (tone_due[i] - now);
+      else ym.tone_counter[i] += now;
+    }
+    if (noise_reset) {
+      const uint32_t since = 2 * d.noise_period - (noise_due - now);
+      ym.noise_counter = since / 2;
+      ym.noise_half = since & 1;
+    } else {
+      ym.noise_counter += ym.noise_half ? (now + 1) / 2 : now / 2;
+      ym.noise_half ^= now & 1;
+    }
+    if (env_reset) ym.env_counter = env_due == kNever ? 0 : d.env_period - (env_due - now);
+    else if (!ym.env_holding) ym.env_counter += now;
+  }
+};
 
 }  // namespace
 
@@ -180,37 +258,46 @@ void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
   // The mixer output only changes at a step that flips a tone, shifts the
   // noise or moves the envelope; between such steps the chip is advanced in
   // one interval up to the next change or sample boundary, and the quiet
-  // steps in it are counted in bulk.
+  // steps in it are counted in bulk. The timing fields live in locals for
+  // the call (appending a sample may reallocate and so reload them).
   const Decoded d = Decode(ym);
+  Countdown countdown(ym, d);
   double level = MixDecoded(ym, d);
+  const double step_ticks = ym.step_ticks, ticks_per_sample = ym.ticks_per_sample;
+  double step_time = ym.step_time, sample_time = ym.sample_time, sample_sum = ym.sample_sum;
+  double dc = ym.dc;
   while (ticks > kEpsilon) {
     const double to_change =
-        (ym.step_ticks - ym.step_time) + double(StepsToNextChange(ym, d) - 1) * ym.step_ticks;
-    const double dt = std::min({ticks, to_change, ym.ticks_per_sample - ym.sample_time});
-    ym.sample_sum += level * dt;
-    ym.sample_time += dt;
+        (step_ticks - step_time) + double(countdown.StepsToChange() - 1) * step_ticks;
+    const double dt = std::min(std::min(ticks, to_change), ticks_per_sample - sample_time);
+    sample_sum += level * dt;
+    sample_time += dt;
     ticks -= dt;
 
-    const double total = ym.step_time + dt;
-    if (total < ym.step_ticks - kEpsilon) {
-      ym.step_time = total;  // inside the present step
+    const double total = step_time + dt;
+    if (total < step_ticks - kEpsilon) {
+      step_time = total;  // inside the present step
     } else {
-      const uint32_t crossed = total < 2 * ym.step_ticks - kEpsilon
+      const uint32_t crossed = total < 2 * step_ticks - kEpsilon
                                    ? 1u
-                                   : static_cast<uint32_t>((total + kEpsilon) / ym.step_ticks);
-      ym.step_time = std::max(0.0, total - crossed * ym.step_ticks);
-      CountQuietSteps(ym, crossed - 1);
-      if (StepDecoded(ym, d)) level = MixDecoded(ym, d);
+                                   : static_cast<uint32_t>((total + kEpsilon) / step_ticks);
+      step_time = std::max(0.0, total - crossed * step_ticks);
+      if (countdown.Advance(ym, d, crossed)) level = MixDecoded(ym, d);
     }
 
-    if (ym.sample_time >= ym.ticks_per_sample - kEpsilon) {
-      const double average = ym.sample_sum / ym.ticks_per_sample;
-      ym.dc += (average - ym.dc) * kDcCoefficient;
-      out.push_back(static_cast<float>(average - ym.dc));
-      ym.sample_sum = 0;
-      ym.sample_time = 0;
+    if (sample_time >= ticks_per_sample - kEpsilon) {
+      const double average = sample_sum / ticks_per_sample;
+      dc += (average - dc) * kDcCoefficient;
+      out.push_back(static_cast<float>(average - dc));
+      sample_sum = 0;
+      sample_time = 0;
     }
   }
+  countdown.Store(ym, d);
+  ym.step_time = step_time;
+  ym.sample_time = sample_time;
+  ym.sample_sum = sample_sum;
+  ym.dc = dc;
 }
 
 }  // namespace st
