@@ -292,6 +292,18 @@ TEST_F(Arena, ScriptedGameScoresLosesItsLivesAndSavesTheTable) {
   }
 }
 
+// With the CPU at its own 8 MHz (no speed-up in play) a game still draws a
+// new picture every frame: every second of play flips the screen 50 times.
+TEST_F(Arena, FullFrameRateAtEightMegahertz) {
+  std::vector<std::string> args = With(kStart, {"--frames=500", "--cpu=1"});
+  for (int f = 80, i = 0; f < 500; f += 6, ++i)
+    args.push_back("--press=" + std::to_string(f) + ":aim" + std::to_string(45 * (i % 8)) + ":6");
+  Result r = Start(QV_ARENA_DISK, args);
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_TRUE(r.Contains("frame 500: drawn 50.0 frames/s while playing, worst second 50 (8 s)"))
+      << r.log;
+}
+
 // ARENA.HI at start: a good table is taken; a short one, one with another
 // mark or one out of order leaves the default table.
 TEST_F(Arena, HighScoreFileReadAtStart) {
