@@ -16,6 +16,8 @@
    eight, which always come at the same places so that level 1 is the same
    for everyone (and for the tests).
 
+   The best score stays from one session to the next in SPARKS.HI.
+
    What the tests read (offsets from $010100, as --watch takes them):
      $060000 (4FF00) frames seen       $060002 (4FF02) score
      $060004 (4FF04) level, 1-5        $060006 (4FF06) lives left
@@ -389,10 +391,34 @@ static int alive_sparks(void) {
   return n;
 }
 
+/* The best score is kept in SPARKS.HI: "SP" and the score, big-endian. */
+static const char kBestFile[] = "SPARKS.HI";
+
+static void load_best(void) {
+  unsigned char data[4];
+  long handle = Fopen(kBestFile, 0);
+  if (handle < 0) return;
+  if (Fread((short)handle, 4, data) == 4 && data[0] == 'S' && data[1] == 'P')
+    RAM16(BEST) = (unsigned short)(data[2] << 8 | data[3]);
+  Fclose((short)handle);
+}
+
+static void save_best(void) {
+  unsigned short best = RAM16(BEST);
+  unsigned char data[4] = {'S', 'P', (unsigned char)(best >> 8), (unsigned char)best};
+  long handle = Fcreate(kBestFile, 0);
+  if (handle < 0) return;
+  Fwrite((short)handle, 4, data);
+  Fclose((short)handle);
+}
+
 static void game_over(void) {
   unsigned short score = RAM16(SCORE);
   RAM16(LAST) = score;
-  if (score > RAM16(BEST)) RAM16(BEST) = score;
+  if (score > RAM16(BEST)) {
+    RAM16(BEST) = score;
+    save_best();
+  }
   game_over_shown = 1;
   RAM16(STATE) = STATE_TITLE;
 }
@@ -467,6 +493,7 @@ int main(void) {
   Setpalette(kPalette);
   screen = (volatile unsigned short*)Physbase();
   build_pictures();
+  load_best();
   drawn_state = 0;
   RAM16(LEVEL) = 1;
   RAM16(LIVES) = START_LIVES;

@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using standin::Result;
 
 const std::string kDemoDisk = std::string(QUORVEX_BINARY_DIR) + "/demo/quorvex-demo.msa";
@@ -143,6 +144,29 @@ TEST_F(DemoSparks, PauseResumeAndQuitWithThePad) {
   EXPECT_TRUE(r.Has("frame 130: 3B532=12 4FF02=15 4FF0E=0 4FF10=0")) << r.log;
   EXPECT_TRUE(r.Has("skelvane: quit to the title")) << r.log;
   EXPECT_TRUE(r.Has("frame 150: 3B532=5 4FF02=15 4FF0E=15 4FF10=15")) << r.log;
+}
+
+// The best score is saved as SPARKS.HI in the user folder when a game beats
+// it, and the next session's title starts from it; a file that is not the
+// game's is ignored.
+TEST_F(DemoSparks, TheBestScoreStaysForTheNextSession) {
+  Result first =
+      Start(kDemoDisk, {kSparks, "--frames=561", "--press=20:mleft:2", "--press=30:mleft:2"}, 560);
+  ASSERT_EQ(first.exit_code, 0) << first.log;
+  EXPECT_EQ(ram.Word(kState), 5);
+  EXPECT_EQ(ram.Word(kBest), 20);
+  const fs::path saved = dir_ / "user" / "SPARKS.HI";
+  EXPECT_TRUE(first.Has("saved " + saved.string() + " (4 bytes)")) << first.log;
+  EXPECT_EQ(standin::ReadBytes(saved), (std::vector<uint8_t>{'S', 'P', 0, 20}));
+
+  Result second = Start(kDemoDisk, {kSparks, "--frames=11"}, 10);
+  ASSERT_EQ(second.exit_code, 0) << second.log;
+  EXPECT_EQ(ram.Word(kBest), 20);
+
+  WriteTextFile(saved.string(), "XY\x01\x02");
+  Result foreign = Start(kDemoDisk, {kSparks, "--frames=11"}, 10);
+  ASSERT_EQ(foreign.exit_code, 0) << foreign.log;
+  EXPECT_EQ(ram.Word(kBest), 0);
 }
 
 // A catch rings: a tone on the sound chip that fades within a few frames.
