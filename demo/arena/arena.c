@@ -49,7 +49,6 @@ typedef struct {
   int back; /* the screen drawn in this frame */
   Rects rects[2];
   uint8_t hud_dirty; /* HUD_* fields still to draw, a bit per screen */
-  uint8_t banner_dirty;
   int mode;
   int16_t player_dx, player_dy; /* last direction moved: the fire-button direction */
   int16_t cooldown;
