@@ -18,7 +18,7 @@ namespace {
 
 bool g_table_built = false;
 bool g_bound[65536];
-bool g_in_group0 = false;        // building an address-error frame
+bool g_in_group0 = false;  // building an address-error frame
 
 uint8_t NoRead8(uint32_t) { return 0xFF; }
 uint16_t NoRead16(uint32_t) { return 0xFFFF; }
@@ -134,19 +134,28 @@ bool SlowStep() {
     return SliceOver();
 }
 
-void RunLoop() {
+// Runs instructions while nothing needs the slow path: `limit` is 0 while
+// anything does, so the loop tests one condition per instruction. Kept out
+// of line so that no value of it lives on into the slow path.
+[[gnu::noinline]] void RunFast() {
     Handler* const table = bus.table;
+    while (cpu.cycles < cpu.limit) {
+        // The PC is even here: an odd one raises `attention`.
+        const uint32_t pc = cpu.pc;
+        // Code outside the RAM block, or at an address with bits above the
+        // 24 of the bus, is fetched by the slow path.
+        if (pc >= bus.ram_size) [[unlikely]]
+            return;
+        cpu.ppc = pc;
+        cpu.pc = pc + 2;
+        const uint32_t op = LoadBig16(bus.ram + pc);
+        table[op](op);
+    }
+}
+
+void RunLoop() {
     for (;;) {
-        // `limit` is 0 while anything needs the slow path, so this loop
-        // tests one condition per instruction.
-        while (cpu.cycles < cpu.limit) {
-            // The PC is even here: an odd one raises `attention`.
-            const uint32_t pc = cpu.pc;
-            cpu.ppc = pc;
-            cpu.pc = pc + 2;
-            const uint32_t op = ReadWordRaw(pc);
-            table[op](op);
-        }
+        RunFast();
         if (SliceOver() || SlowStep()) return;
     }
 }

@@ -211,4 +211,45 @@ TEST_F(FastPath, SameRunWithAndWithoutTheBlock) {
   EXPECT_NE(with_block.second[0x2000 + 3], 0) << "the loop wrote to RAM";
 }
 
+// Code the block cannot serve, in I/O or at a RAM address carrying bits
+// above the 24 of the bus, runs as it does without the block.
+TEST_F(FastPath, CodeOutsideTheBlockRunsTheSame) {
+  const uint16_t program[] = {
+      0x7005,          // moveq #5, d0
+      0xD240,          // loop: add.w d0, d1
+      0x51C8, 0xFFFC,  // dbf d0, loop
+      0x31C1, 0x2000,  // move.w d1, ($2000).w
+      0x60FE,          // bra.s *
+  };
+  for (uint32_t start : {0xF00100u, 0x01000000u | kCode, 0xFF000000u | kCode}) {
+    auto run = [&](bool fast) {
+      std::memset(world_.ram, 0, sizeof world_.ram);
+      std::memset(world_.io, 0, sizeof world_.io);
+      m68k::SetRamFastPath(fast ? world_.ram : nullptr, fast ? kRamSize : 0);
+      uint32_t a = start;
+      for (uint16_t w : program) {
+        Poke(a, uint8_t(w >> 8));
+        Poke(a + 1, uint8_t(w));
+        a += 2;
+      }
+      for (int r = 0; r < 16; ++r) m68k::SetReg(r, 0);
+      m68k::SetReg(m68k::kRegSR, 0x2700);
+      m68k::SetReg(m68k::kRegA7, kStack);
+      m68k::SetReg(m68k::kRegPC, start);
+      int cycles = m68k::Execute(1000);
+      std::vector<uint32_t> state;
+      for (int r = 0; r < 16; ++r) state.push_back(m68k::GetReg(r));
+      state.push_back(m68k::GetReg(m68k::kRegPC));
+      state.push_back(uint32_t(cycles));
+      state.push_back(uint32_t(world_.ram[0x2000] << 8 | world_.ram[0x2001]));
+      return state;
+    };
+    auto with_block = run(true);
+    auto without = run(false);
+    EXPECT_EQ(with_block, without) << std::hex << start;
+    EXPECT_EQ(with_block.back(), 15u) << std::hex << start;
+    EXPECT_EQ(with_block[16], start + 12) << std::hex << start;
+  }
+}
+
 }  // namespace
