@@ -136,19 +136,22 @@ bool SlowStep() {
 
 // Runs instructions while nothing needs the slow path: `limit` is 0 while
 // anything does, so the loop tests one condition per instruction. Kept out
-// of line so that no value of it lives on into the slow path.
+// of line so that no value of it lives on into the slow path. The RAM block
+// is held in registers here (SetRamFastPath ends the loop).
 [[gnu::noinline]] void RunFast() {
     Handler* const table = bus.table;
+    const uint8_t* const ram = bus.ram;
+    const uint32_t ram_size = bus.ram_size;
     while (cpu.cycles < cpu.limit) {
         // The PC is even here: an odd one raises `attention`.
         const uint32_t pc = cpu.pc;
         // Code outside the RAM block, or at an address with bits above the
         // 24 of the bus, is fetched by the slow path.
-        if (pc >= bus.ram_size) [[unlikely]]
+        if (pc >= ram_size) [[unlikely]]
             return;
         cpu.ppc = pc;
         cpu.pc = pc + 2;
-        const uint32_t op = LoadBig16(bus.ram + pc);
+        const uint32_t op = LoadBig16(ram + pc);
         table[op](op);
     }
 }
@@ -369,6 +372,7 @@ void SetRamFastPath(uint8_t* ram, uint32_t size) {
     if (size > 0x1000000) size = 0x1000000;
     bus.ram = ram;
     bus.ram_size = size & ~1u;
+    if (cpu.in_execute) cpu.limit = 0;  // the execute loop takes up the new block
 }
 
 void PulseReset() {

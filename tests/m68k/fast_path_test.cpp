@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "m68k/m68k.h"
@@ -29,12 +30,17 @@ struct World {
   uint8_t ram[kRamSize] = {};
   uint8_t io[0x10000] = {};
   std::vector<Access> accesses;
+  // A second RAM the program can switch to by writing kSwitchRam to $F00000
+  // (the callbacks and the fast path both follow).
+  uint8_t other_ram[kRamSize] = {};
+  bool switched = false;
 };
 World* g_world = nullptr;
+constexpr uint16_t kSwitchRam = 0x5A5A;
 
 uint8_t* Cell(uint32_t a) {
   a &= 0xFFFFFF;
-  if (a < kRamSize) return &g_world->ram[a];
+  if (a < kRamSize) return g_world->switched ? &g_world->other_ram[a] : &g_world->ram[a];
   if (a >= 0xF00000 && a < 0xF10000) return &g_world->io[a - 0xF00000];
   return nullptr;
 }
@@ -64,6 +70,10 @@ void Write8(uint32_t a, uint8_t v) {
 }
 void Write16(uint32_t a, uint16_t v) {
   g_world->accesses.push_back({'w', 2, a});
+  if ((a & 0xFFFFFF) == 0xF00000 && v == kSwitchRam) {
+    g_world->switched = true;
+    m68k::SetRamFastPath(g_world->other_ram, kRamSize);
+  }
   Poke(a, uint8_t(v >> 8));
   Poke(a + 1, uint8_t(v));
 }
@@ -250,6 +260,29 @@ TEST_F(FastPath, CodeOutsideTheBlockRunsTheSame) {
     EXPECT_EQ(with_block.back(), 15u) << std::hex << start;
     EXPECT_EQ(with_block[16], start + 12) << std::hex << start;
   }
+}
+
+// A callback that hands the core another block in the middle of a run:
+// the next instruction already comes from it.
+TEST_F(FastPath, BlockChangedDuringARunServesTheNextInstruction) {
+  const uint16_t first[] = {0x33FC, kSwitchRam, 0x00F0, 0x0000,  // move.w #kSwitchRam, ($F00000).l
+                            0x7001, 0x60FE};                     // moveq #1, d0; bra.s *
+  const uint16_t second[] = {0x7002, 0x60FE};                    // moveq #2, d0; bra.s *
+  for (size_t i = 0; i < std::size(first); ++i) {
+    world_.ram[kCode + 2 * i] = uint8_t(first[i] >> 8);
+    world_.ram[kCode + 2 * i + 1] = uint8_t(first[i]);
+  }
+  for (size_t i = 0; i < std::size(second); ++i) {
+    world_.other_ram[kCode + 8 + 2 * i] = uint8_t(second[i] >> 8);
+    world_.other_ram[kCode + 8 + 2 * i + 1] = uint8_t(second[i]);
+  }
+  m68k::SetReg(m68k::kRegSR, 0x2700);
+  m68k::SetReg(m68k::kRegA7, kStack);
+  m68k::SetReg(m68k::kRegPC, kCode);
+  m68k::Execute(200);
+  EXPECT_TRUE(world_.switched);
+  EXPECT_EQ(m68k::GetReg(m68k::kRegD0), 2u);
+  EXPECT_EQ(m68k::GetReg(m68k::kRegPC), kCode + 10);
 }
 
 }  // namespace
