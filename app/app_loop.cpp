@@ -16,6 +16,7 @@
 #include "session/context.h"
 #include "session/image_files.h"
 #include "session/session.h"
+#include "session/window_mode.h"
 
 namespace {
 
@@ -151,9 +152,13 @@ void OpenAudio(Platform& platform, session::AppContext& context) {
 // device of a windowed run.
 void OpenWindow(Platform& platform, session::AppContext& context) {
   const RunOptions& options = context.options;
-  SDL_Window* window = SDL_CreateWindow(
-      "Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | present::PresenterWindowFlags());
+  // A run starting in full screen shows its window only once it covers the
+  // display, so it never flashes up at the window's size first.
+  const SDL_Rect& place = context.windowed;
+  SDL_Window* window = SDL_CreateWindow("Quorvex", place.x, place.y, place.w, place.h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                            present::PresenterWindowFlags() |
+                                            (options.fullscreen ? SDL_WINDOW_HIDDEN : 0));
   if (window) {
     platform.window.window = window;
     context.window = window;
@@ -161,7 +166,10 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
     context.canvas = platform.canvas.get();
     if (context.canvas) present::InitCrt(context.crt, context.canvas);
     if (options.match_refresh) ChooseFullscreenMode(window, context);
-    if (options.fullscreen) SDL_SetWindowFullscreen(window, context.fullscreen_flag);
+    if (options.fullscreen) {
+      session::SetFullscreen(context, true);
+      SDL_ShowWindow(window);
+    }
   } else {
     // Without a window there is nothing to show; the run goes on as a
     // direct session without a picture.

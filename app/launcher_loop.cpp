@@ -14,6 +14,7 @@
 #include "session/image_files.h"
 #include "session/session.h"
 #include "session/session_keys.h"
+#include "session/window_mode.h"
 
 namespace app {
 
@@ -74,11 +75,7 @@ int RunLauncherLoop(session::AppContext& context) {
         if (event.type == SDL_KEYDOWN &&
             session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod,
                                  event.key.repeat != 0) == session::FrontKey::kToggleFullscreen) {
-          if (context.window) {
-            SDL_SetWindowFullscreen(
-                context.window, session::ToggledFullscreenFlags(SDL_GetWindowFlags(context.window),
-                                                                context.fullscreen_flag));
-          }
+          session::ToggleFullscreen(context);
           continue;
         }
         // Without a machine the controls only follow pads coming and

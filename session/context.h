@@ -31,6 +31,8 @@ struct AppContext {
   // What full screen means for this window: SDL_WINDOW_FULLSCREEN in the
   // chosen mode at a multiple of 50 Hz, else full screen at the desktop's.
   uint32_t fullscreen_flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Where the window goes back to when full screen ends (session/window_mode.h).
+  SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800};
   SDL_AudioDeviceID audio_device = 0;   // float mono 48 kHz queue; 0 = no sound
   int32_t display_height = 200;         // 217 with aspect correction
   std::vector<float> captured_samples;  // all session audio when --wav= is given

@@ -30,6 +30,7 @@
 #include "session/pacing.h"
 #include "session/press_plan.h"
 #include "session/session_keys.h"
+#include "session/window_mode.h"
 #include "settings/settings.h"
 #include "skel/second_game.h"
 #include "st/acia_ikbd.h"
@@ -224,11 +225,7 @@ void Session::PollEvents() {
         session::FrontKey key = session::FrontKeyFor(event.key.keysym.scancode,
                                                      event.key.keysym.mod, event.key.repeat != 0);
         if (key == session::FrontKey::kToggleFullscreen) {
-          if (context_.window) {
-            SDL_SetWindowFullscreen(context_.window, session::ToggledFullscreenFlags(
-                                                         SDL_GetWindowFlags(context_.window),
-                                                         context_.fullscreen_flag));
-          }
+          session::ToggleFullscreen(context_);
           continue;
         }
         if (key == session::FrontKey::kToggleCrt) {
