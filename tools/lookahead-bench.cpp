@@ -4,8 +4,10 @@
 // Prints the median and spread of one look-ahead (machine copy included)
 // over many, and the cost of the whole second-game frame step (scheme step
 // plus machine frame) averaged over 15 frames that include one look-ahead.
-// Also the machine copy alone.
-//   lookahead-bench [VELKSPAR.PRG] [REPEATS]
+// Also the machine copy alone, and then the same with a large file in the
+// machine's file map (what a stray file in the user folder would be): the
+// copy, 240 second-game frame steps and the memory they take at their peak.
+//   lookahead-bench [VELKSPAR.PRG] [REPEATS] [LARGE_FILE_MB]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,25 @@ void FrameStep(st::Machine& m, skel::SecondGame& game) {
   m.audio.clear();
 }
 
+// A line of /proc/self/status in KB ("VmRSS", "VmHWM"); 0 when unknown.
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::atol(line.c_str() + prefix.size());
+  }
+  return 0;
+}
+
+// Starts a new peak for VmHWM (Linux resets it on "5"); false if it cannot.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
 void Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   std::printf("%-44s median %7.3f ms, min %7.3f, max %7.3f (%zu runs)\n", what, ms[ms.size() / 2],
@@ -66,6 +87,7 @@ int main(int argc, char** argv) {
     path = (self.parent_path().parent_path() / "programs" / "VELKSPAR.PRG").string();
   }
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
+  const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   OpenLog("/dev/null");  // the scheme's log lines are not the point here
 
   std::ifstream in(path, std::ios::binary);
@@ -142,6 +164,44 @@ int main(int argc, char** argv) {
     plain.push_back(Ms(t) / 15);
   }
   Report("second-game frame step without look-ahead", plain);
+
+  // A large file in the file map: copies and look-aheads should not pay
+  // for contents nobody changes.
+  st::Machine large_start = start;
+  large_start.tos.files["LARGE.DAT"] =
+      std::vector<uint8_t>(static_cast<size_t>(large_mb) << 20, 0x5A);
+  std::vector<double> large_copies;
+  for (int i = 0; i < std::min(repeats, 11); ++i) {
+    const auto t = Clock::now();
+    const st::Machine copy = large_start;
+    large_copies.push_back(Ms(t));
+    if (copy.tos.files.size() != large_start.tos.files.size()) Fail("copy differs");
+  }
+  std::printf("with a %ld MB file in the file map:\n", large_mb);
+  Report("  machine copy", large_copies);
+  std::vector<double> large_runs;
+  long peak_kb = 0;
+  long base_kb = 0;
+  bool peak_known = true;
+  for (int i = 0; i < std::min(repeats, 5); ++i) {
+    *m = large_start;
+    game = start_game;
+    st::SetCurrentMachine(m.get());
+    m68k::SetContext(context.data());
+    const int copies_before = game.LookAheads();
+    base_kb = StatusKb("VmRSS");
+    peak_known = ResetPeakMemory() && peak_known;
+    const auto t = Clock::now();
+    for (int f = 0; f < 240; ++f) FrameStep(*m, game);
+    large_runs.push_back(Ms(t));
+    peak_kb = std::max(peak_kb, StatusKb("VmHWM"));
+    if (game.LookAheads() == copies_before) Fail("no look-ahead in 240 frames");
+  }
+  Report("  240 second-game frame steps", large_runs);
+  if (peak_known) {
+    std::printf("  memory: %ld MB resident before the frames, peak %ld MB during them\n",
+                base_kb / 1024, peak_kb / 1024);
+  }
   st::SetCurrentMachine(nullptr);
   return 0;
 }

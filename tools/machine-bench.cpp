@@ -1,9 +1,11 @@
 // Machine benchmark: runs a busy 68000 program (Timer B and palette changes
 // every frame) headless for some thousands of frames at CPU speed 1 and 8,
 // and prints machine frames per host second and the cost of copying one
-// machine (what a look-ahead pays).
-//   machine-bench [PROGRAM.PRG] [FRAMES]
+// machine (what a look-ahead pays), also with a large file in the machine's
+// file map.
+//   machine-bench [PROGRAM.PRG] [FRAMES] [LARGE_FILE_MB]
 // Without a program it uses programs/machine/BENCH.PRG of the build folder.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   }
   int frames = argc > 2 ? std::atoi(argv[2]) : 3000;
   if (frames < 1) frames = 1;
+  const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
 
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
@@ -101,6 +104,26 @@ int main(int argc, char** argv) {
   double assigned = 1e9 * Seconds(start) / copies;
   std::printf("machine copy: %.0f ns new, %.0f ns into an existing machine (%u)\n", fresh, assigned,
               keep & 1);
+
+  // The same with a large file the program can open: the copies should not
+  // pay for contents neither side changes.
+  m->tos.files["LARGE.DAT"] = std::vector<uint8_t>(static_cast<size_t>(large_mb) << 20, 0x5A);
+  const int large_copies = 20;
+  start = Clock::now();
+  for (int i = 0; i < large_copies; ++i) {
+    st::Machine copy = *m;
+    keep += static_cast<uint32_t>(copy.tos.files.size());
+  }
+  fresh = 1e9 * Seconds(start) / large_copies;
+  start = Clock::now();
+  for (int i = 0; i < large_copies; ++i) {
+    *kept = *m;
+    keep += static_cast<uint32_t>(kept->tos.files.size());
+  }
+  assigned = 1e9 * Seconds(start) / large_copies;
+  std::printf(
+      "machine copy with a %ld MB file: %.0f ns new, %.0f ns into an existing machine (%u)\n",
+      large_mb, fresh, assigned, keep & 1);
   st::SetCurrentMachine(nullptr);
   return 0;
 }

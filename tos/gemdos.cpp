@@ -59,7 +59,7 @@ uint32_t Open(Machine& m, uint32_t fn_address, bool create) {
     return kErrorNoHandles;
   }
   // Emptied only once it has a handle: a refused Fcreate changes nothing.
-  if (create) m.tos.files[name].clear();
+  if (create) m.tos.files[name] = st::FileBytes();
   if (m.trace) Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
   return static_cast<uint32_t>(handle);
 }
@@ -72,10 +72,10 @@ uint32_t Close(Machine& m, uint32_t fn_address) {
   const int32_t handle = ArgSignedWord(m, fn_address, 2);
   const OpenFile* file = m.tos.handles.Find(handle);
   if (!file) return kErrorInvalidHandle;
-  if (file->dirty && !m.tos.save_folder.empty() && !m.look_ahead) {
-    SaveFile(m.tos.save_folder, file->name, m.tos.files[file->name]);
-  }
+  if (file->dirty) SaveClosedFile(m, file->name);
   m.tos.handles.Close(handle);
+  // Whether or not the save worked: a game may not handle a failed close,
+  // and the file is kept to be saved later.
   return 0;
 }
 
@@ -87,25 +87,32 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
   // Never past the end of RAM.
   const uint32_t room = address <= kRamSize ? kRamSize - address : 0;
   const uint32_t n = std::min(count, room);
-  std::vector<uint8_t>& data = m.tos.files[file->name];
+  st::FileBytes& contents = m.tos.files[file->name];
   uint32_t done = 0;
   if (!write) {
+    const std::vector<uint8_t>& data = contents.get();
     uint64_t left = file->position < data.size() ? data.size() - file->position : 0;
     done = static_cast<uint32_t>(std::min<uint64_t>(n, left));
     if (done) std::memcpy(&m.ram[address], data.data() + file->position, done);
   } else {
     // A file already longer than the cap (from the disk) may be written
     // within its length; growing stops at the cap.
-    const uint64_t limit = std::max<uint64_t>(kMaxGemdosFileSize, data.size());
+    const uint64_t limit = std::max<uint64_t>(kMaxGemdosFileSize, contents.size());
     done = static_cast<uint32_t>(
         std::min<uint64_t>(n, file->position < limit ? limit - file->position : 0));
     if (done < n && m.tos.files_full.insert(file->name).second) {
       Log("gemdos Fwrite(%s): file full at %llu bytes", file->name.c_str(),
           static_cast<unsigned long long>(limit));
     }
-    if (data.size() < file->position + done) data.resize(file->position + done, 0);
-    if (done) std::memcpy(data.data() + file->position, &m.ram[address], done);
+    if (done) {
+      // The bytes become this machine's own only now: a machine copy
+      // shares them until one side writes.
+      std::vector<uint8_t>& data = contents.Writable();
+      if (data.size() < file->position + done) data.resize(file->position + done, 0);
+      std::memcpy(data.data() + file->position, &m.ram[address], done);
+    }
     file->dirty = true;
+    file->written = true;
   }
   file->position += done;
   if (m.trace) {

@@ -36,7 +36,8 @@ void SetPeripheralStartValues(st::Machine& m) {
 
 bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
                  const std::string& save_folder, std::string& error) {
-  m.tos.files = std::move(files);
+  m.tos.files.clear();
+  for (auto& [name, bytes] : files) m.tos.files.emplace(name, std::move(bytes));
   m.tos.save_folder = save_folder;
 
   const uint64_t image_length = program.image.size();

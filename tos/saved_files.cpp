@@ -1,9 +1,50 @@
 #include "tos/saved_files.h"
 
+#include <set>
+
 #include "base/file_write.h"
 #include "base/log.h"
+#include "st/machine.h"
 
 namespace tos {
+
+namespace {
+
+enum class Attempt {
+  kFirst,  // the program's own close, or the last chance: a failure is logged
+  kRetry,  // an earlier failure tried again: only success is news
+};
+
+bool Writes(const st::Machine& m) { return !m.tos.save_folder.empty() && !m.look_ahead; }
+
+// Such a name would address the folder itself or its parent: refused.
+bool Write(const std::string& path, const std::string& name, const std::vector<uint8_t>& data) {
+  return IsPlainFileName(name) && WriteFileReplacing(path, data.data(), data.size());
+}
+
+// Saves files[name] and keeps `unsaved` and the reports up to date.
+void Save(st::Machine& m, const std::string& name, Attempt attempt) {
+  st::TosState& tos = m.tos;
+  const std::string path = tos.save_folder + "/" + name;
+  const bool was_unsaved = tos.unsaved.count(name) != 0;
+  const std::vector<uint8_t>& data = tos.files[name];
+  if (Write(path, name, data)) {
+    Log("saved %s (%zu bytes)", path.c_str(), data.size());
+    if (was_unsaved) {
+      tos.unsaved.erase(name);
+      tos.save_reports.push_back(st::SaveReport{name, true});
+    }
+    return;
+  }
+  if (attempt == Attempt::kRetry) return;
+  Log("can't write %s", path.c_str());
+  tos.save_reports.push_back(st::SaveReport{name, false});
+  // A name that addresses the folder itself or its parent never saves:
+  // trying it again would only fail again.
+  if (IsPlainFileName(name)) tos.unsaved.insert(name);
+}
+
+}  // namespace
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -13,17 +54,35 @@ bool IsPlainFileName(const std::string& name) {
 bool SaveFile(const std::string& folder, const std::string& name,
               const std::vector<uint8_t>& data) {
   const std::string path = folder + "/" + name;
-  if (!IsPlainFileName(name)) {
-    // Such a name would address the folder itself or its parent.
-    Log("can't write %s", path.c_str());
-    return false;
-  }
-  if (!WriteFileReplacing(path, data.data(), data.size())) {
+  if (!Write(path, name, data)) {
     Log("can't write %s", path.c_str());
     return false;
   }
   Log("saved %s (%zu bytes)", path.c_str(), data.size());
   return true;
+}
+
+void SaveClosedFile(st::Machine& m, const std::string& name) {
+  if (!Writes(m)) return;
+  Save(m, name, Attempt::kFirst);
+  // Copied: a successful save takes its name out of the set.
+  const std::set<std::string> earlier = m.tos.unsaved;
+  for (const std::string& other : earlier) {
+    if (other != name) Save(m, other, Attempt::kRetry);
+  }
+}
+
+void SaveUnsavedFiles(st::Machine& m) {
+  if (!Writes(m)) return;
+  std::set<std::string> names = m.tos.unsaved;
+  m.tos.handles.ForEach([&](int32_t, const st::OpenFile& file) {
+    if (file.written) names.insert(file.name);
+  });
+  for (const std::string& name : names) Save(m, name, Attempt::kFirst);
+  // What is saved now is not saved again unless written again.
+  m.tos.handles.ForEach([&](int32_t, st::OpenFile& file) {
+    if (names.count(file.name) && !m.tos.unsaved.count(file.name)) file.written = false;
+  });
 }
 
 }  // namespace tos

@@ -2,11 +2,21 @@
 // save never loses the previous copy: the data goes to a temporary file in
 // the same folder (NAME.tmp-XXXXXX), which is synced and then renamed over
 // the old one.
+//
+// A save that fails (the folder unwritable, gone, or full) loses nothing
+// either: the file stays in the machine's `tos.unsaved` and is tried again
+// at every later save and at the session's end, and the failure goes into
+// `tos.save_reports` for the session to show the player. The program is
+// told its close worked: games do not expect a close to fail.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace st {
+class Machine;
+}
 
 namespace tos {
 
@@ -18,5 +28,17 @@ bool IsPlainFileName(const std::string& name);
 // "saved %s (%zu bytes)" or "can't write %s" (with the target path); on
 // failure the old file, if any, is left as it was.
 bool SaveFile(const std::string& folder, const std::string& name, const std::vector<uint8_t>& data);
+
+// The program closed the written file `name`: saves it, then tries again
+// each file whose save failed earlier (their failures are not logged again
+// until the session's end). Does nothing on a look-ahead copy or without a
+// save folder.
+void SaveClosedFile(st::Machine& m, const std::string& name);
+
+// The session ends: saves each file still open with data written to it and
+// each file whose save failed earlier, every one once. A failure is logged;
+// the file stays unsaved. Does nothing on a look-ahead copy or without a
+// save folder.
+void SaveUnsavedFiles(st::Machine& m);
 
 }  // namespace tos

@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
+#include <utility>
 
 #include "tests/support/files.h"
+#include "tos/saved_files.h"
 #include "tos_fixture.h"
 
 namespace {
@@ -525,6 +529,193 @@ TEST_F(GemdosTest, MissingSaveFolderLogsAndCarriesOn) {
   EXPECT_EQ(Fclose(h), 0);
   EXPECT_TRUE(Logged("can't write " + m->tos.save_folder + "/X.DAT"));
   EXPECT_FALSE(fs::exists(dir / "does"));
+}
+
+}  // namespace
+
+namespace {
+
+using Report = std::pair<std::string, bool>;
+
+std::vector<Report> Reports(const st::Machine& m) {
+  std::vector<Report> out;
+  for (const st::SaveReport& r : m.tos.save_reports) out.emplace_back(r.name, r.saved);
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = text.find(line + "\n"); at != std::string::npos;
+       at = text.find(line + "\n", at + 1))
+    ++n;
+  return n;
+}
+
+// A save folder that does not exist yet: every save fails until the test
+// makes it.
+class FailedSaveTest : public GemdosTest {
+ protected:
+  void SetUp() override {
+    GemdosTest::SetUp();
+    user = dir / "user";
+    m->tos.save_folder = user.string();
+  }
+  // Fcreate, write `text`, and (unless `keep_open`) close; the handle.
+  int32_t Write(const std::string& name, const std::string& text, bool keep_open = false) {
+    int32_t h = Fcreate(name);
+    EXPECT_GE(h, 6) << name;
+    for (size_t i = 0; i < text.size(); ++i) m->ram[0x8000 + i] = uint8_t(text[i]);
+    // The game is told each step worked, saved or not.
+    EXPECT_EQ(Fwrite(h, uint32_t(text.size()), 0x8000), int32_t(text.size())) << name;
+    if (!keep_open) {
+      EXPECT_EQ(Fclose(h), 0) << name;
+    }
+    return h;
+  }
+  std::string Path(const std::string& name) { return (user / name).string(); }
+  std::string Saved(const std::string& name) {
+    std::vector<uint8_t> bytes = ReadFile(user / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  fs::path user;
+};
+
+TEST_F(FailedSaveTest, IsKeptReportedAndWrittenByALaterClose) {
+  Write("SCORES.DAT", "12345");
+  EXPECT_TRUE(Logged("can't write " + Path("SCORES.DAT")));
+  EXPECT_EQ(Reports(*m), (std::vector<Report>{{"SCORES.DAT", false}}));
+  EXPECT_EQ(m->tos.unsaved, (std::set<std::string>{"SCORES.DAT"}));
+  m->tos.save_reports.clear();  // as the session takes them
+
+  // Still unwritable: the other file fails too; the earlier one is tried
+  // again without a second line.
+  Write("OPTIONS.DAT", "ab");
+  EXPECT_EQ(Count(LogText(), "can't write " + Path("SCORES.DAT")), 1u);
+  EXPECT_TRUE(Logged("can't write " + Path("OPTIONS.DAT")));
+  EXPECT_EQ(Reports(*m), (std::vector<Report>{{"OPTIONS.DAT", false}}));
+  m->tos.save_reports.clear();
+
+  // The folder is back: the next close saves what was kept as well.
+  fs::create_directories(user);
+  Write("LEVEL.DAT", "7");
+  EXPECT_EQ(Saved("LEVEL.DAT"), "7");
+  EXPECT_EQ(Saved("SCORES.DAT"), "12345");
+  EXPECT_EQ(Saved("OPTIONS.DAT"), "ab");
+  EXPECT_TRUE(Logged("saved " + Path("SCORES.DAT") + " (5 bytes)"));
+  EXPECT_TRUE(m->tos.unsaved.empty());
+  // The two late saves are news; the ordinary one is not.
+  EXPECT_EQ(Reports(*m), (std::vector<Report>{{"OPTIONS.DAT", true}, {"SCORES.DAT", true}}));
+
+  // Nothing is saved twice once it got through.
+  Write("LEVEL.DAT", "8");
+  EXPECT_EQ(Count(LogText(), "saved " + Path("SCORES.DAT") + " (5 bytes)"), 1u);
+}
+
+TEST_F(FailedSaveTest, NamesThatCanNeverBeSavedAreReportedButNotKept) {
+  fs::create_directories(user);
+  Write("..", "x");
+  EXPECT_EQ(Reports(*m), (std::vector<Report>{{"..", false}}));
+  EXPECT_TRUE(m->tos.unsaved.empty());
+}
+
+TEST_F(FailedSaveTest, LookAheadCopiesNeitherSaveNorReport) {
+  m->look_ahead = true;
+  Write("SCORES.DAT", "1");
+  EXPECT_TRUE(m->tos.save_reports.empty());
+  EXPECT_TRUE(m->tos.unsaved.empty());
+  EXPECT_EQ(LogText().find("can't write"), std::string::npos);
+}
+
+// What the session's end saves: written files still open and earlier
+// failures, each once; never a file only created (the previous copy in the
+// folder is worth more than an empty one), nor one only read.
+TEST_F(FailedSaveTest, TheSessionsEndSavesOpenWrittenAndUnsavedFiles) {
+  struct Case {
+    const char* name;
+    bool folder_at_end;  // the folder exists when the session ends
+    bool look_ahead;
+  };
+  const Case cases[] = {
+      {"folder back at the end", true, false},
+      {"folder still missing", false, false},
+      {"look-ahead copy", true, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Write("FAILED.DAT", "failed");  // closed while the folder was missing
+    fs::create_directories(user);
+    std::ofstream(user / "CREATED.DAT") << "previous";
+    std::ofstream(user / "READ.DAT") << "previous";
+    AddFile("READ.DAT", 3);
+    const int32_t open_written = Write("OPEN.DAT", "open", true);
+    const int32_t twice = Fopen("OPEN.DAT");  // a second handle on it
+    const int32_t created = Fcreate("CREATED.DAT");
+    const int32_t read = Fopen("READ.DAT");
+    ASSERT_GE(std::min({open_written, twice, created, read}), 6) << c.name;
+    EXPECT_EQ(Fread(read, 3, 0x9000), 3) << c.name;
+    if (!c.folder_at_end) fs::remove_all(user);
+    m->look_ahead = c.look_ahead;
+
+    tos::SaveUnsavedFiles(*m);
+
+    const std::string log = LogText();
+    if (c.look_ahead) {
+      EXPECT_EQ(FolderNames(user), (std::vector<std::string>{"CREATED.DAT", "READ.DAT"}));
+      EXPECT_EQ(m->tos.unsaved, (std::set<std::string>{"FAILED.DAT"})) << c.name;
+    } else if (c.folder_at_end) {
+      EXPECT_EQ(Saved("FAILED.DAT"), "failed") << c.name;
+      EXPECT_EQ(Saved("OPEN.DAT"), "open") << c.name;
+      EXPECT_EQ(Count(log, "saved " + Path("OPEN.DAT") + " (4 bytes)"), 1u) << c.name;
+      EXPECT_EQ(Saved("CREATED.DAT"), "previous") << c.name;
+      EXPECT_EQ(Saved("READ.DAT"), "previous") << c.name;
+      EXPECT_TRUE(m->tos.unsaved.empty()) << c.name;
+      // Saved once: a second end (or a close now) has nothing new to write.
+      tos::SaveUnsavedFiles(*m);
+      EXPECT_EQ(Count(LogText(), "saved " + Path("OPEN.DAT") + " (4 bytes)"), 1u) << c.name;
+    } else {
+      EXPECT_EQ(Count(log, "can't write " + Path("FAILED.DAT")), 2u) << c.name;
+      EXPECT_EQ(Count(log, "can't write " + Path("OPEN.DAT")), 1u) << c.name;
+      EXPECT_EQ(m->tos.unsaved, (std::set<std::string>{"FAILED.DAT", "OPEN.DAT"})) << c.name;
+    }
+    TearDown();
+  }
+}
+
+// A machine copy shares file contents nobody has changed, and a write on
+// either side stays on that side.
+TEST_F(GemdosTest, MachineCopiesShareFilesUntilOneSideWrites) {
+  AddFile("LEVEL.DAT", 1000);
+  AddFile("OTHER.DAT", 10);
+  const std::vector<uint8_t> before = m->tos.files["LEVEL.DAT"];
+  std::unique_ptr<st::Machine> original = std::move(m);
+  m = std::make_unique<st::Machine>(*original);  // the calls below act on the copy
+  EXPECT_EQ(m->tos.files["LEVEL.DAT"].data(), original->tos.files["LEVEL.DAT"].data());
+
+  const int32_t h = Fopen("LEVEL.DAT");
+  Fseek(10, h, 0);
+  m->ram[0x8000] = 0xEE;
+  EXPECT_EQ(Fwrite(h, 1, 0x8000), 1);
+  EXPECT_EQ(m->tos.files["LEVEL.DAT"][10], 0xEE);
+  EXPECT_EQ(original->tos.files["LEVEL.DAT"], before);
+  // The file not written is still shared.
+  EXPECT_EQ(m->tos.files["OTHER.DAT"].data(), original->tos.files["OTHER.DAT"].data());
+  // A file created on the copy is the copy's alone.
+  Fclose(Fcreate("OTHER.DAT"));
+  EXPECT_TRUE(m->tos.files["OTHER.DAT"].empty());
+  EXPECT_EQ(original->tos.files["OTHER.DAT"].size(), 10u);
+
+  // The other way round: the original writes, a copy made before keeps
+  // its bytes, and assigning over a machine shares again.
+  st::Machine kept = *original;
+  m = std::move(original);
+  const int32_t g = Fopen("LEVEL.DAT");
+  m->ram[0x8000] = 0x11;
+  EXPECT_EQ(Fwrite(g, 1, 0x8000), 1);
+  EXPECT_EQ(kept.tos.files["LEVEL.DAT"], before);
+  EXPECT_EQ(m->tos.files["LEVEL.DAT"][0], 0x11);
+  kept = *m;
+  EXPECT_EQ(kept.tos.files["LEVEL.DAT"].data(), m->tos.files["LEVEL.DAT"].data());
 }
 
 }  // namespace
