@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 #include "game/main_adaptations.h"
@@ -111,6 +112,15 @@ class Session {
   void LogLine(const std::string& line) {
     if (!line.empty()) Log("%s", line.c_str());
   }
+  // SIGTERM or SIGINT ends the session as closing the window does.
+  bool EndOnSignal() {
+    const int signal_number = StopSignalReceived();
+    if (signal_number == 0) return false;
+    if (running_) Log("%s received: ending the run", StopSignalName(signal_number).c_str());
+    result_ = kSessionQuit;
+    running_ = false;
+    return true;
+  }
 
   session::AppContext& context_;
   const RunOptions& options_;
@@ -191,6 +201,7 @@ void Session::Prepare() {
     SDL_ClearQueuedAudio(context_.audio_device);
     audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
   }
+  CatchStopSignals();
   session::StartPacing(pacing_, clock_.NowNs());
   // Without a presenter nothing waits for the display.
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
@@ -349,6 +360,8 @@ void Session::FrameStep() {
     result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
     running_ = false;
   }
+  // A frame cut short by a signal is not counted.
+  if (EndOnSignal()) return;
   uint32_t drawn = m.screen_flips;
   uint32_t vbls = m.vbl_acks;
   m.screen_flips = 0;
@@ -400,6 +413,7 @@ void Session::Present() {
 
 void Session::Pass() {
   PollEvents();
+  EndOnSignal();
   if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
     result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
     running_ = false;
@@ -439,6 +453,7 @@ void Session::End() {
   if (profiling_) session::StopProfile();
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
+  ReleaseStopSignals();
   Log("%s ended after %d frames", program_.c_str(), frame_count_);
   st::SetCurrentMachine(nullptr);
   machine_.reset();

@@ -163,6 +163,11 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.aim_mode = 1;
   } else if (MatchOption(arg, "cpu", v)) {
     int32_t multiplier = ParseDecimal(v);
+    if (multiplier > kMaxCpuMultiplier) {
+      Log("--cpu=%s is above the limit of %d: using %d", v.c_str(), kMaxCpuMultiplier,
+          kMaxCpuMultiplier);
+      multiplier = kMaxCpuMultiplier;
+    }
     o.cpu_multiplier = multiplier < 1 ? 1 : multiplier;
   } else if (MatchOption(arg, "refresh", v)) {
     o.match_refresh = v != "desktop";
@@ -195,7 +200,7 @@ const char* UsageText() {
          "  --demo                 play the demo disk that comes with the program\n"
          "  --program=NAME         run this program from the disk, without the launcher\n"
          "  --aim=8|analog         eight-direction or analog aiming\n"
-         "  --cpu=N                CPU speed multiplier while playing (default 8)\n"
+         "  --cpu=N                CPU speed multiplier while playing (default 8, at most 64)\n"
          "  --flashes              keep the main game's screen flashes\n"
          "  --entry-lane           show the second game's entry lane as drawn\n"
          "  --headless             no window, no sound, unpaced\n"

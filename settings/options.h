@@ -28,6 +28,11 @@ struct Poke {
   uint16_t value = 0;
 };
 
+// The largest CPU speed multiplier. A frame at x64 runs about ten million
+// 68000 cycles, which still fits in a 50 Hz frame on an ordinary PC; far
+// above it a frame takes seconds.
+inline constexpr int32_t kMaxCpuMultiplier = 64;
+
 struct RunOptions {
   std::string disk_path;                 // --disk=PATH; empty: search the folders
   std::string log_path;                  // --log=PATH; empty: user folder/quorvex.log
@@ -38,7 +43,7 @@ struct RunOptions {
   bool keep_flashes = false;             // --flashes
   bool entry_lane = false;               // --entry-lane
   int32_t aim_mode = -1;                 // --aim=8: 0, --aim=analog: 1, -1: the setting decides
-  int32_t cpu_multiplier = 8;            // --cpu=N, at least 1
+  int32_t cpu_multiplier = 8;            // --cpu=N, 1 to kMaxCpuMultiplier
   bool aspect_correct = true;            // --aspect=square clears
   std::string program = "QVRX1MEG.PRG";  // --program=NAME, upper-cased
   bool program_given = false;

@@ -1,7 +1,9 @@
 #include "st/frame.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "base/stop_signal.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
@@ -63,7 +65,10 @@ bool RunFrame(Machine& m) {
         next = std::min(next, std::max(m.clock + 1, m.acia.next));
       }
       uint64_t span = next > m.clock ? next - m.clock : 1;
-      int executed = m68k::Execute(static_cast<int>(span * speed));
+      // The core counts its budget in an int, with room for the last
+      // instruction to run past it; a longer slice runs in several.
+      const uint64_t budget = std::min<uint64_t>(span * speed, INT_MAX / 2);
+      int executed = m68k::Execute(static_cast<int>(budget));
       uint64_t total =
           static_cast<uint64_t>(std::max(executed, 0)) + static_cast<uint64_t>(m.cycle_remainder);
       m.clock += total / speed;
@@ -77,6 +82,12 @@ bool RunFrame(Machine& m) {
         DisplayLineEnded(m);
       }
       if (m.stopped) break;
+      // A request to end the run does not wait for the end of a long frame;
+      // the frame is left unfinished.
+      if (StopSignalReceived() != 0) {
+        m68k::GetContext(m.cpu.state_);
+        return true;
+      }
     }
   }
   if (!m.look_ahead) {

@@ -172,7 +172,7 @@ TEST_F(MainProgramRun, EndsNormallyAtTheFrameLimit) {
 
 TEST_F(MainProgramRun, LogsTheDiskAndTheProgramItStarts) {
   const RunResult& r = Result();
-  EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 4 files")) << r.log;
+  EXPECT_TRUE(r.Has(std::string("disk ") + QV_SESSION_DISK + ": 5 files")) << r.log;
   EXPECT_TRUE(std::regex_search(
       r.log, std::regex("starting QVRX1MEG.PRG: 315302 bytes, [1-9][0-9]* relocations\n")))
       << r.log;
@@ -500,8 +500,8 @@ TEST_F(SessionRun, UnwritableOutputsAreSkippedSilently) {
 }
 
 TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
-  // No frame limit: SDL turns SIGINT into a quit event, the session ends
-  // and the capture is still written.
+  // No frame limit: SIGINT ends the session, and the capture is still
+  // written.
   std::string wav = (dir_ / "interrupted.wav").string();
   ProcessSetup interrupted;
   interrupted.stop_after_seconds = 5;
@@ -514,6 +514,44 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
   ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
+}
+
+// CALLS.PRG makes a logged TOS call without pause, in play from its start:
+// at x64 a frame takes seconds. The signal comes in the middle of one, and
+// the run ends there, through the session's end.
+TEST_F(SessionRun, ASignalEndsARunInALongFrame) {
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    const std::string name = signal_number == SIGTERM ? "SIGTERM" : "SIGINT";
+    SCOPED_TRACE(name);
+    ProcessSetup stopped;
+    stopped.stop_after_seconds = 2;
+    stopped.stop_signal = signal_number;
+    RunResult r = Run({"--program=CALLS.PRG", "--cpu=64"}, QV_SESSION_DISK, stopped);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x64"));
+    EXPECT_TRUE(r.Has(name + " received: ending the run"));
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(r.log, m, std::regex("\nCALLS.PRG ended after ([0-9]+) frames\n")));
+    // The reason comes before the end, and nothing of the game after it.
+    const size_t reason = r.log.find(name + " received");
+    EXPECT_LT(reason, static_cast<size_t>(m.position(0)));
+    EXPECT_EQ(r.log.find("unimplemented GEMDOS call", reason), std::string::npos);
+  }
+}
+
+TEST_F(SessionRun, ACpuSpeedAboveTheLimitIsBounded) {
+  // The main program is in play from frame 15; at x100000 a frame's cycle
+  // budget once overflowed and the run never ended.
+  RunResult r = Run({"--frames=100", "--cpu=100000", "--watch=4FF00"});
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  // Said before the log opens: on standard error only.
+  EXPECT_EQ(ReadText(dir_ / "stderr.txt").rfind("--cpu=100000 is above the limit of 64: using 64\n", 0),
+            0u);
+  EXPECT_TRUE(r.Has("analog aim off, cpu speed during play x64")) << r.log;
+  EXPECT_TRUE(r.Has("QVRX1MEG.PRG ended after 100 frames")) << r.log;
+  // In play the game still sees every frame.
+  EXPECT_EQ(r.Watch(100, "4FF00") - r.Watch(90, "4FF00"), 10) << r.log;
 }
 
 TEST_F(SessionRun, AWindowedRunWithoutAVideoDriverStops) {

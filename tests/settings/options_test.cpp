@@ -95,6 +95,7 @@ TEST(ParseOptions, EveryOption) {
       {{"--cpu=-3"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
       {{"--cpu=16"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 16); }},
       {{"--cpu=fast"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
+      {{"--cpu=64"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 64); }},
       {{"--press=100:a"},
        [](const RunOptions& o) {
          ASSERT_EQ(o.presses.size(), 1u);
@@ -217,6 +218,23 @@ TEST(ParseOptions, UnknownOptionsAreReportedAndSkipped) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(err, "unknown option --bogus\nunknown option --aim=analogue\nunknown option plain\n");
+}
+
+TEST(ParseOptions, CpuSpeedsAboveTheLimitAreBounded) {
+  const struct {
+    const char* arg;
+    const char* message;
+  } cases[] = {
+      {"--cpu=65", "--cpu=65 is above the limit of 64: using 64\n"},
+      {"--cpu=100000", "--cpu=100000 is above the limit of 64: using 64\n"},
+      {"--cpu=99999999999999", "--cpu=99999999999999 is above the limit of 64: using 64\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    RunOptions o = Parse({c.arg});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(o.cpu_multiplier, kMaxCpuMultiplier) << c.arg;
+  }
 }
 
 TEST(ParseOptions, HelpAndVersion) {
