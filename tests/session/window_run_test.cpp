@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 #include "tests/session/main_program_picture.h"
 #include "tests/support/run_process.h"
+#include "tests/support/window_driver.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +96,102 @@ bool ShowsScanlines(const Image& image) {
   return centre > edge * 1.005;
 }
 
+// The 320 x 200 picture at square pixels on the 1920 x 1080 screen: 5.4
+// screen pixels a texel, 1728 x 1080 in the middle, black bars of 96
+// columns either side.
+constexpr int kScreenW = 1920;
+constexpr int kScreenH = 1080;
+constexpr int kBarW = 96;
+constexpr double kFullScale = 5.4;
+
+int Channel(uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 255); }
+
+bool Near(uint32_t got, uint32_t want) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(Channel(got, shift) - Channel(want, shift)) > 2) return false;
+  return true;
+}
+
+// Lit pixels in the bars of a full-screen image.
+template <typename Picture>
+int LitInBars(const Picture& image) {
+  int lit = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kBarW; ++x)
+      lit += image.At(x, y) != 0 || image.At(kScreenW - 1 - x, y) != 0;
+  return lit;
+}
+
+// Whether some pixel within two of (x, y) is lit.
+template <typename Picture>
+bool LitNear(const Picture& image, int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (image.At(x + dx, y + dy) != 0) return true;
+  return false;
+}
+
+// Whether a full-screen image holds the picture centred: black bars, and
+// light in the middle of each of the picture's four edges (in the test
+// picture those four spots are lit; a picture drawn into a corner, or cut
+// short, is dark in some of them). The CRT may be on.
+template <typename Picture>
+bool CentredOnTheScreen(const Picture& image) {
+  if (image.w != kScreenW || image.h != kScreenH) return false;
+  return LitInBars(image) == 0 && LitNear(image, kScreenW / 2, 3) &&
+         LitNear(image, kScreenW / 2, kScreenH - 4) && LitNear(image, kBarW + 3, kScreenH / 2) &&
+         LitNear(image, kScreenW - kBarW - 4, kScreenH / 2);
+}
+
+// Texel centres of a full-screen image without the CRT that are not the test
+// picture's colour, on the picture rows `rows`: the middle of every colour
+// group and the first and last columns. Lit pixels in the bars count too.
+// -1 for an image of another size.
+template <typename Picture>
+int FullScreenMismatches(const Picture& image, const std::vector<int>& rows) {
+  if (image.w != kScreenW || image.h != kScreenH) return -1;
+  std::vector<int> columns = {0, 319};
+  for (int group = 0; group < 20; ++group) columns.push_back(group * 16 + 8);
+  int wrong = LitInBars(image);
+  for (int row : rows)
+    for (int column : columns) {
+      const int x = kBarW + static_cast<int>((column + 0.5) * kFullScale);
+      const int y = static_cast<int>((row + 0.5) * kFullScale);
+      wrong += !Near(image.At(x, y), ExpectedPixel(column, row));
+    }
+  return wrong;
+}
+const std::vector<int> kAllRows = {0, 50, 99, 100, 150, 199};
+
+// Picture row 50 of a full-screen image without the CRT crosses 19 edges
+// between colour groups, 86.4 screen pixels apart. At the 16 of them that
+// fall inside a screen pixel a sharp scaling blends that pixel between the
+// two colours (as the GL presenter's shader does); nearest sampling gives it
+// one of them, so its columns are 5 or 6 pixels wide by turns.
+template <typename Picture>
+int BlendedGroupEdges(const Picture& image) {
+  if (image.w != kScreenW || image.h != kScreenH) return -1;
+  const int row = 50;
+  const int y = static_cast<int>((row + 0.5) * kFullScale);
+  int blended = 0;
+  for (int group = 1; group < 20; ++group) {
+    if (group % 5 == 0) continue;  // an edge on a pixel boundary
+    const int x = kBarW + static_cast<int>(group * 16 * kFullScale);
+    const uint32_t left = ExpectedPixel(group * 16 - 1, row);
+    const uint32_t right = ExpectedPixel(group * 16, row);
+    const uint32_t got = image.At(x, y);
+    if (Near(got, left) || Near(got, right)) continue;
+    bool between = true;
+    for (int shift : {0, 8, 16}) {
+      const int lo = std::min(Channel(left, shift), Channel(right, shift));
+      const int hi = std::max(Channel(left, shift), Channel(right, shift));
+      between = between && Channel(got, shift) >= lo - 1 && Channel(got, shift) <= hi + 1;
+    }
+    blended += between;
+  }
+  return blended;
+}
+
 // The highest frame number of the watch lines ("frame N: 4FF00=...") so far.
 int LastWatchedFrame(const std::string& log) {
   int last = -1;
@@ -152,15 +250,14 @@ ProcessSetup WindowSetup(const std::string& renderer) {
 }
 
 // The windowed command line with the user folder `user`; naming the program
-// starts the game directly, without the launcher.
+// starts the game directly, without the launcher. Without `window` the run
+// starts as a player's does: in full screen.
 std::vector<std::string> WindowCommand(const std::string& user,
-                                       const std::vector<std::string>& args) {
-  std::vector<std::string> command = {QV_QUORVEX,
-                                      "--window",
-                                      "--aspect=square",
-                                      "--program=QVRX1MEG.PRG",
+                                       const std::vector<std::string>& args, bool window = true) {
+  std::vector<std::string> command = {QV_QUORVEX, "--aspect=square", "--program=QVRX1MEG.PRG",
                                       std::string("--disk=") + QV_SESSION_DISK,
                                       "--userdata=" + user};
+  if (window) command.insert(command.begin() + 1, "--window");
   for (const std::string& arg : args) command.push_back(arg);
   return command;
 }
@@ -192,81 +289,6 @@ class WindowRun : public ::testing::Test {
 
   TempFolder folder;
 };
-
-// A run in the background, for the tests that act on the window while it
-// plays: its output goes to a file, its end is awaited explicitly.
-class Background {
- public:
-  Background(const std::vector<std::string>& args, const ProcessSetup& setup,
-             const std::string& output) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-      }
-      for (const std::string& name : setup.unset_environment) unsetenv(name.c_str());
-      for (const auto& [name, value] : setup.set_environment)
-        setenv(name.c_str(), value.c_str(), 1);
-      alarm(120);
-      std::vector<char*> argv;
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Background() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit code, or -1 when the program did not exit normally.
-  int Wait() {
-    if (!waited_) {
-      waited_ = true;
-      if (pid_ <= 0 || waitpid(pid_, &status_, 0) != pid_) return -1;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-  bool Running() {
-    if (waited_ || pid_ <= 0) return false;
-    if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
-    waited_ = true;
-    return false;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  int status_ = 0;
-};
-
-// Polls until `done` holds; false once the program has ended without it,
-// or after some thousands of polls (a hung run), so the test fails instead
-// of waiting for ever.
-bool Await(Background& run, const std::function<bool()>& done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    if (!run.Running()) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// Key presses into the program's window through the X server's test
-// extension, as a player's keyboard would send them.
-bool PressKey(const std::string& key) {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
-  if (!found.exited || found.exit_code != 0) return false;
-  // The first window of that name.
-  std::string id = found.output.substr(0, found.output.find('\n'));
-  if (id.empty()) return false;
-  ProcessResult pressed = RunProcess({"xdotool", "windowfocus", "--sync", id, "key", key});
-  return pressed.exited && pressed.exit_code == 0;
-}
 
 size_t Count(const std::string& text, const std::string& piece) {
   size_t count = 0;
@@ -378,6 +400,120 @@ TYPED_TEST(PresenterRun, TheCaptureHoldsEveryFramesSamples) {
   EXPECT_EQ(ReadTextFile(this->Wav()).size(), 44 + 2 * samples);
 }
 
+// A run started as a player starts one, without --window: full screen from
+// the first frame, per presenter, with the CRT off. The program runs until
+// its window is closed; on the way the screen itself is read, which shows
+// what the player sees even where a presenter's own read-back would not (the
+// software presenter reads back its buffer at the size SDL reports, whatever
+// size the window really has).
+template <typename Presenter>
+class FullScreenStart : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    fs::create_directories(User());
+    WriteTextFile(User() + "/settings.txt", "crt=0\ncrt_defaults=3\n");
+    // Shots on three frames in a row: a pass runs at most three frames, so
+    // one of each three is taken however slow the presenter is.
+    std::vector<std::string> args;
+    for (int first : {kEarly, kLate})
+      for (int f = first; f < first + 3; ++f)
+        args.push_back("--rshot=" + std::to_string(f) + ":" + Shot(f));
+    Background run(WindowCommand(User(), args, false), WindowSetup(Presenter::kRenderer),
+                   folder_->path / "out.txt");
+    const std::string log_path = User() + "/quorvex.log";
+    auto late_taken = [&] {
+      const std::string log = ReadTextFile(log_path);
+      for (int f = kLate; f < kLate + 3; ++f)
+        if (log.find("\nscreenshot " + Shot(f) + "\n") != std::string::npos) return true;
+      return false;
+    };
+    if (Await(run, late_taken)) {
+      screen_ = new ScreenImage(GrabScreen());
+      closed_ = CloseWindowNamed("Quorvex");
+    }
+    // Without the close the run is killed when `run` goes.
+    exit_code_ = closed_ ? run.Wait() : -1;
+    log_ = new std::string(ReadTextFile(log_path));
+  }
+  static void TearDownTestSuite() {
+    delete screen_;
+    delete log_;
+    delete folder_;
+    screen_ = nullptr;
+    log_ = nullptr;
+    folder_ = nullptr;
+  }
+
+  static std::string User() { return folder_->path / "user"; }
+  static std::string Shot(int frame) { return folder_->path / ShotName(frame); }
+  // The first of the three shots from `frame` on that was taken.
+  static Image FirstShot(int frame) {
+    for (int f = frame; f < frame + 3; ++f)
+      if (fs::exists(Shot(f))) return ReadBmp(Shot(f));
+    return {};
+  }
+  static const std::string& Log() { return *log_; }
+
+  static constexpr int kEarly = 6;
+  static constexpr int kLate = 180;
+  static const ScreenImage& Screen() { return *screen_; }
+  static bool Grabbed() { return screen_ != nullptr; }
+
+  static TempFolder* folder_;
+  static ScreenImage* screen_;
+  static std::string* log_;
+  static bool closed_;
+  static int exit_code_;
+};
+
+template <typename Presenter>
+TempFolder* FullScreenStart<Presenter>::folder_ = nullptr;
+template <typename Presenter>
+ScreenImage* FullScreenStart<Presenter>::screen_ = nullptr;
+template <typename Presenter>
+std::string* FullScreenStart<Presenter>::log_ = nullptr;
+template <typename Presenter>
+bool FullScreenStart<Presenter>::closed_ = false;
+template <typename Presenter>
+int FullScreenStart<Presenter>::exit_code_ = -1;
+
+TYPED_TEST_SUITE(FullScreenStart, Presenters, PresenterNames);
+
+TYPED_TEST(FullScreenStart, EndsWithExitCodeZeroWhenItsWindowIsClosed) {
+  ASSERT_TRUE(this->Grabbed()) << this->Log();
+  EXPECT_TRUE(this->closed_);
+  EXPECT_EQ(this->exit_code_, 0) << this->Log();
+  EXPECT_TRUE(this->Log().find("\nQVRX1MEG.PRG ended after ") != std::string::npos) << this->Log();
+}
+
+TYPED_TEST(FullScreenStart, TheFirstShotsAreCentredOnTheWholeScreen) {
+  // By frame 6 the program has painted the top of its picture only.
+  Image early = this->FirstShot(this->kEarly);
+  EXPECT_EQ(early.w, kScreenW);
+  EXPECT_EQ(early.h, kScreenH);
+  EXPECT_EQ(FullScreenMismatches(early, {0, 1}), 0);
+}
+
+TYPED_TEST(FullScreenStart, TheLaterShotIsCentredOnTheWholeScreen) {
+  Image late = this->FirstShot(this->kLate);
+  EXPECT_TRUE(CentredOnTheScreen(late));
+  EXPECT_EQ(FullScreenMismatches(late, kAllRows), 0);
+}
+
+TYPED_TEST(FullScreenStart, TheScreenShowsThePictureCentred) {
+  ASSERT_TRUE(this->Grabbed()) << this->Log();
+  EXPECT_TRUE(CentredOnTheScreen(this->Screen()));
+  EXPECT_EQ(FullScreenMismatches(this->Screen(), kAllRows), 0);
+}
+
+TYPED_TEST(FullScreenStart, ScalesSharplyAtFivePointFourTimes) {
+  // 16 edges fall inside a pixel; allow a few whose blend rounds to one
+  // side.
+  Image late = this->FirstShot(this->kLate);
+  EXPECT_GE(BlendedGroupEdges(late), 13);
+}
+
 TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
   struct Case {
     std::vector<const char*> keys;
@@ -440,6 +576,10 @@ TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
       }
       EXPECT_EQ(lit_in_bars, 0);
       EXPECT_EQ(dark_in_picture, 0);
+      EXPECT_TRUE(CentredOnTheScreen(image));
+      if (c.crt == 0) {
+        EXPECT_EQ(FullScreenMismatches(image, kAllRows), 0);
+      }
     }
   }
 }
