@@ -30,6 +30,7 @@
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/press_plan.h"
+#include "session/save_notice.h"
 #include "session/session_keys.h"
 #include "session/window_mode.h"
 #include "settings/settings.h"
@@ -39,7 +40,9 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tos/gemdos.h"
 #include "tos/load_program.h"
+#include "tos/saved_files.h"
 
 namespace {
 
@@ -59,7 +62,9 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // an earlier session. The log and text files that live there (quorvex.log,
 // settings.txt) are never offered to the game, nor the leftovers of a save
 // that was cut short ("NAME.tmp-XXXXXX", and "NAME.saving~" from earlier
-// versions): the intact previous copy is what counts.
+// versions): the intact previous copy is what counts. Nor is a file larger
+// than a GEMDOS file can grow: no game of the machine could use it, and it
+// would only cost memory; its size is looked at before anything is read.
 void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
@@ -72,11 +77,27 @@ void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
     if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
     std::error_code type_error;
     if (!entry.is_regular_file(type_error)) continue;
+    std::error_code size_error;
+    const uintmax_t size = entry.file_size(size_error);
+    if (size_error) continue;
+    if (size > tos::kMaxGemdosFileSize) {
+      Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
+      continue;
+    }
     std::ifstream in(entry.path(), std::ios::binary);
     if (!in) continue;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // Read in pieces up to one byte past the cap: the file may have grown
+    // since its size was looked at.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    char piece[64 * 1024];
+    while (bytes.size() <= tos::kMaxGemdosFileSize && in.read(piece, sizeof piece).gcount() > 0)
+      bytes.insert(bytes.end(), piece, piece + in.gcount());
     if (in.bad()) continue;
+    if (bytes.size() > tos::kMaxGemdosFileSize) {
+      Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
+      continue;
+    }
     files[name] = std::move(bytes);
     Log("using saved %s", name.c_str());
   }
@@ -136,6 +157,7 @@ class Session {
   std::unique_ptr<session::SdlQueueOutput> audio_;
   session::SdlClock clock_;
   session::SessionPacing pacing_;
+  session::SaveNotice save_notice_;
   std::vector<uint32_t> watches_;
   int32_t frame_count_ = 0;
   int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
@@ -367,6 +389,7 @@ void Session::FrameStep() {
   m.screen_flips = 0;
   m.vbl_acks = 0;
   frame_count_ = f + 1;
+  save_notice_.Take(m.tos.save_reports, SDL_GetTicks64());
 
   if (!watches_.empty() && frame_count_ % 10 == 0)
     Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
@@ -391,8 +414,10 @@ void Session::Present() {
   input::SecondGameTimes second;
   if (second_game_)
     second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
-  if (std::optional<std::string> text = controls_->OverlayText(*machine_, second))
-    session::DrawOverlay(canvas, *text, context_.display_height);
+  std::optional<std::string> text = controls_->OverlayText(*machine_, second);
+  if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
+    text = text ? *text + "\n" + *notice : *notice;
+  if (text) session::DrawOverlay(canvas, *text, context_.display_height);
   auto shot = options_.render_shots.find(frame_count_);
   if (shot != options_.render_shots.end()) {
     // The whole target at the window's size: letterbox bars, CRT and
@@ -455,6 +480,10 @@ void Session::End() {
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
   ReleaseStopSignals();
   Log("%s ended after %d frames", program_.c_str(), frame_count_);
+  // What the game wrote and has not closed, and what failed to save before.
+  tos::SaveUnsavedFiles(*machine_);
+  for (const std::string& name : machine_->tos.unsaved)
+    Log("could not save %s: its last contents are lost", name.c_str());
   st::SetCurrentMachine(nullptr);
   machine_.reset();
 }

@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +20,12 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/session/main_program_picture.h"
 #include "tests/support/run_process.h"
+#include "tos/gemdos.h"
 
 namespace fs = std::filesystem;
 
@@ -394,6 +398,65 @@ TEST_F(SessionRun, ASavedFileIsReadBackByTheNextRun) {
   EXPECT_EQ(second.log.find("using saved SETTINGS.TXT.TMP-"), std::string::npos) << second.log;
   EXPECT_EQ(second.Watch(30, "4FF20"), 1) << second.log;
   EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 2}));
+}
+
+// The game saves SAVE.DAT at its start, while a folder of that name stands
+// in the way; the way is cleared during the run, and the session's end
+// writes the kept file.
+TEST_F(SessionRun, AFailedSaveIsWrittenOnceTheFolderAllowsIt) {
+  fs::create_directories(user_ / "SAVE.DAT" / "inside");
+  const std::string failed = "can't write " + (user_ / "SAVE.DAT").string() + "\n";
+  std::atomic<bool> cleared{false};
+  std::thread clearer([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (ReadText(user_ / "quorvex.log").find(failed) != std::string::npos) {
+        fs::remove_all(user_ / "SAVE.DAT");
+        cleared = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ProcessSetup interrupted;
+  interrupted.stop_after_seconds = 5;
+  interrupted.stop_signal = SIGINT;
+  RunResult r = Run({}, QV_SESSION_DISK, interrupted);
+  clearer.join();
+  ASSERT_TRUE(cleared) << r.log;
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  const size_t ended = r.log.find("QVRX1MEG.PRG ended after ");
+  const size_t saved = r.log.find("saved " + (user_ / "SAVE.DAT").string() + " (2 bytes)\n");
+  ASSERT_NE(saved, std::string::npos) << r.log;
+  EXPECT_GT(saved, ended) << r.log;
+  EXPECT_EQ(ReadBytes(user_ / "SAVE.DAT"), (std::vector<uint8_t>{0, 1}));
+  EXPECT_EQ(r.log.find("could not save"), std::string::npos) << r.log;
+}
+
+// Files no game of the machine could use are never read: a sparse 200 MB
+// file costs nothing to make here and would cost its size in every run.
+TEST_F(SessionRun, FilesLargerThanAGemdosFileAreNotOffered) {
+  const uint64_t cap = tos::kMaxGemdosFileSize;
+  fs::create_directories(user_);
+  const struct {
+    const char* name;
+    uint64_t size;
+    bool offered;
+  } files[] = {{"HUGE.DAT", uint64_t{200} << 20, false},
+               {"OVER.DAT", cap + 1, false},
+               {"EDGE.DAT", cap, true}};
+  for (const auto& f : files) {
+    { std::ofstream(user_ / f.name); }
+    fs::resize_file(user_ / f.name, f.size);
+  }
+  RunResult r = Run({"--frames=5"});
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  for (const auto& f : files) {
+    const std::string skipped =
+        "skipped " + std::string(f.name) + ": too large (" + std::to_string(f.size) + " bytes)";
+    EXPECT_EQ(r.Has("using saved " + std::string(f.name)), f.offered) << f.name << "\n" << r.log;
+    EXPECT_EQ(r.Has(skipped), !f.offered) << f.name << "\n" << r.log;
+  }
 }
 
 TEST_F(SessionRun, PokesAndWatchesStayInsideRam) {
