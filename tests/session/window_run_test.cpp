@@ -584,6 +584,55 @@ TEST_F(WindowRun, KeysSwitchTheCrtAndFullScreen) {
   }
 }
 
+// The launcher on the session disk, in a window: its main card starts
+// QVRX1MEG.PRG, the session's main test program.
+std::vector<std::string> LauncherCommand(const std::string& user,
+                                         const std::vector<std::string>& args) {
+  std::vector<std::string> command = {QV_QUORVEX, "--window", "--aspect=square",
+                                      std::string("--disk=") + QV_SESSION_DISK,
+                                      "--userdata=" + user};
+  for (const std::string& arg : args) command.push_back(arg);
+  return command;
+}
+
+TEST_F(WindowRun, BTwiceAtTheTitleGoesBackToTheLauncher) {
+  // A at launcher frame 40 starts the main game; its title shows from
+  // frame 19 to 28, where B is pressed twice. Each visit of the launcher
+  // starts the game again, so the launcher's coming back shows as a second
+  // start; the window is then closed.
+  Background run(LauncherCommand(user(), {"--lpress=40:a", "--press=21:padb", "--press=24:padb",
+                                          "--frames=300"}),
+                 Setup(), folder / "out.txt");
+  const std::string log_path = user() + "/quorvex.log";
+  ASSERT_TRUE(Await(run, [&] {
+    return Count(ReadTextFile(log_path), "\nstarting QVRX1MEG.PRG") >= 2;
+  })) << ReadTextFile(log_path);
+  EXPECT_TRUE(CloseWindowNamed("Quorvex"));
+  EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+  const std::string log = ReadTextFile(log_path);
+  const std::string ended = "\nQVRX1MEG.PRG ended after ";
+  const size_t at = log.find(ended);
+  ASSERT_NE(at, std::string::npos) << log;
+  const int frames = std::atoi(log.c_str() + at + ended.size());
+  EXPECT_GE(frames, 24) << log;
+  EXPECT_LE(frames, 28) << log;
+  EXPECT_LT(at, log.find("\nstarting QVRX1MEG.PRG", log.find("\nstarting QVRX1MEG.PRG") + 1))
+      << log;
+}
+
+TEST_F(WindowRun, ClosingTheWindowDuringALauncherStartedGameEndsTheProgram) {
+  Background run(LauncherCommand(user(), {"--lpress=40:a", "--watch=4FF00"}), Setup(),
+                 folder / "out.txt");
+  const std::string log_path = user() + "/quorvex.log";
+  ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 50; }))
+      << ReadTextFile(log_path);
+  EXPECT_TRUE(CloseWindowNamed("Quorvex"));
+  EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+  const std::string log = ReadTextFile(log_path);
+  EXPECT_EQ(Count(log, "\nQVRX1MEG.PRG ended after "), 1u) << log;
+  EXPECT_EQ(Count(log, "\nstarting QVRX1MEG.PRG"), 1u) << log;
+}
+
 TEST_F(WindowRun, TheCrtIsOnInAFreshUserFolder) {
   std::string shot = folder / "crt.bmp";
   Finished run = RunToEnd({"--frames=30", "--rshot=30:" + shot});
