@@ -64,7 +64,16 @@ struct Platform {
 // the environment, which are what failed.
 bool InitSdl(const RunOptions& options) {
   if (SDL_Init(kSdlSystems) == 0) return true;
-  if (options.headless) {
+  if (!options.headless) {
+    // Sound is optional: with a sound driver that fails, a run in a window
+    // plays silently.
+    std::string reason = SDL_GetError();
+    SDL_Quit();
+    if (SDL_Init(kSdlSystems & ~SDL_INIT_AUDIO) == 0) {
+      Log("no audio: %s", reason.c_str());
+      return true;
+    }
+  } else {
     std::string reason = SDL_GetError();
     SDL_Quit();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -133,6 +142,7 @@ void ChooseFullscreenMode(SDL_Window* window, session::AppContext& context) {
 // The default output device: float samples, one channel, 48 kHz, fed by the
 // session's queue. SDL converts when the device wants another format.
 void OpenAudio(Platform& platform, session::AppContext& context) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) return;  // said at start-up
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;

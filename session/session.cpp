@@ -27,6 +27,7 @@
 #include "session/context.h"
 #include "session/host.h"
 #include "session/image_files.h"
+#include "session/mouse.h"
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/press_plan.h"
@@ -103,13 +104,6 @@ void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
   }
 }
 
-// Whole units of a pending mouse motion, kept inside the int range.
-int WholePart(float value) {
-  double whole = std::trunc(static_cast<double>(value));
-  return static_cast<int>(
-      std::clamp(whole, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
-}
-
 class Session {
  public:
   Session(session::AppContext& context, const std::string& program, bool direct)
@@ -161,7 +155,8 @@ class Session {
   std::vector<uint32_t> watches_;
   int32_t frame_count_ = 0;
   int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
-  float mouse_motion_[2] = {0, 0};
+  session::MouseMotion mouse_motion_;
+  uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the second game's last frame
   uint64_t last_mouse_motion_ms_ = 0;
   bool on_title_ = false;
   bool profiling_ = false;
@@ -231,7 +226,8 @@ void Session::Prepare() {
   watches_ = session::UsableWatches(options_.watches);
   frame_count_ = 0;
   settings_block_ = -1;
-  mouse_motion_[0] = mouse_motion_[1] = 0;
+  mouse_motion_ = {};
+  mouse_presses_ = 0;
   result_ = kSessionQuit;
   running_ = true;
 }
@@ -246,13 +242,14 @@ void Session::PollEvents() {
         continue;
       case SDL_MOUSEMOTION:
         if (!is_main_) {
-          mouse_motion_[0] += static_cast<float>(event.motion.xrel) * 0.25f;
-          mouse_motion_[1] += static_cast<float>(event.motion.yrel) * 0.25f;
+          session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
           continue;
         }
+        // The cursor follows at the end of the events (Pass).
         last_mouse_motion_ms_ = SDL_GetTicks64();
-        if (context_.window && !(SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN))
-          SDL_ShowCursor(SDL_ENABLE);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (!is_main_) mouse_presses_ |= SDL_BUTTON(event.button.button);
         break;
       case SDL_KEYDOWN: {
         session::FrontKey key = session::FrontKeyFor(event.key.keysym.scancode,
@@ -283,20 +280,16 @@ void Session::DeliverEvent(const SDL_Event& event) {
 
 void Session::SecondGameInput(int32_t f) {
   uint8_t buttons = 0;
-  if (!options_.headless) {
-    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-    if (state & SDL_BUTTON_LMASK) buttons |= 2;
-    if (state & SDL_BUTTON_RMASK) buttons |= 1;
-  }
+  if (!options_.headless)
+    buttons = session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
+  mouse_presses_ = 0;
   session::SecondGamePlan plan = session::PlanSecondGame(options_.presses, f);
   buttons |= plan.mouse_buttons_held;
-  mouse_motion_[0] += plan.mouse_dx;
-  mouse_motion_[1] += plan.mouse_dy;
+  session::AddStMotion(mouse_motion_, plan.mouse_dx, plan.mouse_dy);
   if (plan.pad_used) second_game_->SetVirtualPad(plan.pad);
-  int dx = WholePart(mouse_motion_[0]);
-  int dy = WholePart(mouse_motion_[1]);
-  mouse_motion_[0] -= static_cast<float>(dx);
-  mouse_motion_[1] -= static_cast<float>(dy);
+  int dx = 0;
+  int dy = 0;
+  session::TakeWholeMotion(mouse_motion_, dx, dy);
   std::optional<PadState> pad;
   if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
   second_game_->Frame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons, SDL_GetTicks64());
@@ -455,9 +448,11 @@ void Session::Pass() {
     present::ApplyCrtSettings(context_.crt);
     if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
   }
-  if (context_.window && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) {
-    bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-    if (full || SDL_GetTicks64() - last_mouse_motion_ms_ >= 2001) SDL_ShowCursor(SDL_DISABLE);
+  if (context_.window) {
+    const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
+    const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
+    if (shown != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
+      SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }
   int frames = 1;
   if (!options_.headless) {

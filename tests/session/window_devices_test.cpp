@@ -1,0 +1,164 @@
+// Windowed runs with the PC's devices as players have them: the second
+// game's mouse moved and clicked through the X server's test extension (the
+// stand-in's pointer and button counters read through watches), and a start
+// whose sound driver fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+// The program in the background, so the test can act on its window; ended
+// by a signal or awaited.
+class Background {
+ public:
+  Background(const std::vector<std::string>& args,
+             const std::vector<std::pair<std::string, std::string>>& environment) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      int null_fd = open("/dev/null", O_WRONLY);
+      if (null_fd >= 0) {
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+      }
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      alarm(120);
+      std::vector<char*> argv;
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Background() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Running() {
+    if (ended_ || pid_ <= 0) return false;
+    if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+    ended_ = true;
+    return false;
+  }
+  // Sends `signal_number` and waits: the exit code, or -1 for another end.
+  int Stop(int signal_number) {
+    if (Running()) {
+      kill(pid_, signal_number);
+      if (waitpid(pid_, &status_, 0) != pid_) return -1;
+      ended_ = true;
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// Polls until `done` holds; false when the program ended first or after a
+// minute.
+bool Await(Background& run, const std::function<bool()>& done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    if (!run.Running()) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  ProcessResult r = RunProcess(args);
+  return r.exited && r.exit_code == 0;
+}
+
+// The program's window, focused; empty when there is none.
+std::string FocusWindow() {
+  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
+  if (!found.exited || found.exit_code != 0) return "";
+  std::string id = found.output.substr(0, found.output.find('\n'));
+  if (id.empty() || !Xdotool({"windowfocus", "--sync", id})) return "";
+  return id;
+}
+
+// The stand-in's pointer (x, y) and its left and right button presses, as
+// the watch lines show them.
+const char* const kWatches = "--watch=44CD0,44CD2,4FF04,4FF06";
+std::string Watched(int x, int y, int left, int right) {
+  return " 44CD0=" + std::to_string(x) + " 44CD2=" + std::to_string(y) +
+         " 4FF04=" + std::to_string(left) + " 4FF06=" + std::to_string(right) + "\n";
+}
+
+TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
+  TempFolder folder;
+  const std::string user = folder.path / "user";
+  const std::string log_path = user + "/quorvex.log";
+  Background run({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
+                  std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user, kWatches},
+                 {{"SDL_AUDIODRIVER", "dummy"},
+                  {"QUORVEX_RENDERER", "software"},
+                  {"ASAN_OPTIONS", "detect_leaks=0"}});
+  auto log_has = [&](const std::string& text) {
+    return ReadTextFile(log_path).find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(Await(run, [&] { return log_has("\npacing: "); })) << ReadTextFile(log_path);
+  ASSERT_NE(FocusWindow(), "");
+  // The pointer starts at (160, 100). 40 and 20 pixels move it 10 and 5;
+  // two moves of 6 and 2 pixels move it 3 and 1, the halves carried over.
+  const struct {
+    std::vector<std::string> action;
+    std::string watched;
+  } steps[] = {
+      {{"mousemove_relative", "--", "40", "20"}, Watched(170, 105, 0, 0)},
+      {{"mousemove_relative", "--", "6", "2"}, Watched(171, 105, 0, 0)},
+      {{"mousemove_relative", "--", "6", "2"}, Watched(173, 106, 0, 0)},
+      // Clicks as xdotool makes them, shorter than a frame.
+      {{"click", "1"}, Watched(173, 106, 1, 0)},
+      {{"click", "3"}, Watched(173, 106, 1, 1)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.action.front() + " " + step.action.back());
+    ASSERT_TRUE(Xdotool(step.action));
+    EXPECT_TRUE(Await(run, [&] { return log_has(step.watched); })) << ReadTextFile(log_path);
+  }
+  EXPECT_EQ(run.Stop(SIGTERM), 0);
+  const std::string log = ReadTextFile(log_path);
+  EXPECT_NE(log.find("\nSIGTERM received: ending the run\nVELKSPAR.PRG ended after "),
+            std::string::npos)
+      << log;
+}
+
+TEST(WindowDevices, AStartWithoutSoundPlaysSilently) {
+  TempFolder folder;
+  const std::string user = folder.path / "user";
+  ProcessSetup setup;
+  setup.set_environment = {{"SDL_AUDIODRIVER", "nonexistent"},
+                           {"QUORVEX_RENDERER", "software"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}};
+  ProcessResult r = RunProcess({QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
+                                std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user,
+                                "--frames=30", "--watch=4FF00"},
+                               setup);
+  const std::string log = ReadTextFile(user + "/quorvex.log");
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.exit_code, 0) << log;
+  EXPECT_NE(log.find("\nno audio: "), std::string::npos) << log;
+  EXPECT_NE(log.find("\nrenderer software\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nQVRX1MEG.PRG ended after 30 frames\n"), std::string::npos) << log;
+}
+
+}  // namespace
