@@ -2,8 +2,12 @@
 // checked through the launcher shots it saves: the fade-in, the disks where
 // the camera puts them, the titles, the prompt, the help box, the launch
 // fading to black, and a game started from the launcher that brings the
-// launcher back with its card chosen. The runs need an X display; without
-// one they are started under xvfb-run (Mesa's llvmpipe draws either way).
+// launcher back with its card chosen. The launcher started in full screen,
+// as a player starts it, checked in its shots and on the X server's screen,
+// and F11 and Alt+Return switching full screen from the launcher. The runs
+// need an X display; the scripted ones without one are started under
+// xvfb-run (Mesa's llvmpipe draws either way), the others need the test's
+// own (ctest runs the tests under xvfb-run).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +21,7 @@
 #include "launcher/launcher.h"
 #include "launcher/scene.h"
 #include "tests/support/run_process.h"
+#include "tests/support/window_driver.h"
 
 namespace launcher {
 namespace {
@@ -65,8 +70,10 @@ bool LoadBmp(const std::string& path, Image& image) {
   return true;
 }
 
-// The brightest channel anywhere in a rectangle (clipped to the image).
-int Brightest(const Image& image, float x0, float y0, float x1, float y1) {
+// The brightest channel anywhere in a rectangle (clipped to the image): a
+// shot, or the screen as the X server holds it.
+template <typename Picture>
+int Brightest(const Picture& image, float x0, float y0, float x1, float y1) {
   int best = 0;
   for (int y = std::max(0, static_cast<int>(y0));
        y < std::min(image.h, static_cast<int>(std::ceil(y1))); ++y)
@@ -113,16 +120,17 @@ Image Shot(const TempFolder& folder, const std::string& name) {
 
 // The screen point of a spot on card `card`'s disk body at launcher time
 // `seconds`, left of the shutter and above the label: plain body colour.
-ScreenPoint BodySpot(int card, double seconds, float highlight) {
-  SceneCamera camera = SceneCamera::ForOutput(kW, kH);
+ScreenPoint BodySpot(int card, double seconds, float highlight, int w = kW, int h = kH) {
+  SceneCamera camera = SceneCamera::ForOutput(w, h);
   DiskPose pose = PoseFor(card, seconds, highlight, -1, false);
   return camera.Project(PlacePoint(pose, {-34, 30, kDiskHalfThickness}));
 }
 
 // Whether the title `card` is drawn at `scale` in a colour whose brightest
 // channel is `level` (within a few levels), and nothing brighter around it.
-int TitleBrightness(const Image& image, int card, float scale) {
-  ScreenPoint anchor = TitleAnchor(SceneCamera::ForOutput(kW, kH), card);
+template <typename Picture>
+int TitleBrightness(const Picture& image, int card, float scale) {
+  ScreenPoint anchor = TitleAnchor(SceneCamera::ForOutput(image.w, image.h), card);
   float half =
       static_cast<float>(std::string(Cards()[static_cast<size_t>(card)].title).size()) * 4 * scale;
   return Brightest(image, anchor.x - half, anchor.y, anchor.x + half, anchor.y + 8 * scale);
@@ -135,6 +143,24 @@ int PromptLeft(const Image& image) {
     for (int y = top; y < bottom; ++y)
       if (MaxChannel(image.At(x, y)) > 60) return x;
   return -1;
+}
+
+// Whether the prompt line is drawn centred across the whole width of an
+// image of any size: lit pixels in its rows, the leftmost about as far from
+// the left edge as the rightmost from the right.
+template <typename Picture>
+bool PromptCentred(const Picture& image) {
+  const int top = static_cast<int>(0.92f * static_cast<float>(image.h));
+  const int bottom = std::min(image.h, top + 8 * TextScale(image.h));
+  int left = -1, right = -1;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < image.w; ++x)
+      if (MaxChannel(image.At(x, y)) > 60) {
+        if (left < 0 || x < left) left = x;
+        right = std::max(right, x);
+      }
+  // A glyph's lit pixels may stop short of its cell by a font pixel or so.
+  return left > 0 && std::abs(left + right - (image.w - 1)) <= 3 * TextScale(image.h);
 }
 
 // One visit: Y at frame 35 opens the help page, A at frame 45 launches; the
@@ -311,6 +337,190 @@ TEST(LauncherShots, GameStartedFromTheLauncherComesBackWithItsCard) {
   int left = TitleBrightness(back, 0, 2.4f);
   EXPECT_GE(left, 80);
   EXPECT_LE(left, 110);
+}
+
+// The environment of the runs in the test's own X display (DISPLAY): Mesa's
+// software OpenGL, no sound, `renderer` as QUORVEX_RENDERER (unset when
+// empty).
+ProcessSetup DisplaySetup(const std::string& renderer) {
+  ProcessSetup setup;
+  setup.set_environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+                           {"GALLIUM_DRIVER", "llvmpipe"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}};
+  if (renderer.empty()) {
+    setup.unset_environment = {"QUORVEX_RENDERER"};
+  } else {
+    setup.set_environment.push_back({"QUORVEX_RENDERER", renderer});
+  }
+  return setup;
+}
+
+bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+std::vector<std::string> LauncherCommand(const TempFolder& folder, bool window,
+                                         const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {QV_QUORVEX, std::string("--disk=") + QV_LAUNCHER_DISK,
+                                   "--userdata=" + folder / "user", "--log=" + folder / "run.log"};
+  if (window) args.push_back("--window");
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+bool Logged(const TempFolder& folder, const std::string& line) {
+  return ReadTextFile(folder / "run.log").find(line + "\n") != std::string::npos;
+}
+
+// The launcher started as a player starts it, without --window: full screen
+// from the first frame, per presenter. Its shot at frame 34 and, later, the
+// X server's screen itself must show the scene laid out for the whole
+// 1920 x 1080 screen; then the window is closed. The screen shows what the
+// player sees even where the presenter's own read-back would not (the
+// software presenter reads back its buffer at the size SDL reports, whatever
+// size the window really has).
+struct OpenGlPresenter {
+  static constexpr const char* kRenderer = "";  // QUORVEX_RENDERER unset
+  static constexpr const char* kName = "opengl";
+};
+struct SoftwarePresenter {
+  static constexpr const char* kRenderer = "software";
+  static constexpr const char* kName = "software";
+};
+
+template <typename Presenter>
+class FullScreenLauncher : public ::testing::Test {
+ protected:
+  static constexpr int kScreenW = 1920, kScreenH = 1080;
+
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    if (!HasDisplay()) return;
+    const TempFolder& folder = *folder_;
+    Background run(
+        LauncherCommand(folder, false,
+                        {"--lshot=34:" + folder / "f34.bmp", "--lshot=60:" + folder / "f60.bmp"}),
+        DisplaySetup(Presenter::kRenderer), folder / "out.txt");
+    if (Await(run, [&] { return Logged(folder, "screenshot " + folder / "f60.bmp"); })) {
+      screen_ = new ScreenImage(GrabScreen());
+      closed_ = CloseWindowNamed("Quorvex");
+    }
+    // Without the close the run is killed when `run` goes.
+    exit_code_ = closed_ ? run.Wait() : -1;
+  }
+  static void TearDownTestSuite() {
+    delete screen_;
+    delete folder_;
+    screen_ = nullptr;
+    folder_ = nullptr;
+  }
+
+  static const TempFolder& Folder() { return *folder_; }
+  static std::string Log() { return ReadTextFile(folder_->path / "run.log"); }
+
+  static TempFolder* folder_;
+  static ScreenImage* screen_;
+  static bool closed_;
+  static int exit_code_;
+};
+
+template <typename Presenter>
+TempFolder* FullScreenLauncher<Presenter>::folder_ = nullptr;
+template <typename Presenter>
+ScreenImage* FullScreenLauncher<Presenter>::screen_ = nullptr;
+template <typename Presenter>
+bool FullScreenLauncher<Presenter>::closed_ = false;
+template <typename Presenter>
+int FullScreenLauncher<Presenter>::exit_code_ = -1;
+
+class PresenterNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
+};
+
+using Presenters = ::testing::Types<OpenGlPresenter, SoftwarePresenter>;
+TYPED_TEST_SUITE(FullScreenLauncher, Presenters, PresenterNames);
+
+TYPED_TEST(FullScreenLauncher, EndsWithExitCodeZeroWhenItsWindowIsClosed) {
+  ASSERT_TRUE(HasDisplay()) << "needs an X display: ctest runs it under xvfb-run";
+  ASSERT_NE(this->screen_, nullptr) << this->Log();
+  EXPECT_TRUE(this->closed_);
+  EXPECT_EQ(this->exit_code_, 0) << this->Log();
+  EXPECT_TRUE(Logged(this->Folder(), std::string("renderer ") + TypeParam::kName)) << this->Log();
+}
+
+TYPED_TEST(FullScreenLauncher, TheShotIsLaidOutForTheWholeScreen) {
+  ASSERT_TRUE(HasDisplay()) << "needs an X display: ctest runs it under xvfb-run";
+  const int w = this->kScreenW, h = this->kScreenH;
+  Image f34;
+  ASSERT_TRUE(LoadBmp(this->Folder() / "f34.bmp", f34));
+  ASSERT_EQ(f34.w, w);
+  ASSERT_EQ(f34.h, h);
+  ScreenPoint blue = BodySpot(0, 34.0 / 60, 1, w, h), red = BodySpot(1, 34.0 / 60, 0, w, h);
+  EXPECT_LT(blue.x, w / 2);
+  EXPECT_GT(red.x, w / 2);
+  uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
+  uint32_t r = f34.At(static_cast<int>(red.x), static_cast<int>(red.y));
+  EXPECT_GT(B(b), R(b) + 40) << std::hex << b;
+  EXPECT_GT(R(r), 2 * B(r) + 8) << std::hex << r;
+  const float scale = static_cast<float>(TextScale(h));
+  EXPECT_GE(TitleBrightness(f34, 0, 1.5f * scale), 250);
+  EXPECT_TRUE(PromptCentred(f34));
+}
+
+TYPED_TEST(FullScreenLauncher, TheScreenShowsTheSceneOverTheWholeScreen) {
+  ASSERT_TRUE(HasDisplay()) << "needs an X display: ctest runs it under xvfb-run";
+  ASSERT_NE(this->screen_, nullptr) << this->Log();
+  const ScreenImage& screen = *this->screen_;
+  ASSERT_EQ(screen.w, this->kScreenW);
+  ASSERT_EQ(screen.h, this->kScreenH);
+  // The titles stand still while the disks sway; the chosen one white, the
+  // other grey.
+  const float scale = static_cast<float>(TextScale(screen.h));
+  EXPECT_GE(TitleBrightness(screen, 0, 1.5f * scale), 250);
+  int other = TitleBrightness(screen, 1, 1.2f * scale);
+  EXPECT_GE(other, 80);
+  EXPECT_LE(other, 110);
+  EXPECT_TRUE(PromptCentred(screen));
+}
+
+TEST(LauncherWindow, F11AndAltReturnToggleFullScreen) {
+  ASSERT_TRUE(HasDisplay()) << "needs an X display: ctest runs it under xvfb-run";
+  // The keys go in once the launcher shows (its shot at frame 20); the
+  // last frame's shot, long after them, has the window's size then.
+  struct Case {
+    std::vector<const char*> keys;
+    int w, h;
+  };
+  const Case cases[] = {
+      {{"F11"}, 1920, 1080},
+      {{"alt+Return"}, 1920, 1080},
+      {{"F11", "alt+Return"}, kW, kH},
+  };
+  for (const Case& c : cases) {
+    std::string keys;
+    for (const char* key : c.keys) keys += std::string(key) + " ";
+    SCOPED_TRACE(keys);
+    TempFolder folder;
+    Background run(LauncherCommand(folder, true,
+                                   {"--lshot=20:" + folder / "shown.bmp", "--lframes=400",
+                                    "--lshot=400:" + folder / "end.bmp"}),
+                   DisplaySetup(""), folder / "out.txt");
+    ASSERT_TRUE(Await(run, [&] { return Logged(folder, "screenshot " + folder / "shown.bmp"); }));
+    for (const char* key : c.keys) ASSERT_TRUE(PressKey(key));
+    EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
+    ASSERT_TRUE(Logged(folder, "screenshot " + folder / "end.bmp"));
+    Image end;
+    ASSERT_TRUE(LoadBmp(folder / "end.bmp", end));
+    EXPECT_EQ(end.w, c.w);
+    EXPECT_EQ(end.h, c.h);
+    EXPECT_TRUE(PromptCentred(end));
+  }
 }
 
 }  // namespace
