@@ -31,6 +31,8 @@
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/press_plan.h"
+#include "session/rewind.h"
+#include "session/run_ahead.h"
 #include "session/save_notice.h"
 #include "session/session_keys.h"
 #include "session/window_mode.h"
@@ -124,6 +126,11 @@ class Session {
   void Present();
   void End();
   void DeliverEvent(const SDL_Event& event);
+  bool RewindTo(int32_t target);
+  void AutomationRewind();
+  bool RewindHeld() const;
+  void HeldRewind(int frames);
+  void SetRunAhead(int32_t frames);
   void LogLine(const std::string& line) {
     if (!line.empty()) Log("%s", line.c_str());
   }
@@ -152,6 +159,14 @@ class Session {
   session::SdlClock clock_;
   session::SessionPacing pacing_;
   session::SaveNotice save_notice_;
+  // Rewind and run-ahead: the moments before each recent frame, and the
+  // copy whose picture is shown run_ahead_frames_ ahead.
+  session::RewindHistory rewind_;
+  session::RunAhead run_ahead_;
+  int32_t run_ahead_frames_ = 0;
+  bool run_ahead_shown_ = false;
+  std::vector<bool> rewinds_done_;  // per --rewind step
+  int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
   std::vector<uint32_t> watches_;
   int32_t frame_count_ = 0;
   int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
@@ -224,6 +239,11 @@ void Session::Prepare() {
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
   if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
   watches_ = session::UsableWatches(options_.watches);
+  rewind_.Clear();
+  rewinds_done_.assign(options_.rewinds.size(), false);
+  rewind_start_ = -1;
+  SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
+                                      : static_cast<int32_t>(GetSetting("run_ahead", 0)));
   frame_count_ = 0;
   settings_block_ = -1;
   mouse_motion_ = {};
@@ -359,6 +379,7 @@ void Session::DetectTitle() {
 }
 
 void Session::FrameStep() {
+  AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
   session::FrameRan(pacing_);
@@ -371,6 +392,7 @@ void Session::FrameStep() {
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
+  rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
   if (!st::RunFrame(m)) {
     result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
     running_ = false;
@@ -399,7 +421,7 @@ void Session::FrameStep() {
 
 void Session::Present() {
   present::Canvas& canvas = *context_.canvas;
-  canvas.UploadFrame(machine_->frame.data());
+  canvas.UploadFrame(run_ahead_shown_ ? run_ahead_.Picture().data() : machine_->frame.data());
   canvas.Clear(present::Color{0, 0, 0, 255});
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
@@ -447,6 +469,7 @@ void Session::Pass() {
     if (second_game_) second_game_->SetSettings(stick);
     present::ApplyCrtSettings(context_.crt);
     if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
+    if (options_.run_ahead == -1) SetRunAhead(static_cast<int32_t>(GetSetting("run_ahead", 0)));
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -462,11 +485,88 @@ void Session::Pass() {
     if (pace.waited) return;
     frames = pace.frames;
   }
-  for (int i = 0; i < frames && running_; ++i) FrameStep();
+  const bool rewinding = RewindHeld();
+  if (rewinding) {
+    HeldRewind(frames);
+  } else {
+    if (rewind_start_ >= 0)
+      Log("rewound %d frames to frame %d", rewind_start_ - frame_count_, frame_count_);
+    rewind_start_ = -1;
+    for (int i = 0; i < frames && running_; ++i) FrameStep();
+  }
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get());
+  run_ahead_shown_ =
+      running_ && !rewinding && run_ahead_frames_ > 0 &&
+      run_ahead_.Run(*machine_, run_ahead_frames_, main_game_.get(), second_game_.get());
   if (context_.canvas) Present();
+}
+
+void Session::SetRunAhead(int32_t frames) {
+  frames = std::clamp(frames, 0, 2);
+  if (frames > 0 && frames != run_ahead_frames_) Log("run-ahead %d frames", frames);
+  run_ahead_frames_ = frames;
+}
+
+// Restores the moment before frame target - 1 and runs that frame again: the
+// machine is then as it was at frame `target`, with the picture the player
+// saw then. The frame runs again only to remake the machine and its picture:
+// what it saved stays saved and is not written again, and its sound, heard
+// once, is dropped.
+bool Session::RewindTo(int32_t target) {
+  if (rewind_.Empty()) return false;
+  target = std::max(target, rewind_.Oldest() + 1);
+  if (target >= frame_count_) return false;
+  st::Machine& m = *machine_;
+  session::AdaptationState adaptations;
+  if (!rewind_.Restore(target - 1, m, adaptations)) return false;
+  session::RestoreAdaptations(adaptations, main_game_.get(), second_game_.get());
+  std::string folder = std::move(m.tos.save_folder);
+  m.tos.save_folder.clear();
+  st::RunFrame(m);
+  m.tos.save_folder = std::move(folder);
+  m.audio.clear();
+  m.screen_flips = 0;
+  m.vbl_acks = 0;
+  frame_count_ = target;
+  return true;
+}
+
+// --rewind=F:N, once each: machine frame numbers move back with a rewind,
+// so frame F comes round again.
+void Session::AutomationRewind() {
+  for (size_t i = 0; i < options_.rewinds.size(); ++i) {
+    const RewindStep& step = options_.rewinds[i];
+    if (rewinds_done_[i] || step.frame != frame_count_) continue;
+    rewinds_done_[i] = true;
+    const int32_t from = frame_count_;
+    if (RewindTo(from - step.frames))
+      Log("rewound %d frames to frame %d", from - frame_count_, frame_count_);
+  }
+}
+
+// End on the keyboard or Guide on a pad, while held.
+bool Session::RewindHeld() const {
+  if (options_.headless) return false;
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  if (keys && keys[SDL_SCANCODE_END]) return true;
+  for (size_t i = 0; i < context_.input.gamepads.Count(); ++i) {
+    if (context_.input.gamepads.Read(i).buttons >> kPadGuide & 1) return true;
+  }
+  return false;
+}
+
+// Steps back as many frames as the pace would have run: rewinding goes at
+// play speed, silently.
+void Session::HeldRewind(int frames) {
+  if (rewind_start_ < 0) {
+    rewind_start_ = frame_count_;
+    // What is queued is the sound of the moments being taken back.
+    if (audio_) audio_->Clear();
+  }
+  for (int i = 0; i < frames; ++i) session::FrameRan(pacing_);
+  RewindTo(frame_count_ - frames);
 }
 
 void Session::End() {

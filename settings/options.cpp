@@ -1,6 +1,7 @@
 // The command-line parser: one table of tests, first match wins.
 #include "settings/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -134,6 +135,10 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "dump", v)) {
     o.dump_frame = ParseDecimal(v);
     o.dump_path = AfterFirstColon(v);
+  } else if (MatchOption(arg, "rewind", v)) {
+    o.rewinds.push_back({ParseDecimal(v), ParseDecimal(AfterFirstColon(v))});
+  } else if (MatchOption(arg, "run-ahead", v)) {
+    o.run_ahead = std::clamp(ParseDecimal(v), 0, 2);
   } else if (MatchOption(arg, "profile", v)) {
     ParseProfile(v, o);
   } else if (arg == "--trace-tos") {
@@ -212,6 +217,8 @@ const char* UsageText() {
          "  --poke=F:ADDR:VALUE    write a 16-bit word (hex) before frame F\n"
          "  --watch=ADDR[,ADDR...] log 16-bit words (hex offsets) every 10 frames\n"
          "  --dump=N:PATH          write the whole RAM before frame N\n"
+         "  --rewind=F:N           step back N frames at frame F\n"
+         "  --run-ahead=N          show the picture N frames ahead (0 to 2)\n"
          "  --profile=S:E:PATH     count executed code from frame S to frame E\n"
          "  --trace-tos            log every TOS call\n"
          "  --lpress=N:BUTTON      press a pad button on launcher frame N\n"

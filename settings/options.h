@@ -28,6 +28,12 @@ struct Poke {
   uint16_t value = 0;
 };
 
+// Steps back `frames` frames when the machine reaches frame `frame`.
+struct RewindStep {
+  int32_t frame = 0;
+  int32_t frames = 0;
+};
+
 // The largest CPU speed multiplier. A frame at x64 runs about ten million
 // 68000 cycles, which still fits in a 50 Hz frame on an ordinary PC; far
 // above it a frame takes seconds.
@@ -60,7 +66,9 @@ struct RunOptions {
   std::vector<uint32_t> watches;                  // --watch=ADDR[,ADDR...], offsets from $10100
   int32_t profile_start = -1;                     // --profile=START:END:PATH
   int32_t profile_end = -1;
-  int32_t dump_frame = -1;  // --dump=N:PATH
+  std::vector<RewindStep> rewinds;  // --rewind=F:N
+  int32_t run_ahead = -1;           // --run-ahead=N, 0 to 2; -1: the setting decides
+  int32_t dump_frame = -1;          // --dump=N:PATH
   std::string dump_path;
   std::string profile_path;
   bool demo = false;          // --demo: play the demo disk beside the program

@@ -1,0 +1,153 @@
+#include "session/rewind.h"
+
+#include <zstd.h>
+
+#include <cstring>
+#include <utility>
+
+namespace session {
+
+namespace {
+
+// zstd's fastest levels: the XOR of two frames is mostly long zero runs,
+// which any level packs about equally well.
+constexpr int kLevel = 1;
+
+// What a moment's core holds on the heap besides its fixed size: queues,
+// maps and strings of the chips and TOS state, and the hook table. File
+// contents are shared with the machine, not copied.
+constexpr std::size_t kCoreHeapEstimate = 2048;
+
+// a ^= b over `size` bytes, a word at a time.
+void XorInto(uint8_t* a, const uint8_t* b, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    x ^= y;
+    std::memcpy(a + i, &x, 8);
+  }
+  for (; i < size; ++i) a[i] ^= b[i];
+}
+
+}  // namespace
+
+AdaptationState CaptureAdaptations(const game::MainGame* main, const skel::SecondGame* second) {
+  AdaptationState state;
+  if (main) state.main = *main;
+  if (second) state.second = *second;
+  return state;
+}
+
+void RestoreAdaptations(const AdaptationState& state, game::MainGame* main,
+                        skel::SecondGame* second) {
+  if (main && state.main) *main = *state.main;
+  if (second && state.second) {
+    const skel::StickSettings settings = second->Settings();
+    *second = *state.second;
+    second->SetSettings(settings);
+  }
+}
+
+struct RewindHistory::Zstd {
+  ZSTD_CCtx* compress = ZSTD_createCCtx();
+  ZSTD_DCtx* decompress = ZSTD_createDCtx();
+  ~Zstd() {
+    ZSTD_freeCCtx(compress);
+    ZSTD_freeDCtx(decompress);
+  }
+};
+
+RewindHistory::RewindHistory(std::size_t budget_bytes)
+    : budget_(budget_bytes),
+      newest_ram_(st::kRamSize),
+      xor_(st::kRamSize),
+      packed_(ZSTD_compressBound(st::kRamSize)),
+      zstd_(std::make_unique<Zstd>()) {}
+
+RewindHistory::~RewindHistory() = default;
+
+std::size_t RewindHistory::MomentBytes(const Moment& moment) {
+  return sizeof(Moment) + kCoreHeapEstimate + moment.delta.capacity();
+}
+
+std::size_t RewindHistory::Bytes() const {
+  return moment_bytes_ + newest_ram_.capacity() + xor_.capacity() + packed_.capacity();
+}
+
+void RewindHistory::Clear() {
+  moments_.clear();
+  moment_bytes_ = 0;
+  delta_bytes_ = 0;
+}
+
+void RewindHistory::DropOldest() {
+  moment_bytes_ -= MomentBytes(moments_.front());
+  delta_bytes_ -= moments_.front().delta.size();
+  moments_.pop_front();
+}
+
+void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations) {
+  if (!moments_.empty() && frame <= moments_.back().frame) Clear();
+  if (!moments_.empty()) {
+    // The newest moment becomes an older one: its RAM is kept as the XOR
+    // with this moment's, and `newest_ram_` takes this one's RAM, in one pass.
+    const uint8_t* ram = m.ram.data();
+    uint8_t* newest = newest_ram_.data();
+    uint8_t* x = xor_.data();
+    for (std::size_t i = 0; i < st::kRamSize; i += 8) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, newest + i, 8);
+      std::memcpy(&b, ram + i, 8);
+      a ^= b;
+      std::memcpy(x + i, &a, 8);
+      std::memcpy(newest + i, &b, 8);
+    }
+    std::size_t size =
+        ZSTD_compressCCtx(zstd_->compress, packed_.data(), packed_.size(), x, st::kRamSize, kLevel);
+    // The bound makes a failure impossible for this size; were it to fail,
+    // the history before this moment could not be rebuilt.
+    if (ZSTD_isError(size)) {
+      Clear();
+    } else {
+      Moment& previous = moments_.back();
+      moment_bytes_ -= MomentBytes(previous);
+      previous.delta.assign(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(size));
+      moment_bytes_ += MomentBytes(previous);
+      delta_bytes_ += size;
+    }
+  }
+  if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
+  moments_.push_back(Moment{frame, st::CaptureCore(m), adaptations, {}});
+  moment_bytes_ += MomentBytes(moments_.back());
+  while (moments_.size() > 1 && Bytes() > budget_) DropOldest();
+}
+
+bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations) {
+  if (moments_.empty() || frame < moments_.front().frame || frame > moments_.back().frame)
+    return false;
+  while (moments_.back().frame > frame) {
+    Moment& previous = moments_[moments_.size() - 2];
+    std::size_t size = ZSTD_decompressDCtx(zstd_->decompress, xor_.data(), xor_.size(),
+                                           previous.delta.data(), previous.delta.size());
+    if (ZSTD_isError(size) || size != st::kRamSize) return false;
+    XorInto(newest_ram_.data(), xor_.data(), st::kRamSize);
+    moment_bytes_ -= MomentBytes(moments_.back());
+    moments_.pop_back();
+    moment_bytes_ -= MomentBytes(previous);
+    delta_bytes_ -= previous.delta.size();
+    previous.delta = std::vector<uint8_t>();
+    moment_bytes_ += MomentBytes(previous);
+  }
+  const Moment& moment = moments_.back();
+  std::memcpy(m.ram.data(), newest_ram_.data(), st::kRamSize);
+  st::RestoreCore(m, moment.core);
+  m.audio.clear();
+  adaptations = moment.adaptations;
+  return true;
+}
+
+}  // namespace session
