@@ -433,6 +433,21 @@ TEST_F(SessionRun, AFailedSaveIsWrittenOnceTheFolderAllowsIt) {
   EXPECT_EQ(r.log.find("could not save"), std::string::npos) << r.log;
 }
 
+// A save that never gets through is tried once more at the end, and the
+// log says its contents are lost.
+TEST_F(SessionRun, ASaveThatNeverGetsThroughIsReportedAtTheEnd) {
+  fs::create_directories(user_ / "SAVE.DAT" / "inside");
+  RunResult r = Run({"--frames=30"});
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  const std::string failed = "can't write " + (user_ / "SAVE.DAT").string() + "\n";
+  const size_t first = r.log.find(failed);
+  ASSERT_NE(first, std::string::npos) << r.log;
+  EXPECT_GT(r.log.find(failed, first + 1), r.log.find("QVRX1MEG.PRG ended after 30 frames"))
+      << r.log;
+  EXPECT_TRUE(r.Has("could not save SAVE.DAT: its last contents are lost")) << r.log;
+  EXPECT_TRUE(fs::is_directory(user_ / "SAVE.DAT" / "inside"));
+}
+
 // Files no game of the machine could use are never read: a sparse 200 MB
 // file costs nothing to make here and would cost its size in every run.
 TEST_F(SessionRun, FilesLargerThanAGemdosFileAreNotOffered) {
