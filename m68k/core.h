@@ -297,36 +297,38 @@ template <int S>
     SetNZ<S>(r);
 }
 
-// Add and subtract one bit wider than the operand: the carry (or borrow)
-// is the bit above the result, V comes from the operand and result signs.
+// Add and subtract: the host's signed overflow test on the operand size
+// gives V; the carry (or borrow) is an unsigned comparison.
+template <int S>
+using SignedType = std::conditional_t<S == 1, int8_t, std::conditional_t<S == 2, int16_t, int32_t>>;
+
 template <int S>
 [[gnu::always_inline]] inline uint32_t Add(uint32_t s, uint32_t d) {
-    const uint64_t wide = uint64_t(d & kMask<S>) + (s & kMask<S>);
-    const uint32_t r = uint32_t(wide) & kMask<S>;
-    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
-    const uint32_t v = (((s ^ r) & (d ^ r)) >> (8 * S - 1)) & 1;
+    SignedType<S> sum;
+    const uint32_t v = __builtin_add_overflow(SignedType<S>(d), SignedType<S>(s), &sum);
+    const uint32_t r = uint32_t(sum) & kMask<S>;
+    const uint32_t c = r < (d & kMask<S>);
     cpu.sr = (cpu.sr & 0xFF00) | c * (kC | kX) | v << 1;
     SetNZ<S>(r);
     return r;
 }
 template <int S>
 [[gnu::always_inline]] inline uint32_t Sub(uint32_t s, uint32_t d) {
-    const uint64_t wide = uint64_t(d & kMask<S>) - (s & kMask<S>);
-    const uint32_t r = uint32_t(wide) & kMask<S>;
-    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
-    const uint32_t v = (((s ^ d) & (r ^ d)) >> (8 * S - 1)) & 1;
+    SignedType<S> difference;
+    const uint32_t v = __builtin_sub_overflow(SignedType<S>(d), SignedType<S>(s), &difference);
+    const uint32_t r = uint32_t(difference) & kMask<S>;
+    const uint32_t c = (s & kMask<S>) > (d & kMask<S>);
     cpu.sr = (cpu.sr & 0xFF00) | c * (kC | kX) | v << 1;
     SetNZ<S>(r);
     return r;
 }
 template <int S>
 [[gnu::always_inline]] inline void Cmp(uint32_t s, uint32_t d) {
-    const uint64_t wide = uint64_t(d & kMask<S>) - (s & kMask<S>);
-    const uint32_t r = uint32_t(wide) & kMask<S>;
-    const uint32_t c = uint32_t(wide >> (8 * S)) & 1;
-    const uint32_t v = (((s ^ d) & (r ^ d)) >> (8 * S - 1)) & 1;
+    SignedType<S> difference;
+    const uint32_t v = __builtin_sub_overflow(SignedType<S>(d), SignedType<S>(s), &difference);
+    const uint32_t c = (s & kMask<S>) > (d & kMask<S>);
     cpu.sr = (cpu.sr & 0xFF10) | c | v << 1;
-    SetNZ<S>(r);
+    SetNZ<S>(uint32_t(difference));
 }
 // ADDX/SUBX/NEGX: Z is only cleared, never set.
 template <int S>
