@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "present/font.h"
+#include "present/gl_crt.h"
 #include "present/letterbox.h"
 
 namespace present {
@@ -150,8 +151,9 @@ class GlCanvas final : public Canvas {
     for (GLuint t : textures_) glDeleteTextures(1, &t);
     const GLuint own[] = {frame_, font_, white_};
     glDeleteTextures(3, own);
-    for (GLuint p : {plain_, sharp_, crt_})
+    for (GLuint p : {plain_, sharp_})
       if (p) glDeleteProgram(p);
+    crt_.Release();
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteBuffers(1, &ubo_);
@@ -169,18 +171,8 @@ class GlCanvas final : public Canvas {
     sharp_ = BuildProgram(kSharpShader, error);
     if (!sharp_) return false;
     std::string crt_log;
-    crt_ = BuildProgram(crt_source, crt_log);
-    if (crt_) {
-      GLuint block = glGetUniformBlockIndex(crt_, "Params");
-      if (block == GL_INVALID_INDEX) {
-        glDeleteProgram(crt_);
-        crt_ = 0;
-        crt_log = "no uniform block Params";
-      } else {
-        glUniformBlockBinding(crt_, block, 0);
-      }
-    }
-    if (!crt_) Log("crt: shader: %s", OneLine(crt_log).c_str());
+    if (!crt_.Build(crt_source, BuildProgram, crt_log))
+      Log("crt: shader: %s", OneLine(crt_log).c_str());
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -221,7 +213,7 @@ class GlCanvas final : public Canvas {
   }
 
   std::string Name() const override { return "opengl"; }
-  bool CrtAvailable() const override { return crt_ != 0; }
+  bool CrtAvailable() const override { return crt_.Ready(); }
 
   void OutputSize(int& w, int& h) const override {
     w = h = 0;
@@ -295,7 +287,7 @@ class GlCanvas final : public Canvas {
                                       {dst.x, dst.y + dst.h, 1, 1, 1, 1, 0, 1},
                                       {dst.x + dst.w, dst.y + dst.h, 1, 1, 1, 1, 1, 1}};
     const Rect out = Map().Map(dst);
-    if (crt && crt_) {
+    if (crt && crt_.Ready()) {
       CrtUniforms u = *crt;
       u.src[0] = 320;
       u.src[1] = 200;
@@ -304,9 +296,12 @@ class GlCanvas final : public Canvas {
       u.dst[0] = out.w;
       u.dst[1] = out.h;
       u.dst[2] = u.dst[3] = 0;
+      Begin();
       glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
       glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof u, &u);
-      Draw(crt_, frame_, quad, {0, 1, 2, 1, 3, 2}, std::nullopt);
+      int target_w = 0, target_h = 0;
+      OutputSize(target_w, target_h);
+      Draw(crt_.Prepare(u, out, target_w, frame_), frame_, quad, {0, 1, 2, 1, 3, 2}, std::nullopt);
     } else {
       glUseProgram(sharp_);
       glUniform2f(glGetUniformLocation(sharp_, "u_scale"), out.w / 320.0f, out.h / 200.0f);
@@ -397,7 +392,8 @@ class GlCanvas final : public Canvas {
   SDL_Window* window_;
   SDL_GLContext context_;
   bool vsync_;
-  GLuint plain_ = 0, sharp_ = 0, crt_ = 0;
+  GLuint plain_ = 0, sharp_ = 0;
+  GlCrt crt_;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0;
   GLuint white_ = 0, font_ = 0, frame_ = 0;
   std::vector<GLuint> textures_;

@@ -1,0 +1,177 @@
+#include "present/gl_crt.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "base/log.h"
+
+namespace present {
+
+std::string CrtVariant(const char* source, const char* define) {
+  std::string text = source;
+  size_t at = text.find('\n');
+  if (at == std::string::npos) {
+    text += '\n';
+    at = text.size();
+  } else {
+    ++at;
+  }
+  text.insert(at, std::string("#define ") + define + "\n#line 2\n");
+  return text;
+}
+
+float CrtBlurFalloff(float blur) {
+  const float sigma = 0.5f * blur + 0.25f;
+  return -0.5f / (sigma * sigma);
+}
+
+CrtMaskFactors CrtMaskFactorsFor(float mask, float bleed) {
+  // e' is 1 on a channel's own stripe and bleed / 3 on the others.
+  return {1.0f + 0.5f * mask * (3.0f * 1.0f - 1.0f),
+          1.0f + 0.5f * mask * (3.0f * (bleed / 3.0f) - 1.0f)};
+}
+
+bool GlCrt::Build(const char* source, GlProgramBuilder build, std::string& log) {
+  struct Variant {
+    const char* define;
+    GLuint* program;
+  };
+  const Variant variants[] = {{"CRT_ROWS", &rows_}, {"CRT_FLAT", &flat_}, {"CRT_CURVED", &curved_}};
+  for (const Variant& v : variants) {
+    *v.program = build(CrtVariant(source, v.define).c_str(), log);
+    if (!*v.program) break;
+    const GLuint block = glGetUniformBlockIndex(*v.program, "Params");
+    if (block == GL_INVALID_INDEX) {
+      glDeleteProgram(*v.program);
+      *v.program = 0;
+      log = "no uniform block Params";
+      break;
+    }
+    glUniformBlockBinding(*v.program, block, 0);
+  }
+  if (!rows_ || !flat_ || !curved_) {
+    Release();
+    return false;
+  }
+  // The exp(-i^2 / 2) that make the halation's 5 x 5 Gaussian.
+  float weights[5];
+  for (int i = -2; i <= 2; ++i) weights[i + 2] = std::exp(-static_cast<float>(i * i) / 2.0f);
+  for (GLuint program : {rows_, flat_, curved_}) {
+    glUseProgram(program);
+    glUniform1fv(glGetUniformLocation(program, "u_halation_weight"), 5, weights);
+  }
+  glUseProgram(flat_);
+  glUniform1i(glGetUniformLocation(flat_, "u_rows"), 1);
+  glUniform1i(glGetUniformLocation(flat_, "u_halation"), 2);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlCrt::SetDerivedUniforms(const CrtUniforms& u) {
+  const float settings[3] = {u.beam[3], u.glow[0], u.glow[1]};
+  if (derived_set_ && std::memcmp(settings, derived_from_, sizeof settings) == 0) return;
+  const float falloff = CrtBlurFalloff(u.beam[3]);
+  const CrtMaskFactors mask = CrtMaskFactorsFor(u.glow[0], u.glow[1]);
+  for (GLuint program : {rows_, flat_, curved_}) {
+    glUseProgram(program);
+    glUniform1f(glGetUniformLocation(program, "u_blur_falloff"), falloff);
+    glUniform2f(glGetUniformLocation(program, "u_mask_factor"), mask.lit, mask.dim);
+  }
+  std::memcpy(derived_from_, settings, sizeof settings);
+  derived_set_ = true;
+}
+
+bool GlCrt::FirstPassTarget(int width) {
+  if (width == width_) return true;
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &filtered_);
+    glGenTextures(1, &halation_);
+  }
+  for (GLuint texture : {filtered_, halation_}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, kRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filtered_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, halation_, 0);
+  const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, buffers);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    // The one-pass program draws the same picture, only slower.
+    Log("crt: first pass: framebuffer incomplete (0x%x): one pass", status);
+    two_passes_ = false;
+    return false;
+  }
+  width_ = width;
+  return true;
+}
+
+GLuint GlCrt::Prepare(const CrtUniforms& u, const Rect& out, int target_w, GLuint frame) {
+  SetDerivedUniforms(u);
+  if (u.shape[0] > 0 || !two_passes_ || target_w <= 0 || !FirstPassTarget(target_w)) return curved_;
+
+  const float x0 = out.x, x1 = out.x + out.w, rows = static_cast<float>(kRows);
+  const Vertex strip[] = {{x0, 0, 1, 1, 1, 1, 0, 0},
+                          {x1, 0, 1, 1, 1, 1, 1, 0},
+                          {x0, rows, 1, 1, 1, 1, 0, 1},
+                          {x1, rows, 1, 1, 1, 1, 1, 1}};
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, kRows);
+  glDisable(GL_BLEND);
+  glUseProgram(rows_);
+  glUniform2f(glGetUniformLocation(rows_, "u_target"), static_cast<float>(width_), rows);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof strip, strip, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, filtered_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, halation_);
+  glActiveTexture(GL_TEXTURE0);
+  return flat_;
+}
+
+void GlCrt::Release() {
+  for (GLuint* program : {&rows_, &flat_, &curved_}) {
+    if (*program) glDeleteProgram(*program);
+    *program = 0;
+  }
+  for (GLuint* texture : {&filtered_, &halation_}) {
+    if (*texture) glDeleteTextures(1, texture);
+    *texture = 0;
+  }
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  fbo_ = vbo_ = vao_ = 0;
+  width_ = 0;
+  derived_set_ = false;
+}
+
+}  // namespace present
