@@ -120,8 +120,10 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
       delta_bytes_ += size;
     }
   }
+  const st::MachineCore* previous = moments_.empty() ? nullptr : &moments_.back().core;
+  st::MachineCore core = st::CaptureCore(m, previous);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
-  moments_.push_back(Moment{frame, st::CaptureCore(m), adaptations, {}});
+  moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
   moment_bytes_ += MomentBytes(moments_.back());
   while (moments_.size() > 1 && Bytes() > budget_) DropOldest();
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "st/machine.h"
 
@@ -21,7 +22,9 @@ struct MachineCore {
   bool trace = false;
   bool look_ahead = false;
   CpuContext cpu;
-  std::array<uint8_t, kRomSize> rom{};
+  // The ROM is written once, when the program is loaded: moments captured
+  // one after another share one copy of it.
+  std::shared_ptr<const std::array<uint8_t, kRomSize>> rom;
   Mfp mfp;
   AciaIkbd acia;
   Shifter shifter;
@@ -43,16 +46,23 @@ struct MachineCore {
 // Every field of Machine but `ram`, `frame` and `audio` is listed in
 // CaptureCore and RestoreCore. A field added to Machine changes its size and
 // stops the build here until it is listed too (and this size updated).
-static_assert(sizeof(Machine) == sizeof(MachineCore) + sizeof(Ram) + sizeof(std::vector<uint32_t>) +
-                                     sizeof(std::vector<float>),
+static_assert(sizeof(Machine) == sizeof(MachineCore) - sizeof(MachineCore::rom) +
+                                     sizeof(Machine::rom) + sizeof(Ram) +
+                                     sizeof(std::vector<uint32_t>) + sizeof(std::vector<float>),
               "a field of st::Machine is missing from st::MachineCore");
 
-inline MachineCore CaptureCore(const Machine& m) {
+// `previous`: an earlier capture whose ROM copy is shared when the ROM is
+// still the same.
+inline MachineCore CaptureCore(const Machine& m, const MachineCore* previous = nullptr) {
   MachineCore c;
   c.trace = m.trace;
   c.look_ahead = m.look_ahead;
   c.cpu = m.cpu;
-  c.rom = m.rom;
+  if (previous && previous->rom && *previous->rom == m.rom) {
+    c.rom = previous->rom;
+  } else {
+    c.rom = std::make_shared<const std::array<uint8_t, kRomSize>>(m.rom);
+  }
   c.mfp = m.mfp;
   c.acia = m.acia;
   c.shifter = m.shifter;
@@ -78,7 +88,7 @@ inline void RestoreCore(Machine& m, const MachineCore& c) {
   m.trace = c.trace;
   m.look_ahead = c.look_ahead;
   m.cpu = c.cpu;
-  m.rom = c.rom;
+  if (c.rom) m.rom = *c.rom;
   m.mfp = c.mfp;
   m.acia = c.acia;
   m.shifter = c.shifter;
