@@ -104,6 +104,7 @@ void LoadStartupSettings(session::AppContext& context) {
   GetSetting("skel_dpad_speed", 1);
   GetSetting("skel_fire_mode_swap", 0);
   GetSetting("skel_50fps", 1);
+  GetSetting("run_ahead", 0);
   skel::ReadSecondGameSettings();
   SaveSettings();
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
