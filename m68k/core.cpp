@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "m68k/core.h"
 #include "m68k/disasm.h"
@@ -19,6 +21,14 @@ namespace {
 bool g_table_built = false;
 bool g_bound[65536];
 bool g_in_group0 = false;  // building an address-error frame
+
+// Handlers with per-register copies, put in place once the table is built.
+struct Specialized {
+    Handler generic;
+    uint32_t mask;
+    const Handler* copies;
+};
+std::vector<Specialized> g_specialized;
 
 uint8_t NoRead8(uint32_t) { return 0xFF; }
 uint16_t NoRead16(uint32_t) { return 0xFFFF; }
@@ -52,6 +62,20 @@ void BuildTable() {
     RegisterBcd();
     RegisterSystem();
     RegisterMuldiv();
+    std::unordered_map<Handler, const Specialized*> specialized;
+    for (const Specialized& s : g_specialized) specialized[s.generic] = &s;
+    for (uint32_t op = 0; op < 65536; ++op) {
+        auto found = specialized.find(bus.table[op]);
+        if (found == specialized.end()) continue;
+        const Specialized& s = *found->second;
+        // The bits under the mask, packed from the lowest up (see Deposit).
+        uint32_t index = 0, shift = 0;
+        for (uint32_t bit = 1; bit < 0x10000; bit <<= 1) {
+            if (s.mask & bit) index |= ((op & bit) ? 1u : 0u) << shift++;
+        }
+        bus.table[op] = s.copies[index];
+    }
+    g_specialized.clear();
     g_table_built = true;
 }
 
@@ -223,6 +247,10 @@ void Bind(const char* pattern, Handler h) {
         if (sub == 0) break;
         sub = (sub - 1) & free_bits;
     }
+}
+
+void Specialize(Handler h, uint32_t mask, const Handler* copies) {
+    g_specialized.push_back({h, mask, copies});
 }
 
 std::string Fill(std::string pattern, char letter, uint32_t value) {

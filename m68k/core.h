@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "m68k/m68k.h"
 
@@ -440,8 +441,17 @@ auto ForCondition(uint32_t cc, F f) {
     }
 }
 
-[[gnu::always_inline]] inline uint32_t Indexed(uint32_t base) {
-    uint32_t ext = Fetch16();
+// Extension words are fetched before the registers they combine with are
+// read: no register value has to be kept across a fetch that may go
+// through a callback.
+[[gnu::always_inline]] inline uint32_t FetchDisplacement() {
+    return uint32_t(int32_t(int16_t(Fetch16())));
+}
+
+// d8(An,Xn) with An = A(reg), or d8(PC,Xn) with reg < 0.
+[[gnu::always_inline]] inline uint32_t Indexed(int reg) {
+    const uint32_t ext = Fetch16();
+    const uint32_t base = reg < 0 ? cpu.pc - 2 : A(uint32_t(reg));
     uint32_t idx = cpu.r[(ext >> 12) & 15];
     if (!(ext & 0x800)) idx = uint32_t(int32_t(int16_t(idx)));
     return base + idx + uint32_t(int32_t(int8_t(ext)));
@@ -467,18 +477,19 @@ template <int M, int S>
         A(reg) = a;
         return a;
     } else if constexpr (M == kDisp) {
-        return A(reg) + uint32_t(int32_t(int16_t(Fetch16())));
+        const uint32_t disp = FetchDisplacement();
+        return A(reg) + disp;
     } else if constexpr (M == kIndex) {
-        return Indexed(A(reg));
+        return Indexed(int(reg));
     } else if constexpr (M == kAbsW) {
-        return uint32_t(int32_t(int16_t(Fetch16())));
+        return FetchDisplacement();
     } else if constexpr (M == kAbsL) {
         return Fetch32();
     } else if constexpr (M == kPcDisp) {
-        uint32_t base = cpu.pc;
-        return base + uint32_t(int32_t(int16_t(Fetch16())));
+        const uint32_t disp = FetchDisplacement();
+        return cpu.pc - 2 + disp;
     } else if constexpr (M == kPcIndex) {
-        return Indexed(cpu.pc);
+        return Indexed(-1);
     } else {
         // Register and immediate modes have no address; never bound.
         return 0;
@@ -569,6 +580,54 @@ void BindEa(const std::string& pattern, unsigned modes, Picker pick);
 }
 // Replaces the run of `letter` in a pattern by the bits of value.
 std::string Fill(std::string pattern, char letter, uint32_t value);
+
+// ---- Copies with fixed register fields ------------------------------------
+
+// The low bits of `value` placed, lowest first, at the set bits of `mask`.
+constexpr uint32_t Deposit(uint32_t value, uint32_t mask) {
+    uint32_t out = 0;
+    for (uint32_t bit = 1; bit != 0 && mask != 0; bit <<= 1) {
+        if (mask & bit) {
+            if (value & 1) out |= bit;
+            value >>= 1;
+            mask &= ~bit;
+        }
+    }
+    return out;
+}
+
+// Handler H for the opcodes whose bits under Mask are Fixed. The register
+// fields H decodes from those bits become constants: it addresses the
+// registers directly and has no opcode or base address to keep across a
+// bus callback, so it saves no registers on entry either.
+template <Handler H, uint32_t Mask, uint32_t Fixed>
+[[gnu::flatten]] void WithFields(uint32_t op) {
+    H((op & ~Mask) | Fixed);
+}
+
+// Has copies of h put in its place in the table once the table is complete,
+// one for each value of the bits under `mask` (copies[i] for the value i,
+// see Deposit).
+void Specialize(Handler h, uint32_t mask, const Handler* copies);
+
+template <Handler H, uint32_t Mask, uint32_t... I>
+void SpecializeEach(std::integer_sequence<uint32_t, I...>) {
+    static constexpr Handler copies[] = {&WithFields<H, Mask, Deposit(I, Mask)>...};
+    Specialize(H, Mask, copies);
+}
+// For the commonest instruction forms: their register fields (the bits
+// under Mask) fixed per opcode, one copy of H for each value.
+template <Handler H, uint32_t Mask>
+void Specialize() {
+    SpecializeEach<H, Mask>(std::make_integer_sequence<uint32_t, 1u << __builtin_popcount(Mask)>{});
+}
+
+// The register fields of an opcode: the EA register in bits 0-2 (used by
+// the modes up to kIndex) and the register (or quick data, or shift count)
+// in bits 9-11.
+constexpr uint32_t kEaRegister = 0x0007;
+constexpr uint32_t kRegisterField = 0x0E00;
+constexpr uint32_t EaRegisterBits(int m) { return m <= kIndex ? kEaRegister : 0; }
 
 // ---- Exceptions -----------------------------------------------------------
 

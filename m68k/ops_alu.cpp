@@ -151,6 +151,40 @@ void BindImmFamily(const char* prefix) {
     BindImm<O, 4>(prefix, 2);
 }
 
+// Per-register copies (see Specialize) of the commonest forms.
+template <int O, int S, int... M>
+void SpecializeToD() {
+    (Specialize<&AluToD<O, M, S>, EaRegisterBits(M) | kRegisterField>(), ...);
+}
+template <int O, int S, int... M>
+void SpecializeA() {
+    (Specialize<&AluA<O, M, S>, EaRegisterBits(M) | kRegisterField>(), ...);
+}
+template <int S, int... O>
+void SpecializeImmToD() {
+    (Specialize<&AluImm<O, kDn, S>, kEaRegister>(), ...);
+}
+template <int O>
+void SpecializeFamily() {
+    SpecializeToD<O, 2, kDn, kPostInc, kDisp, kImm>();
+    SpecializeToD<O, 4, kDn, kPostInc, kDisp, kImm>();
+    SpecializeToD<O, 1, kDn, kImm>();
+    if constexpr (O == kAdd || O == kSub || O == kCmp) {
+        SpecializeToD<O, 2, kAn>();
+        SpecializeToD<O, 4, kAn>();
+        SpecializeA<O, 2, kDn, kAn, kDisp, kImm>();
+        SpecializeA<O, 4, kDn, kAn, kDisp, kImm>();
+    }
+    if constexpr (O == kAdd || O == kSub) {
+        // The quick data (bits 9-11) becomes a constant too.
+        Specialize<&AluQuick<O, kDn, 1>, kEaRegister | kRegisterField>();
+        Specialize<&AluQuick<O, kDn, 2>, kEaRegister | kRegisterField>();
+        Specialize<&AluQuick<O, kDn, 4>, kEaRegister | kRegisterField>();
+        Specialize<&AluQuick<O, kAn, 2>, kEaRegister | kRegisterField>();
+        Specialize<&AluQuick<O, kAn, 4>, kEaRegister | kRegisterField>();
+    }
+}
+
 }  // namespace
 
 void RegisterArith() {
@@ -184,6 +218,17 @@ void RegisterArith() {
     BindEa("0101 qqq1 00 eeeeee", kDataAlterable, &PickQuick<kSub, 1>);
     BindEa("0101 qqq1 01 eeeeee", kAlterable, &PickQuick<kSub, 2>);
     BindEa("0101 qqq1 10 eeeeee", kAlterable, &PickQuick<kSub, 4>);
+
+    SpecializeFamily<kAdd>();
+    SpecializeFamily<kSub>();
+    SpecializeFamily<kCmp>();
+    SpecializeFamily<kAnd>();
+    SpecializeFamily<kOr>();
+    Specialize<&AluToEa<kEor, kDn, 2>, kEaRegister | kRegisterField>();
+    Specialize<&AluToEa<kEor, kDn, 4>, kEaRegister | kRegisterField>();
+    SpecializeImmToD<1, kOr, kAnd, kSub, kAdd, kEor, kCmp>();
+    SpecializeImmToD<2, kOr, kAnd, kSub, kAdd, kEor, kCmp>();
+    SpecializeImmToD<4, kOr, kAnd, kSub, kAdd, kEor, kCmp>();
 }
 
 }  // namespace m68k::internal

@@ -177,6 +177,8 @@ void RegisterControl() {
         }
         Bind(Fill("0101 cccc 1100 1rrr", 'c', cc), dbcc);
     }
+    // Per-register copies (see Specialize) of DBRA.
+    Specialize<&Dbcc<1>, kEaRegister>();
     BindEa("0101 cccc 11 eeeeee", kDataAlterable,
            [](int m) { return ForMode(m, [](auto M) { return &Scc<decltype(M)::value>; }); });
     BindEa("0100 1110 11 eeeeee", kControl,

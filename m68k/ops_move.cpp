@@ -42,10 +42,20 @@ void MoveLongFaultFlags(SavedFlags saved, uint32_t v) {
 
 template <int SM, int DM, int S>
 void Move(uint32_t op) {
-    uint32_t v = ReadEa<SM, S>(op & 7);
+    const uint32_t dr = (op >> 9) & 7;
+    // A register source is read once the destination's extension words are
+    // fetched, so that no value has to be kept across a fetch (which may go
+    // through a callback); any other source comes first, as on the bus.
+    constexpr bool late_source = (SM == kDn || SM == kAn) && EaExtensionBytes(DM) > 0;
+    uint32_t v = 0, dest = 0;
+    if constexpr (late_source) {
+        dest = EaAddress<DM, S>(dr);
+        v = ReadEa<SM, S>(op & 7);
+    } else {
+        v = ReadEa<SM, S>(op & 7);
+    }
     [[maybe_unused]] const SavedFlags old_sr = SaveFlags();
     LogicFlags<S>(v);
-    const uint32_t dr = (op >> 9) & 7;
     if constexpr (DM == kDn) {
         SetD<S>(dr, v);
     } else if constexpr (DM == kPostInc || DM == kPreDec) {
@@ -63,8 +73,8 @@ void Move(uint32_t op) {
         Write<S>(addr, v);
         A(dr) = DM == kPreDec ? addr : addr + inc;
     } else {
-        uint32_t before = cpu.pc;
-        uint32_t addr = EaAddress<DM, S>(dr);
+        if constexpr (!late_source) dest = EaAddress<DM, S>(dr);
+        const uint32_t before = cpu.pc - EaExtensionBytes(DM);
         // A word written to an absolute long address has both address
         // words fetched before the write.
         if constexpr (DM == kAbsL && (SM == kDn || SM == kAn))
@@ -72,8 +82,8 @@ void Move(uint32_t op) {
         else AeSet(before + 2, MoveWriteFaultTime(SM, DM, S));
         // A faulting long write leaves the flags of its low word.
         if constexpr (S == 4)
-            if (addr & 1) MoveLongFaultFlags<SM, DM>(old_sr, v);
-        Write<S>(addr, v);
+            if (dest & 1) MoveLongFaultFlags<SM, DM>(old_sr, v);
+        Write<S>(dest, v);
     }
     cpu.cycles += 4 + EaTime(SM, S) + MoveDestTime(DM, S);
 }
@@ -278,6 +288,26 @@ void Ext(uint32_t op) {
     cpu.cycles += 4;
 }
 
+// Per-register copies (see Specialize) of the commonest moves: words and
+// longs between registers and the simple memory modes, bytes to a data
+// register or (An)+.
+template <int S, int SM, int... DM>
+void SpecializeMovesFrom() {
+    (Specialize<&Move<SM, DM, S>, EaRegisterBits(SM) | kRegisterField>(), ...);
+}
+template <int S, int... SM>
+void SpecializeMoves() {
+    (SpecializeMovesFrom<S, SM, kDn, kInd, kPostInc, kPreDec, kDisp>(), ...);
+}
+template <int... SM>
+void SpecializeByteMoves() {
+    (SpecializeMovesFrom<1, SM, kDn, kPostInc>(), ...);
+}
+template <int S, int... SM>
+void SpecializeMoveA() {
+    (Specialize<&MoveA<SM, S>, EaRegisterBits(SM) | kRegisterField>(), ...);
+}
+
 }  // namespace
 
 void RegisterMove() {
@@ -318,6 +348,27 @@ void RegisterMove() {
     Bind("0100 1000 0100 0rrr", Swap);
     Bind("0100 1000 1000 0rrr", Ext<2>);
     Bind("0100 1000 1100 0rrr", Ext<4>);
+
+    SpecializeMoves<2, kDn, kAn, kInd, kPostInc, kDisp, kImm>();
+    SpecializeMoves<4, kDn, kAn, kInd, kPostInc, kDisp, kImm>();
+    SpecializeByteMoves<kDn, kInd, kPostInc, kDisp, kImm>();
+    SpecializeMoveA<2, kDn, kAn, kPostInc, kDisp, kImm>();
+    SpecializeMoveA<4, kDn, kAn, kPostInc, kDisp, kImm>();
+    Specialize<&Moveq, kRegisterField>();
+    Specialize<&Lea<kInd>, kEaRegister | kRegisterField>();
+    Specialize<&Lea<kDisp>, kEaRegister | kRegisterField>();
+    Specialize<&Lea<kAbsW>, kRegisterField>();
+    Specialize<&Lea<kAbsL>, kRegisterField>();
+    Specialize<&Lea<kPcDisp>, kRegisterField>();
+    Specialize<&MovemToMem<kPreDec, 2>, kEaRegister>();
+    Specialize<&MovemToMem<kPreDec, 4>, kEaRegister>();
+    Specialize<&MovemToMem<kInd, 4>, kEaRegister>();
+    Specialize<&MovemToReg<kPostInc, 2>, kEaRegister>();
+    Specialize<&MovemToReg<kPostInc, 4>, kEaRegister>();
+    Specialize<&MovemToReg<kInd, 4>, kEaRegister>();
+    Specialize<&Swap, kEaRegister>();
+    Specialize<&Ext<2>, kEaRegister>();
+    Specialize<&Ext<4>, kEaRegister>();
 }
 
 }  // namespace m68k::internal

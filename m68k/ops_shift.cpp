@@ -97,6 +97,14 @@ void BindType() {
     BindEa(Fill(Fill("1110 0tt d 11 eeeeee", 't', T), 'd', d), kMemoryAlterable, [](int m) {
         return ForMode(m, [](auto M) { return &ShiftMem<T, Left, decltype(M)::value>; });
     });
+    if constexpr (T == kAs || T == kLs) {
+        // Per-register copies (see Specialize) of the word and long shifts:
+        // an immediate count becomes a constant too.
+        Specialize<&ShiftReg<T, Left, 2, false>, kEaRegister | kRegisterField>();
+        Specialize<&ShiftReg<T, Left, 4, false>, kEaRegister | kRegisterField>();
+        Specialize<&ShiftReg<T, Left, 2, true>, kEaRegister | kRegisterField>();
+        Specialize<&ShiftReg<T, Left, 4, true>, kEaRegister | kRegisterField>();
+    }
 }
 
 }  // namespace

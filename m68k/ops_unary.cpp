@@ -114,6 +114,14 @@ void BindExtended(uint32_t size_bits) {
     Bind(Fill("1011 xxx1 ss00 1yyy", 's', size_bits), Cmpm<S>);
 }
 
+template <int S>
+void SpecializeDataRegister() {
+    Specialize<&Unary<kNeg, kDn, S>, kEaRegister>();
+    Specialize<&Unary<kNot, kDn, S>, kEaRegister>();
+    Specialize<&Unary<kClr, kDn, S>, kEaRegister>();
+    Specialize<&Tst<kDn, S>, kEaRegister>();
+}
+
 }  // namespace
 
 void RegisterLogic() {
@@ -127,6 +135,11 @@ void RegisterLogic() {
     BindExtended<1>(0);
     BindExtended<2>(1);
     BindExtended<4>(2);
+
+    // Per-register copies (see Specialize) of the data-register forms.
+    SpecializeDataRegister<1>();
+    SpecializeDataRegister<2>();
+    SpecializeDataRegister<4>();
 }
 
 }  // namespace m68k::internal
