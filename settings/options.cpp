@@ -136,7 +136,10 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.dump_frame = ParseDecimal(v);
     o.dump_path = AfterFirstColon(v);
   } else if (MatchOption(arg, "rewind", v)) {
-    o.rewinds.push_back({ParseDecimal(v), ParseDecimal(AfterFirstColon(v))});
+    // Without a count the step goes nowhere.
+    const size_t colon = v.find(':');
+    o.rewinds.push_back(
+        {ParseDecimal(v), colon == std::string::npos ? 0 : ParseDecimal(v.substr(colon + 1))});
   } else if (MatchOption(arg, "run-ahead", v)) {
     o.run_ahead = std::clamp(ParseDecimal(v), 0, 2);
   } else if (MatchOption(arg, "profile", v)) {

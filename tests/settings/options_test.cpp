@@ -287,6 +287,8 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--poke=F:ADDR:VALUE",
       "--watch=ADDR[,ADDR...]",
       "--dump=N:PATH",
+      "--rewind=F:N",
+      "--run-ahead=N",
       "--profile=S:E:PATH",
       "--trace-tos",
       "--lpress=N:BUTTON",
