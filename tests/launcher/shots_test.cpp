@@ -401,9 +401,9 @@ class FullScreenLauncher : public ::testing::Test {
     const TempFolder& folder = *folder_;
     Background run(
         LauncherCommand(folder, false,
-                        {"--lshot=34:" + folder / "f34.bmp", "--lshot=60:" + folder / "f60.bmp"}),
+                        {"--lshot=34:" + folder / "f34.bmp", "--lshot=40:" + folder / "f40.bmp"}),
         DisplaySetup(Presenter::kRenderer), folder / "out.txt");
-    if (Await(run, [&] { return Logged(folder, "screenshot " + folder / "f60.bmp"); })) {
+    if (Await(run, [&] { return Logged(folder, "screenshot " + folder / "f40.bmp"); })) {
       screen_ = new ScreenImage(GrabScreen());
       closed_ = CloseWindowNamed("Quorvex");
     }
