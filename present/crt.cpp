@@ -47,6 +47,14 @@ void ApplyCrtSettings(Crt& crt) {
 }
 
 void ToggleCrt(Crt& crt) {
+  crt.settled = true;
+  if (crt.stepped_aside) {
+    crt.stepped_aside = false;
+    if (crt.on) {
+      Log("crt on");
+      return;
+    }
+  }
   crt.on = !crt.on;
   SetSetting("crt", crt.on ? 1 : 0);
   SaveSettings();
@@ -54,7 +62,7 @@ void ToggleCrt(Crt& crt) {
 }
 
 bool CrtAvailable(const Crt& crt) { return crt.available; }
-bool CrtActive(const Crt& crt) { return crt.available && crt.on; }
+bool CrtActive(const Crt& crt) { return crt.available && crt.on && !crt.stepped_aside; }
 
 void DrawFrameTexture(Canvas& canvas, const Crt& crt, const Rect& dst) {
   canvas.DrawFrame(dst, CrtActive(crt) ? &crt.uniforms : nullptr);

@@ -16,6 +16,12 @@ struct Crt {
   bool available = false;  // the canvas runs the CRT shader
   bool on = true;          // the crt setting
   CrtUniforms uniforms;    // src and dst are filled in by the canvas
+  // Presenting was too slow with the CRT: the frame is drawn plainly for
+  // the rest of the run while the setting stays on. F9 undoes it.
+  bool stepped_aside = false;
+  // Whether the CRT is right for this machine is settled for the run: timed
+  // and judged, or chosen by the player with F9.
+  bool settled = false;
 };
 
 // One CRT parameter: its setting name, default and place in CrtUniforms.
@@ -37,7 +43,8 @@ bool InitCrt(Crt& crt, const Canvas* canvas);
 // retired crt_vignette) when its crt_defaults is older.
 void ApplyCrtSettings(Crt& crt);
 // F9: flips the switch, stores crt=1|0 and logs "crt on|off", whether or not
-// the shader exists.
+// the shader exists. A CRT that stepped aside comes back on instead, for the
+// run, the setting being on already.
 void ToggleCrt(Crt& crt);
 bool CrtAvailable(const Crt& crt);
 bool CrtActive(const Crt& crt);

@@ -25,6 +25,7 @@
 #include "present/crt.h"
 #include "session/automation.h"
 #include "session/context.h"
+#include "session/crt_guard.h"
 #include "session/host.h"
 #include "session/image_files.h"
 #include "session/mouse.h"
@@ -159,6 +160,7 @@ class Session {
   session::SdlClock clock_;
   session::SessionPacing pacing_;
   session::SaveNotice save_notice_;
+  session::CrtGuard crt_guard_;
   // Rewind and run-ahead: the moments before each recent frame, and the
   // copy whose picture is shown run_ahead_frames_ ahead.
   session::RewindHistory rewind_;
@@ -421,6 +423,11 @@ void Session::FrameStep() {
 
 void Session::Present() {
   present::Canvas& canvas = *context_.canvas;
+  // Presents with the CRT are timed until it is settled whether this
+  // machine keeps up with it; not in runs taking render shots, whose
+  // pictures must not depend on the machine's speed.
+  const bool timed = options_.render_shots.empty() && crt_guard_.Measuring(context_.crt);
+  const uint64_t started = clock_.NowNs();
   canvas.UploadFrame(run_ahead_shown_ ? run_ahead_.Picture().data() : machine_->frame.data());
   canvas.Clear(present::Color{0, 0, 0, 255});
   present::DrawFrameTexture(canvas, context_.crt,
@@ -432,7 +439,16 @@ void Session::Present() {
   std::optional<std::string> text = controls_->OverlayText(*machine_, second);
   if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
+  if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
+    text = text ? *text + "\n" + *notice : *notice;
   if (text) session::DrawOverlay(canvas, *text, context_.display_height);
+  if (timed) {
+    // To the finished picture: the swap may wait for the display.
+    canvas.Finish();
+    const double cost_ms = static_cast<double>(clock_.NowNs() - started) / 1e6;
+    LogLine(crt_guard_.Presented(context_.crt, {SDL_GetTicks64(), cost_ms},
+                                 st::FrameRate(*machine_)));
+  }
   auto shot = options_.render_shots.find(frame_count_);
   if (shot != options_.render_shots.end()) {
     // The whole target at the window's size: letterbox bars, CRT and

@@ -140,16 +140,43 @@ TEST_F(CrtSettingsTest, ToggleTwiceRestoresAndSaves) {
   EXPECT_NE(log.find("crt on\n", off), std::string::npos) << log;
 }
 
+// A CRT that stepped aside for a slow presenter: drawn plainly while the
+// setting stays on; F9 brings it back for the run without touching the
+// file, and the next F9 turns it off as usual.
+TEST_F(CrtSettingsTest, F9BringsBackACrtThatSteppedAside) {
+  LoadSettings(path);
+  present::Crt crt;
+  crt.available = true;
+  present::ApplyCrtSettings(crt);
+  const std::string before = ReadTextFile(path);
+  crt.stepped_aside = true;
+  EXPECT_FALSE(present::CrtActive(crt));
+  present::ToggleCrt(crt);
+  EXPECT_TRUE(crt.on);
+  EXPECT_FALSE(crt.stepped_aside);
+  EXPECT_TRUE(crt.settled);
+  EXPECT_TRUE(present::CrtActive(crt));
+  EXPECT_EQ(ReadTextFile(path), before);
+  EXPECT_NE(ReadTextFile(log_path).find("crt on\n"), std::string::npos);
+  present::ToggleCrt(crt);
+  EXPECT_FALSE(crt.on);
+  EXPECT_NE(ReadTextFile(path).find("\ncrt=0\n"), std::string::npos);
+}
+
 TEST_F(CrtSettingsTest, ActiveNeedsTheShaderAndTheSwitch) {
   struct Case {
-    bool available, on, active;
+    bool available, on, stepped_aside, active;
   };
-  const Case cases[] = {
-      {false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+  const Case cases[] = {{false, false, false, false},
+                        {false, true, false, false},
+                        {true, false, false, false},
+                        {true, true, false, true},
+                        {true, true, true, false}};
   for (const Case& c : cases) {
     present::Crt crt;
     crt.available = c.available;
     crt.on = c.on;
+    crt.stepped_aside = c.stepped_aside;
     EXPECT_EQ(present::CrtAvailable(crt), c.available);
     EXPECT_EQ(present::CrtActive(crt), c.active);
   }
