@@ -11,6 +11,8 @@
 //              event choices, and three small programs that once exhausted
 //              the host through GEMDOS (a file grown by 1 MB writes, handles
 //              opened in a loop, a file refilled after a truncation)
+//   state/     a save state of each PROGRAM after a few frames, one of them
+//              with game and session chunks, an unknown chunk and a file open
 //
 // The disk images and program files of the other seeds are made by mkdisk
 // and the test programs' build steps.
@@ -25,6 +27,11 @@
 
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
+#include "st/cpu_binding.h"
+#include "st/frame.h"
+#include "st/machine.h"
+#include "st/state_file.h"
+#include "tos/load_program.h"
 #include "tos/rom.h"
 
 namespace {
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  for (const char* target : {"disk", "packed", "settings", "machine"})
+  for (const char* target : {"disk", "packed", "settings", "machine", "state"})
     fs::create_directories(out / target);
 
   WriteFile(out / "disk" / "looping-chains.st", LoopingDisk());
@@ -187,6 +194,20 @@ int main(int argc, char** argv) {
     // taken at the start of the code, with key, stick and mouse events.
     WriteFile(out / "machine" / (name + "-stubs"), MachineInput(code));
     WriteFile(out / "machine" / (name + "-handled"), MachineInput(code, 0x9D, 0x80));
+
+    st::Machine m;
+    if (!tos::LoadProgram(m, program, {}, "", error)) Fail(error + ": " + argv[i]);
+    for (int frame = 0; frame < 12 && st::RunFrame(m); ++frame) {
+    }
+    st::StateChunks extra;
+    if (i == 3) {
+      m.tos.files["SCORES.DAT"] = Bytes{1, 2, 3};
+      m.tos.handles.Open({"SCORES.DAT", 2, true, false});
+      extra = {{"GAME", Bytes(40, 0)}, {"SESS", Bytes{12, 0, 0, 0}}, {"ZZZZ", Bytes{1}}};
+    }
+    WriteFile(out / "state" / (name + ".qvs"),
+              st::WriteStateFile(m, {fs::path(argv[i]).filename().string(), 1}, extra));
+    st::SetCurrentMachine(nullptr);
   }
   return 0;
 }

@@ -11,7 +11,7 @@
 # corpus (default 1); FUZZ_RUNS=N stops a target after N executions in all
 # (shared out among the workers) or at SECONDS, whichever comes first.
 #
-# Targets: disk program packed settings machine. New corpus entries go to
+# Targets: disk program packed settings machine state. New corpus entries go to
 # build-fuzz/fuzz/work/TARGET (the seeds under build-fuzz/fuzz/corpus stay as
 # the build made them), anything that fails to build-fuzz/fuzz/crashes/TARGET,
 # the output to build-fuzz/fuzz/logs/TARGET.log; a summary line per target
@@ -22,7 +22,7 @@ seconds=${1:-60}
 workers=${FUZZ_WORKERS:-1}
 runs=${FUZZ_RUNS:-}
 [ $# -gt 0 ] && shift
-targets=${*:-"disk program packed settings machine"}
+targets=${*:-"disk program packed settings machine state"}
 "$here/tools/install-deps.sh" --fuzz
 
 build="$here/build-fuzz"

@@ -7,6 +7,7 @@
 #include "m68k/m68k.h"
 #include "st/bus.h"
 #include "st/machine.h"
+#include "st/state_file.h"
 
 namespace game {
 
@@ -117,6 +118,45 @@ void MainGame::ShotsMove(st::Machine& m) {
     track.last_x = static_cast<int16_t>(nx);
     track.last_y = static_cast<int16_t>(ny);
   }
+}
+
+std::vector<uint8_t> MainGame::SaveState() const {
+  st::FieldWriter w;
+  w.U32(static_cast<uint32_t>(tracks_.size()));
+  for (const ShotTrack& t : tracks_) {
+    w.Bool(t.active);
+    w.F64(t.x);
+    w.F64(t.y);
+    w.F64(t.vx);
+    w.F64(t.vy);
+    w.U16(static_cast<uint16_t>(t.last_x));
+    w.U16(static_cast<uint16_t>(t.last_y));
+  }
+  return std::move(w.bytes());
+}
+
+bool MainGame::LoadState(const std::vector<uint8_t>& payload) {
+  st::FieldReader r(payload);
+  std::array<ShotTrack, kShotSlots> tracks{};
+  uint32_t count = 0;
+  r.U32(count);
+  if (count != tracks.size()) return false;
+  for (ShotTrack& t : tracks) {
+    uint16_t last_x = 0;
+    uint16_t last_y = 0;
+    r.Bool(t.active);
+    r.F64(t.x);
+    r.F64(t.y);
+    r.F64(t.vx);
+    r.F64(t.vy);
+    r.U16(last_x);
+    r.U16(last_y);
+    t.last_x = static_cast<int16_t>(last_x);
+    t.last_y = static_cast<int16_t>(last_y);
+  }
+  if (r.broken()) return false;
+  tracks_ = tracks;
+  return true;
 }
 
 }  // namespace game

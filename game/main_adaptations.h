@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace st {
 class Machine;
@@ -85,6 +86,11 @@ class MainGame {
   void ShotsMove(st::Machine& m);
 
   const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
+  // What a save state keeps of this object: the shot tracks (the aim is set
+  // again before every frame). LoadState takes what the payload holds and
+  // is false, changing nothing, when it is damaged.
+  std::vector<uint8_t> SaveState() const;
+  bool LoadState(const std::vector<uint8_t>& payload);
 
   // The state value at $630C2.
   static uint32_t State(const st::Machine& m);

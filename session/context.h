@@ -24,6 +24,7 @@ struct AppContext {
   const RunOptions& options;          // the command line, read-only
   std::filesystem::path user_dir;     // log, settings.txt, saved files
   std::string disk_path;              // the disk image in use
+  std::string start_state;            // a save state the next session starts from
   DiskFiles disk_files;               // the game disk's files; sessions copy it
   bool demo = false;                  // the demo disk is in use: the launcher says so
   SDL_Window* window = nullptr;       // null in windowless runs

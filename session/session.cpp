@@ -35,6 +35,7 @@
 #include "session/rewind.h"
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
+#include "session/save_states.h"
 #include "session/session_keys.h"
 #include "session/window_mode.h"
 #include "settings/settings.h"
@@ -132,6 +133,12 @@ class Session {
   bool RewindHeld() const;
   void HeldRewind(int frames);
   void SetRunAhead(int32_t frames);
+  session::SessionParts StateParts() {
+    return {main_game_.get(), second_game_.get(), frame_count_};
+  }
+  bool SaveStateTo(const std::string& path);
+  bool LoadStateFrom(const std::string& path);
+  void QuickState();
   void LogLine(const std::string& line) {
     if (!line.empty()) Log("%s", line.c_str());
   }
@@ -161,6 +168,13 @@ class Session {
   session::SessionPacing pacing_;
   session::SaveNotice save_notice_;
   session::CrtGuard crt_guard_;
+  // Save states: which program they belong to, the line saying what a
+  // quick save or load did, and a quick save or load asked for (done
+  // between frames).
+  st::StateIdentity identity_;
+  session::StateNotice state_notice_;
+  session::FrontKey state_request_ = session::FrontKey::kNone;
+  bool window_closed_ = false;
   // Rewind and run-ahead: the moments before each recent frame, and the
   // copy whose picture is shown run_ahead_frames_ ahead.
   session::RewindHistory rewind_;
@@ -200,6 +214,7 @@ bool Session::Load() {
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvex", text.c_str(), context_.window);
     return false;
   }
+  identity_ = session::IdentityOf(program_, file->second);
   Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
       loaded.relocations.size());
 
@@ -259,6 +274,7 @@ void Session::PollEvents() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
+        window_closed_ = true;
         result_ = kSessionQuit;
         running_ = false;
         continue;
@@ -284,8 +300,23 @@ void Session::PollEvents() {
           present::ToggleCrt(context_.crt);
           continue;
         }
+        if (key == session::FrontKey::kQuickSave || key == session::FrontKey::kQuickLoad) {
+          state_request_ = key;
+          continue;
+        }
         break;
       }
+      // The stick clicks: quick save (left) and quick load (right).
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) {
+          state_request_ = session::FrontKey::kQuickSave;
+          continue;
+        }
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK) {
+          state_request_ = session::FrontKey::kQuickLoad;
+          continue;
+        }
+        break;
       default: break;
     }
     DeliverEvent(event);
@@ -384,6 +415,7 @@ void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
+  if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
   session::FrameRan(pacing_);
   controls_->Frame(m);
   if (!is_main_) SecondGameInput(f);
@@ -438,6 +470,8 @@ void Session::Present() {
     second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
   std::optional<std::string> text = controls_->OverlayText(*machine_, second);
   if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
+    text = text ? *text + "\n" + *notice : *notice;
+  if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
   if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
@@ -501,6 +535,7 @@ void Session::Pass() {
     if (pace.waited) return;
     frames = pace.frames;
   }
+  QuickState();
   const bool rewinding = RewindHeld();
   if (rewinding) {
     HeldRewind(frames);
@@ -585,12 +620,61 @@ void Session::HeldRewind(int frames) {
   RewindTo(frame_count_ - frames);
 }
 
+bool Session::SaveStateTo(const std::string& path) {
+  std::string error;
+  if (!session::SaveState(path, *machine_, identity_, StateParts(), error)) {
+    Log("could not save state %s: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  Log("state saved %s", path.c_str());
+  return true;
+}
+
+// A refused state changes nothing: the game goes on where it was.
+bool Session::LoadStateFrom(const std::string& path) {
+  std::string error;
+  session::SessionParts parts = StateParts();
+  if (!session::LoadState(path, identity_, *machine_, parts, error)) {
+    Log("state refused %s: %s", path.c_str(), error.c_str());
+    state_notice_.Show(session::RefusedLine(error), SDL_GetTicks64());
+    return false;
+  }
+  Log("state loaded %s", path.c_str());
+  // Machine frame numbers go on from the state's; the moments kept for
+  // rewinding belong to the time before it.
+  frame_count_ = parts.frame;
+  settings_block_ = -1;
+  rewind_.Clear();
+  return true;
+}
+
+void Session::QuickState() {
+  const session::FrontKey request = state_request_;
+  state_request_ = session::FrontKey::kNone;
+  const std::string path = session::QuickStatePath(context_.user_dir, program_).string();
+  if (request == session::FrontKey::kQuickSave) {
+    state_notice_.Show(SaveStateTo(path) ? "state saved" : "could not save the state",
+                       SDL_GetTicks64());
+  } else if (request == session::FrontKey::kQuickLoad) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      state_notice_.Show("no quick save yet", SDL_GetTicks64());
+    } else if (LoadStateFrom(path)) {
+      state_notice_.Show("state loaded", SDL_GetTicks64());
+      if (audio_) audio_->Clear();
+    }
+  }
+}
+
 void Session::End() {
   if (profiling_) session::StopProfile();
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
   ReleaseStopSignals();
   Log("%s ended after %d frames", program_.c_str(), frame_count_);
+  // Closing the window leaves a state the launcher offers to continue from.
+  if (window_closed_ && !machine_->stopped)
+    SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);
   for (const std::string& name : machine_->tos.unsaved)
@@ -602,6 +686,15 @@ void Session::End() {
 int Session::Run() {
   if (!Load()) return kSessionLoadFailed;
   Prepare();
+  // A state to start from: the command line's, else the launcher's continue.
+  const std::string start =
+      options_.load_state_path.empty() ? context_.start_state : options_.load_state_path;
+  const bool continued = !context_.start_state.empty() && options_.load_state_path.empty();
+  context_.start_state.clear();
+  // The launcher offers a continue once: the next closed window leaves a
+  // new one.
+  std::error_code ec;
+  if (!start.empty() && LoadStateFrom(start) && continued) std::filesystem::remove(start, ec);
   while (running_) Pass();
   End();
   return result_;

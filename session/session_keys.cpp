@@ -7,6 +7,8 @@ FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat) {
   if (code == SDL_SCANCODE_F11) return FrontKey::kToggleFullscreen;
   if (code == SDL_SCANCODE_RETURN && (modifiers & KMOD_ALT)) return FrontKey::kToggleFullscreen;
   if (code == SDL_SCANCODE_F9) return FrontKey::kToggleCrt;
+  if (code == SDL_SCANCODE_F12) return FrontKey::kQuickSave;
+  if (code == SDL_SCANCODE_PAUSE) return FrontKey::kQuickLoad;
   return FrontKey::kNone;
 }
 

@@ -1,5 +1,7 @@
 // The keys the front end keeps for itself instead of handing them to the
-// game's controls: full screen (F11, Alt+Return) and the CRT switch (F9).
+// game's controls: full screen (F11, Alt+Return), the CRT switch (F9) and
+// the quick save (F12) and quick load (Pause), keys the ST's table leaves
+// unmapped.
 #pragma once
 
 #include <SDL.h>
@@ -8,7 +10,7 @@
 
 namespace session {
 
-enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt };
+enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt, kQuickSave, kQuickLoad };
 
 // A key press as the front end reads it. A key held down repeats its press
 // (`repeat`), which toggles nothing, so holding F11 does not flicker.

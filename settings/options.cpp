@@ -135,6 +135,11 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "dump", v)) {
     o.dump_frame = ParseDecimal(v);
     o.dump_path = AfterFirstColon(v);
+  } else if (MatchOption(arg, "save-state", v)) {
+    o.save_state_frame = ParseDecimal(v);
+    o.save_state_path = AfterFirstColon(v);
+  } else if (MatchOption(arg, "load-state", v)) {
+    o.load_state_path = v;
   } else if (MatchOption(arg, "rewind", v)) {
     // Without a count the step goes nowhere.
     const size_t colon = v.find(':');
@@ -220,6 +225,8 @@ const char* UsageText() {
          "  --poke=F:ADDR:VALUE    write a 16-bit word (hex) before frame F\n"
          "  --watch=ADDR[,ADDR...] log 16-bit words (hex offsets) every 10 frames\n"
          "  --dump=N:PATH          write the whole RAM before frame N\n"
+         "  --save-state=F:PATH    write a save state before frame F\n"
+         "  --load-state=PATH      start the game from a save state\n"
          "  --rewind=F:N           step back N frames at frame F\n"
          "  --run-ahead=N          show the picture N frames ahead (0 to 2)\n"
          "  --profile=S:E:PATH     count executed code from frame S to frame E\n"

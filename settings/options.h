@@ -70,6 +70,9 @@ struct RunOptions {
   int32_t run_ahead = -1;           // --run-ahead=N, 0 to 2; -1: the setting decides
   int32_t dump_frame = -1;          // --dump=N:PATH
   std::string dump_path;
+  int32_t save_state_frame = -1;  // --save-state=F:PATH
+  std::string save_state_path;
+  std::string load_state_path;  // --load-state=PATH
   std::string profile_path;
   bool demo = false;          // --demo: play the demo disk beside the program
   bool show_help = false;     // --help or -h: print the usage and stop

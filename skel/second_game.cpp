@@ -12,6 +12,7 @@
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
+#include "st/state_file.h"
 
 namespace skel {
 
@@ -441,6 +442,95 @@ void SecondGame::LookAhead(st::Machine& m) {
     // The real machine is the core's again before the copy goes.
     st::SetCurrentMachine(&m);
   }
+}
+
+std::vector<uint8_t> SecondGame::SaveState() const {
+  st::FieldWriter w;
+  w.Bool(started_);
+  w.U32(static_cast<uint32_t>(timed_keys_.size()));
+  for (const TimedKey& k : timed_keys_) {
+    w.U8(k.key);
+    w.I32(k.frames_left);
+  }
+  w.U32(static_cast<uint32_t>(actions_.size()));
+  for (const PointerAction& a : actions_) {
+    w.I32(a.x);
+    w.I32(a.y);
+    w.U8(a.key);
+  }
+  w.I32(action_step_);
+  w.I32(last_state_);
+  w.F64(fraction_[0]);
+  w.F64(fraction_[1]);
+  w.I32(stick_latch_);
+  w.Bool(rb_held_);
+  w.Bool(lb_held_);
+  w.Bool(ctrl_held_);
+  w.Bool(virtual_pad_set_);
+  w.F32(virtual_pad_.left_x);
+  w.F32(virtual_pad_.left_y);
+  w.F32(virtual_pad_.right_x);
+  w.F32(virtual_pad_.right_y);
+  w.F32(virtual_pad_.left_trigger);
+  w.F32(virtual_pad_.right_trigger);
+  w.U32(virtual_pad_.buttons);
+  w.Bool(lane_hook_checked_);
+  w.I64(lane_frame_);
+  for (int64_t f : leave_frame_) w.I64(f);
+  return std::move(w.bytes());
+}
+
+bool SecondGame::LoadState(st::Machine& m, const std::vector<uint8_t>& payload) {
+  SecondGame s = *this;
+  st::FieldReader r(payload);
+  r.Bool(s.started_);
+  uint32_t n = r.Count(5);
+  s.timed_keys_.clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    TimedKey k{0, 0};
+    r.U8(k.key);
+    r.I32(k.frames_left);
+    s.timed_keys_.push_back(k);
+  }
+  n = r.Count(9);
+  s.actions_.clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    PointerAction a;
+    r.I32(a.x);
+    r.I32(a.y);
+    r.U8(a.key);
+    s.actions_.push_back(a);
+  }
+  r.I32(s.action_step_);
+  r.I32(s.last_state_);
+  r.F64(s.fraction_[0]);
+  r.F64(s.fraction_[1]);
+  int32_t latch = s.stick_latch_;
+  r.I32(latch);
+  s.stick_latch_ = latch;
+  r.Bool(s.rb_held_);
+  r.Bool(s.lb_held_);
+  r.Bool(s.ctrl_held_);
+  r.Bool(s.virtual_pad_set_);
+  r.F32(s.virtual_pad_.left_x);
+  r.F32(s.virtual_pad_.left_y);
+  r.F32(s.virtual_pad_.right_x);
+  r.F32(s.virtual_pad_.right_y);
+  r.F32(s.virtual_pad_.left_trigger);
+  r.F32(s.virtual_pad_.right_trigger);
+  r.U32(s.virtual_pad_.buttons);
+  r.Bool(s.lane_hook_checked_);
+  r.I64(s.lane_frame_);
+  for (int64_t& f : s.leave_frame_) r.I64(f);
+  if (r.broken()) return false;
+  *this = std::move(s);
+  RestoreHooks(m);
+  return true;
+}
+
+void SecondGame::RestoreHooks(st::Machine& m) {
+  if (lane_hook_checked_ && st::PeekWord(m, kLaneTest) == game::kIllegal)
+    game::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
 }
 
 }  // namespace skel

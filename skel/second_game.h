@@ -131,6 +131,18 @@ class SecondGame {
   int LookAheads() const { return look_aheads_; }
 
   static int State(const st::Machine& m);
+  // What a save state keeps of this object: everything that steers the
+  // coming frames (the started flag, timed keys, queued pointer actions,
+  // stick remainders, held buttons, the entry lane's frame counts). The
+  // settings and the on-screen deadlines are the session's own. LoadState
+  // puts the entry-lane hook back on `m` when the state had it (the RAM
+  // restored from the state already holds its ILLEGAL); false, changing
+  // nothing, when the payload is damaged.
+  std::vector<uint8_t> SaveState() const;
+  bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload);
+  // Puts the entry-lane hook back on `m` when this object had installed it
+  // and the RAM of `m` holds its ILLEGAL: for RAM restored after LoadState.
+  void RestoreHooks(st::Machine& m);
   static bool InPlay(const st::Machine& m) { return State(m) == kInPlay; }
 
  private:

@@ -96,6 +96,11 @@ m68k::CpuState CpuContext::Get() const {
   return live;
 }
 
+void CpuContext::Set(const m68k::CpuState& state) {
+  state_ = state;
+  if (Live()) m68k::SetContext(state_);
+}
+
 void SetCurrentMachine(Machine* m) {
   if (m != g_current) {
     if (g_current) m68k::GetContext(g_current->cpu.state_);

@@ -28,6 +28,9 @@ class CpuContext {
 
   // The registers as they are now (from the core while the machine is current).
   m68k::CpuState Get() const;
+  // Replaces the registers (into the core too while the machine is current):
+  // a loaded save state.
+  void Set(const m68k::CpuState& state);
 
  private:
   friend void SetCurrentMachine(Machine* m);

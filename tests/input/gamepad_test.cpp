@@ -399,8 +399,11 @@ TEST_F(Pads, AOnTheTitleFollowsTheGamesChoice) {
 TEST_F(Pads, PauseTextsSwitchWhenAPadComesAndGoes) {
   Bench b;
   b.SetState(kMainPaused);
-  const std::string keyboard = "O: resume   Esc: quit to title\nT / G: tentacle on / off";
-  const std::string pad_text = "Back: resume   B: quit to title\nY: tentacle (left stick plays)";
+  const std::string keyboard =
+      "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save state   Pause: load it";
+  const std::string pad_text =
+      "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save state   R3: load "
+      "it";
   EXPECT_EQ(b.controls.OverlayText(*b.machine), keyboard);
   SDL_JoystickID pad = Attach("Plugged");
   Pump(b);

@@ -29,6 +29,10 @@ TEST(FrontKeys, PressesAndRepeats) {
       {"F9", SDL_SCANCODE_F9, KMOD_NONE, false, FrontKey::kToggleCrt},
       {"F9 held", SDL_SCANCODE_F9, KMOD_NONE, true, FrontKey::kNone},
       {"F10 is the game's", SDL_SCANCODE_F10, KMOD_NONE, false, FrontKey::kNone},
+      {"F12", SDL_SCANCODE_F12, KMOD_NONE, false, FrontKey::kQuickSave},
+      {"F12 held", SDL_SCANCODE_F12, KMOD_NONE, true, FrontKey::kNone},
+      {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, false, FrontKey::kQuickLoad},
+      {"Pause held", SDL_SCANCODE_PAUSE, KMOD_NONE, true, FrontKey::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

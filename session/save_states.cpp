@@ -1,0 +1,138 @@
+#include "session/save_states.h"
+
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "base/file_write.h"
+#include "game/main_adaptations.h"
+#include "skel/second_game.h"
+#include "st/machine.h"
+
+namespace session {
+
+namespace {
+
+std::vector<uint8_t> FramePayload(int32_t frame) {
+  st::FieldWriter w;
+  w.I32(frame);
+  return std::move(w.bytes());
+}
+
+}  // namespace
+
+std::filesystem::path StateFolder(const std::filesystem::path& user_dir,
+                                  const std::string& program) {
+  std::string stem = program;
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  return user_dir / "states" / stem;
+}
+
+std::filesystem::path QuickStatePath(const std::filesystem::path& user_dir,
+                                     const std::string& program) {
+  return StateFolder(user_dir, program) / "quick.qvs";
+}
+
+std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
+                                      const std::string& program) {
+  return StateFolder(user_dir, program) / "resume.qvs";
+}
+
+st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file) {
+  return st::StateIdentity{program, st::ProgramHash(file.data(), file.size())};
+}
+
+std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& identity,
+                                 const SessionParts& parts) {
+  st::StateChunks extra;
+  if (parts.main_game) extra["GAME"] = parts.main_game->SaveState();
+  if (parts.second_game) extra["GAME"] = parts.second_game->SaveState();
+  extra["SESS"] = FramePayload(parts.frame);
+  return st::WriteStateFile(m, identity, extra);
+}
+
+bool SaveState(const std::string& path, const st::Machine& m, const st::StateIdentity& identity,
+               const SessionParts& parts, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::vector<uint8_t> bytes = EncodeState(m, identity, parts);
+  const WriteResult result = ReplaceFile(path, bytes.data(), bytes.size());
+  if (!result.written) error = result.reason.empty() ? "not written" : result.reason;
+  return result.written;
+}
+
+bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& identity, st::Machine& m,
+                SessionParts& parts, std::string& error) {
+  st::StateFile file;
+  if (!st::ReadStateFile(data, size, file, error)) return false;
+  if (!st::CheckIdentity(file, identity, error)) return false;
+  int32_t frame = 0;
+  if (auto it = file.chunks.find("SESS"); it != file.chunks.end()) {
+    st::FieldReader r(it->second);
+    r.I32(frame);
+    if (frame < 0) {
+      error = "damaged (frame number)";
+      return false;
+    }
+  }
+  // The game object first, from a copy to go back to: the machine's
+  // restore is the last step that can fail.
+  auto game = file.chunks.find("GAME");
+  if (parts.main_game) {
+    const game::MainGame before = *parts.main_game;
+    if (game != file.chunks.end() && !parts.main_game->LoadState(game->second)) {
+      error = "damaged (game chunk)";
+      return false;
+    }
+    if (!st::RestoreMachine(file, m, error)) {
+      *parts.main_game = before;
+      return false;
+    }
+  } else if (parts.second_game) {
+    const skel::SecondGame before = *parts.second_game;
+    if (game != file.chunks.end() && !parts.second_game->LoadState(m, game->second)) {
+      error = "damaged (game chunk)";
+      return false;
+    }
+    if (!st::RestoreMachine(file, m, error)) {
+      *parts.second_game = before;
+      return false;
+    }
+    parts.second_game->RestoreHooks(m);
+  } else if (!st::RestoreMachine(file, m, error)) {
+    return false;
+  }
+  parts.frame = frame;
+  return true;
+}
+
+std::string RefusedLine(const std::string& reason) {
+  constexpr size_t kMaxLength = 40;
+  std::string line = "state refused: " + reason;
+  if (line.size() > kMaxLength) line = line.substr(0, kMaxLength - 3) + "...";
+  return line;
+}
+
+bool LoadState(const std::string& path, const st::StateIdentity& identity, st::Machine& m,
+               SessionParts& parts, std::string& error) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = ec == std::errc::no_such_file_or_directory ? "no such file" : ec.message();
+    return false;
+  }
+  if (size > st::kMaxStateFileSize) {
+    error = "too large for a save state";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    error = "could not be read";
+    return false;
+  }
+  return ApplyState(bytes.data(), bytes.size(), identity, m, parts, error);
+}
+
+}  // namespace session
