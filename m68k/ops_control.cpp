@@ -20,16 +20,15 @@ inline void JumpTo(uint32_t target, uint32_t stacked, int time) {
 // a word displacement after it.
 template <int CC, bool Word>
 void Bcc(uint32_t op) {
-    uint32_t base = cpu.pc;
-    if (Condition<CC>()) {
-        uint32_t disp =
-            Word ? uint32_t(int32_t(int16_t(Fetch16()))) : uint32_t(int32_t(int8_t(op)));
-        JumpTo(base + disp, cpu.ppc + 2, 10);
-        cpu.cycles += 10;
-    } else {
+    if (!Condition<CC>()) {
         if (Word) cpu.pc += 2;
         cpu.cycles += Word ? 12 : 8;
+        return;
     }
+    const uint32_t disp = Word ? FetchDisplacement() : uint32_t(int32_t(int8_t(op)));
+    const uint32_t base = Word ? cpu.pc - 2 : cpu.pc;
+    JumpTo(base + disp, cpu.ppc + 2, 10);
+    cpu.cycles += 10;
 }
 
 void Bsr(uint32_t op) {
@@ -171,9 +170,16 @@ void RegisterControl() {
                 cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, false>; });
             Handler bcc_word = ForCondition(
                 cc, [](auto CC) -> Handler { return &Bcc<decltype(CC)::value, true>; });
-            const std::string pattern = Fill("0110 cccc dddd dddd", 'c', cc);
-            for (uint32_t disp = 0; disp < 256; ++disp)
-                Bind(Fill(pattern, 'd', disp), disp == 0 ? bcc_word : bcc_byte);
+            // Displacement 0 means a word follows; the others are bound by
+            // their highest set bit, one pattern each.
+            const std::string pattern = Fill("0110 cccc dddddddd", 'c', cc);
+            Bind(Fill(pattern, 'd', 0), bcc_word);
+            for (int top = 0; top < 8; ++top) {
+                std::string p = pattern;
+                for (int bit = 7; bit > top; --bit) p[p.size() - 1 - size_t(bit)] = '0';
+                p[p.size() - 1 - size_t(top)] = '1';
+                Bind(p, bcc_byte);
+            }
         }
         Bind(Fill("0101 cccc 1100 1rrr", 'c', cc), dbcc);
     }
