@@ -1,8 +1,11 @@
 // present-bench: what presenting one frame costs, by stage: uploading the
 // 320 x 200 frame, drawing it (through the CRT or plainly, with the clear),
 // and presenting, at the window sizes players use. Each stage is closed with
-// a finish so its work is not counted in the next one. Runs in a virtual X
-// server (xvfb-run) when there is no display.
+// a finish so its work is not counted in the next one. The process's CPU
+// time a frame is given too: on a busy machine it varies far less than the
+// wall-clock times (a software renderer's threads are in the process; the X
+// server's copy of the picture is not). Runs in a virtual X server
+// (xvfb-run) when there is no display.
 //
 //   present-bench [--frames=N]     (default 60 frames a configuration)
 #include <SDL.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // A frame that changes every time, so no stage can skip work.
 void FillFrame(std::vector<uint32_t>& frame, int n) {
@@ -67,13 +77,14 @@ void Run(const Config& c, int frames) {
     }
     canvas->SetLogicalSize(320, 217);
     std::vector<uint32_t> frame(320 * 200);
-    double upload = 0, draw = 0, present = 0;
+    double upload = 0, draw = 0, present = 0, cpu = 0;
     const int warm_up = 5;
     for (int n = 0; n < warm_up + frames; ++n) {
       FillFrame(frame, n);
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
       }
+      const double cpu0 = CpuMs();
       const Clock::time_point t0 = Clock::now();
       canvas->UploadFrame(frame.data());
       canvas->Finish();
@@ -85,7 +96,9 @@ void Run(const Config& c, int frames) {
       canvas->Present();
       canvas->Finish();
       const Clock::time_point t3 = Clock::now();
+      const double cpu1 = CpuMs();
       if (n < warm_up) continue;
+      cpu += cpu1 - cpu0;
       upload += Ms(t1 - t0);
       draw += Ms(t2 - t1);
       present += Ms(t3 - t2);
@@ -93,9 +106,9 @@ void Run(const Config& c, int frames) {
     const double f = frames;
     std::printf(
         "%-8s %4dx%-4d crt %-3s: upload %7.3f ms, draw %7.3f ms, present %7.3f ms, total %7.3f ms "
-        "a frame\n",
+        "a frame (cpu %7.3f ms)\n",
         canvas->Name().c_str(), c.w, c.h, c.crt ? "on" : "off", upload / f, draw / f, present / f,
-        (upload + draw + present) / f);
+        (upload + draw + present) / f, cpu / f);
   }
   SDL_DestroyWindow(window);
 }
