@@ -118,7 +118,10 @@ bool GlCrt::FirstPassTarget(int width) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    // The one-pass program draws the same picture, only slower.
+    // The one-pass program draws the same picture, only slower. The
+    // failed allocation's error is not left for a later read-back to find.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Log("crt: first pass: framebuffer incomplete (0x%x): one pass", status);
     two_passes_ = false;
     return false;
