@@ -51,7 +51,7 @@ bool RunFrame(Machine& m) {
   // core's interrupt input.
   UpdateIrq(m);
   const uint64_t frame_end = m.frame_start + CyclesPerFrame(m);
-  if (m.cpu_speed < 1) m.cpu_speed = 1;
+  m.cpu_speed = std::clamp(m.cpu_speed, 1, kMaxCpuSpeed);
   const uint64_t speed = static_cast<uint64_t>(m.cpu_speed);
   m.shifter.line = 0;
   if (!m.stopped) {

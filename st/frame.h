@@ -19,6 +19,9 @@ inline constexpr uint64_t kLinesPerFrame60 = 263;
 inline constexpr uint64_t kFirstDisplayLine50 = 63;
 inline constexpr uint64_t kFirstDisplayLine60 = 34;
 inline constexpr uint64_t kDisplayLineEnd = 376;  // cycle within a line
+// The highest `cpu_speed` a frame runs at: a frame's slices then stay
+// within the core's int budget (and a machine cycle within a slice).
+inline constexpr int32_t kMaxCpuSpeed = 4096;
 
 uint64_t CyclesPerLine(const Machine& m);
 uint64_t CyclesPerFrame(const Machine& m);

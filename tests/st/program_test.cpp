@@ -234,6 +234,26 @@ TEST_F(Program, CpuSpeedMultipliesInstructionsNotFrames) {
   EXPECT_NEAR(three / one, 3.0, 0.03);
 }
 
+TEST_F(Program, ACpuSpeedOfAnySizeRunsWholeFrames) {
+  // With the CPU stopped a slice costs nothing to run, so speeds whose cycle
+  // budget for a frame is far beyond an int are quick to try.
+  auto m = Boot("STOP.PRG");
+  RunFrames(*m, 1);
+  ASSERT_EQ(Long(*m, kBox), 0x570B570Bu);
+  const struct {
+    int32_t asked;
+    int32_t runs_at;
+  } cases[] = {{13401, 4096}, {100000, 4096}, {INT32_MAX, 4096}, {0, 1}, {-5, 1}, {64, 64}};
+  for (const auto& c : cases) {
+    m->cpu_speed = c.asked;
+    const uint64_t start = m->frame_start;
+    EXPECT_TRUE(st::RunFrame(*m)) << c.asked;
+    EXPECT_EQ(m->frame_start, start + 160256) << c.asked;
+    EXPECT_GE(m->clock, m->frame_start) << c.asked;
+    EXPECT_EQ(m->cpu_speed, c.runs_at);
+  }
+}
+
 TEST_F(Program, SoundPortsLongWriteIdiomAndMovep) {
   auto m = Boot("YM_PORTS.PRG");
   RunFrames(*m, 2);
