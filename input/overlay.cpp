@@ -5,10 +5,10 @@ namespace input {
 std::optional<std::string> MainOverlayText(const MainOverlayInputs& in) {
   if (in.state == MainState::kPaused) {
     if (in.pad)
-      return "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save state   "
-             "R3: load it";
-    return "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save state   Pause: "
-           "load it";
+      return "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load "
+             "  Guide: rewind";
+    return "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   "
+           "End: rewind";
   }
   if (in.state != MainState::kTitle) return std::nullopt;
   if (in.now < in.quit_deadline)
@@ -27,8 +27,8 @@ std::optional<std::string> SecondOverlayText(const SecondOverlayInputs& in) {
         return "A: play   X: options   B: quit\nY: game secrets   LB: more info";
       return std::nullopt;
     case 12:
-      if (in.pad) return "Back: resume   B: quit to title\nL3: save state   R3: load it";
-      return "Space: resume   Q or Esc: quit to title\nF12: save state   Pause: load it";
+      if (in.pad) return "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind";
+      return "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind";
     case 6:
       if (in.pad) return "D-pad: level - / +   A: let's blast!";
       return std::nullopt;

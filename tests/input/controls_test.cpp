@@ -336,7 +336,7 @@ TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
   Bench b(false, true);
   st::PokeWord(*b.machine, input::kSecondStateAddress, 12);
   EXPECT_EQ(b.controls.OverlayText(*b.machine),
-            "Space: resume   Q or Esc: quit to title\nF12: save state   Pause: load it");
+            "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind");
   st::PokeWord(*b.machine, input::kSecondStateAddress, 5);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
   EXPECT_EQ(b.controls.OverlayText(*b.machine, {b.now + 1, 0}), "Press Esc again to quit");

@@ -400,10 +400,11 @@ TEST_F(Pads, PauseTextsSwitchWhenAPadComesAndGoes) {
   Bench b;
   b.SetState(kMainPaused);
   const std::string keyboard =
-      "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save state   Pause: load it";
+      "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
+      "rewind";
   const std::string pad_text =
-      "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save state   R3: load "
-      "it";
+      "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load   "
+      "Guide: rewind";
   EXPECT_EQ(b.controls.OverlayText(*b.machine), keyboard);
   SDL_JoystickID pad = Attach("Plugged");
   Pump(b);

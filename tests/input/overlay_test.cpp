@@ -24,15 +24,15 @@ struct MainCase {
 TEST(MainOverlayText, RowsTriedFromTheTop) {
   const MainCase cases[] = {
       {MainState::kPaused, false, 0, 0, 0, false,
-       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save state   Pause: load "
-       "it"},
+       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
+       "rewind"},
       {MainState::kPaused, true, 0, 0, 0, false,
-       "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save state   R3: load "
-       "it"},
+       "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load   "
+       "Guide: rewind"},
       // The pause text wins over a running quit prompt.
       {MainState::kPaused, false, 5, 10, 10, false,
-       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save state   Pause: load "
-       "it"},
+       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
+       "rewind"},
       {MainState::kTitle, false, 5, 10, 0, false, "Press Esc again to quit"},
       {MainState::kTitle, true, 5, 10, 10, true, "Press B again to quit"},
       {MainState::kTitle, false, 10, 10, 0, false, kNone},
@@ -66,8 +66,8 @@ TEST(SecondOverlayText, RowsTriedFromTheTop) {
       {5, false, 5, 0, 10, kNone},
       {5, true, 10, 0, 10, kNone},
       {12, false, 0, 0, 0,
-       "Space: resume   Q or Esc: quit to title\nF12: save state   Pause: load it"},
-      {12, true, 0, 0, 0, "Back: resume   B: quit to title\nL3: save state   R3: load it"},
+       "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind"},
+      {12, true, 0, 0, 0, "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind"},
       {6, true, 0, 0, 0, "D-pad: level - / +   A: let's blast!"},
       {6, false, 0, 0, 0, kNone},
       {9, true, 0, 0, 0, "D-pad: letter   A: pick   B: delete\nStart: done"},
