@@ -1,7 +1,8 @@
 // Windowed runs with the PC's devices as players have them: the second
 // game's mouse moved and clicked through the X server's test extension (the
-// stand-in's pointer and button counters read through watches), and a start
-// whose sound driver fails.
+// stand-in's pointer and button counters read through watches, the pointer
+// held in the window by relative mouse mode), and a start whose sound driver
+// fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -116,7 +117,8 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
     return ReadTextFile(log_path).find(text) != std::string::npos;
   };
   ASSERT_TRUE(Await(run, [&] { return log_has("\npacing: "); })) << ReadTextFile(log_path);
-  ASSERT_NE(FocusWindow(), "");
+  const std::string window = FocusWindow();
+  ASSERT_NE(window, "");
   // The pointer starts at (160, 100). 40 and 20 pixels move it 10 and 5;
   // two moves of 6 and 2 pixels move it 3 and 1, the halves carried over.
   const struct {
@@ -135,6 +137,18 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
     ASSERT_TRUE(Xdotool(step.action));
     EXPECT_TRUE(Await(run, [&] { return log_has(step.watched); })) << ReadTextFile(log_path);
   }
+  // Relative mouse mode holds the pointer in the window: sent to the
+  // screen's corner, it stops at the window's.
+  ASSERT_TRUE(Xdotool({"mousemove", "5", "5"}));
+  ProcessResult geometry = RunProcess({"xdotool", "getwindowgeometry", "--shell", window});
+  ProcessResult location = RunProcess({"xdotool", "getmouselocation", "--shell"});
+  auto value = [](const std::string& shell, const std::string& name) {
+    size_t at = shell.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+  };
+  EXPECT_GT(value(geometry.output, "X"), 5) << geometry.output;
+  EXPECT_EQ(value(location.output, "X"), value(geometry.output, "X")) << location.output;
+  EXPECT_EQ(value(location.output, "Y"), value(geometry.output, "Y")) << location.output;
   EXPECT_EQ(run.Stop(SIGTERM), 0);
   const std::string log = ReadTextFile(log_path);
   EXPECT_NE(log.find("\nSIGTERM received: ending the run\nVELKSPAR.PRG ended after "),
