@@ -183,6 +183,7 @@ class Session {
   bool run_ahead_shown_ = false;
   std::vector<bool> rewinds_done_;  // per --rewind step
   int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
+  bool keep_history_ = false;       // a windowless run rewinds only by --rewind
   std::vector<uint32_t> watches_;
   int32_t frame_count_ = 0;
   int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
@@ -258,6 +259,7 @@ void Session::Prepare() {
   watches_ = session::UsableWatches(options_.watches);
   rewind_.Clear();
   rewinds_done_.assign(options_.rewinds.size(), false);
+  keep_history_ = !options_.headless || !options_.rewinds.empty();
   rewind_start_ = -1;
   SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
                                       : static_cast<int32_t>(GetSetting("run_ahead", 0)));
@@ -426,7 +428,8 @@ void Session::FrameStep() {
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
+  if (keep_history_)
+    rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
   if (!st::RunFrame(m)) {
     result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
     running_ = false;
