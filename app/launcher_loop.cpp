@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/log.h"
@@ -12,6 +14,7 @@
 #include "present/crt.h"
 #include "session/context.h"
 #include "session/image_files.h"
+#include "session/save_states.h"
 #include "session/session.h"
 #include "session/session_keys.h"
 #include "session/window_mode.h"
@@ -66,6 +69,15 @@ int RunLauncherLoop(session::AppContext& context) {
   for (;;) {
     // A session leaves its letterboxed picture size behind.
     canvas.SetLogicalSize(0, 0);
+    // A game whose window was closed left a state to continue from.
+    for (int card = 0; card < 2; ++card) {
+      std::error_code missing;
+      title.SetResumable(
+          card, std::filesystem::is_regular_file(
+                    session::ResumeStatePath(context.user_dir,
+                                             launcher::Cards()[static_cast<size_t>(card)].program),
+                    missing));
+    }
     uint64_t t0 = NowNs();
     VisitEnd end = VisitEnd::kQuit;
     for (int32_t n = 0;; ++n) {
@@ -111,6 +123,11 @@ int RunLauncherLoop(session::AppContext& context) {
     if (end == VisitEnd::kQuit) return kSessionQuit;
 
     int card = title.SelectedCard();
+    if (title.ContinueChosen())
+      context.start_state =
+          session::ResumeStatePath(context.user_dir,
+                                   launcher::Cards()[static_cast<size_t>(card)].program)
+              .string();
     int result = RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
     if (result == kSessionQuit) return kSessionQuit;
     title.Reset(card);

@@ -48,15 +48,16 @@ const std::array<Card, 2>& Cards() {
         "A IN PLAY            fire / lock the fire angle",
         "RB AT THE TITLE      analog aim on / off",
         "BACK                 pause    (Y: the tentacle)",
-        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks", "",
+        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks",
+        "F12 / L3  save state      PAUSE / R3  load it",
         "Keyboard: WASD + Space, cursors + Enter, P pause"},
        "GLINT ARENA",
        {"GLINT ARENA  -  THE DEMO DISK", "", "Our own twin-stick game, standing in for Quorvex.",
         "Seekers chase the ship, bouncers cross the arena.", "", "LEFT STICK / D-PAD   move",
         "RIGHT STICK          fire in its direction", "A AT THE TITLE       start a game",
         "BACK                 pause", "B ON THE PAUSE SCREEN  quit to the title",
-        "B TWICE AT THE TITLE   back to the disks", "",
-        "Put your game disk in the game folder to play it."}},
+        "B TWICE AT THE TITLE   back to the disks", "F12 / L3  save state      PAUSE / R3  load it",
+        "", "Put your game disk in the game folder to play it."}},
       {"SUPER SKELVANE",
        "VELKSPAR.PRG",
        {0.6f, 0.1f, 0.1f, 1},
@@ -68,15 +69,15 @@ const std::array<Card, 2>& Cards() {
         "RB                   self-destruct (costs a life)", "BACK                 pause",
         "B ON THE PAUSE SCREEN  quit to the title",
         "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
-        "B TWICE AT THE TITLE   back to the disks", "",
+        "B TWICE AT THE TITLE   back to the disks", "F12 / L3  save state      PAUSE / R3  load it",
         "The mouse works too: the original controls."},
        "FADING SPARKS",
        {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
         "Click the sparks before they fade: the brighter", "they still are, the more they score.",
         "", "LEFT STICK / D-PAD   move the pointer", "RT OR A              click",
         "A AT THE TITLE       start a game", "BACK                 pause",
-        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks", "",
-        "The mouse works too."}},
+        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks",
+        "F12 / L3  save state      PAUSE / R3  load it", "", "The mouse works too."}},
   }};
   return cards;
 }
@@ -109,6 +110,7 @@ void Launcher::Reset(int card) {
   state_.highlight = state_.selected == 0 ? std::array<float, 2>{1, 0} : std::array<float, 2>{0, 1};
   state_.fade_in = 0;
   state_.launch_timer = -1;
+  continue_chosen_ = false;
   state_.help_open = false;
   state_.quit_deadline = 0;
 }
@@ -165,6 +167,12 @@ int Launcher::HandleEvent(const SDL_Event& event) {
         case SDL_SCANCODE_I:
         case SDL_SCANCODE_TAB:
         case SDL_SCANCODE_F1: state_.help_open = !state_.help_open; break;
+        case SDL_SCANCODE_R:
+          if (resumable_[static_cast<size_t>(state_.selected)]) {
+            Launch();
+            continue_chosen_ = true;
+          }
+          break;
         case SDL_SCANCODE_C:
         case SDL_SCANCODE_F9: toggle_crt(); break;
         case SDL_SCANCODE_ESCAPE: return Back();
@@ -179,6 +187,12 @@ int Launcher::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLER_BUTTON_BACK: return Back();
         case SDL_CONTROLLER_BUTTON_X: toggle_crt(); break;
         case SDL_CONTROLLER_BUTTON_Y: state_.help_open = !state_.help_open; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+          if (resumable_[static_cast<size_t>(state_.selected)]) {
+            Launch();
+            continue_chosen_ = true;
+          }
+          break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Select(0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Select(1); break;
         default: break;
@@ -277,6 +291,10 @@ void Launcher::Render() {
       DrawText(CenteredText(
           anchor.x, anchor.y + 14 * g_scale, g_scale, DemoLine(card),
           chosen ? present::Color{255, 176, 48, 255} : present::Color{120, 84, 24, 255}));
+    }
+    if (chosen && resumable_[static_cast<size_t>(card)]) {
+      DrawText(CenteredText(anchor.x, anchor.y + (demo_ ? 28.0f : 14.0f) * g_scale, g_scale,
+                            kContinueLine, {120, 220, 140, 255}));
     }
   }
   DrawText(CenteredText(fw / 2, 0.06f * fh, g_scale, kPublisherLine, {120, 120, 135, 255}));

@@ -91,6 +91,9 @@ inline constexpr const char* kPromptPlain =
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 // The line under each card's title while the demo disk is in use.
 std::string DemoLine(int card);
+// The line under the chosen card's title when the game can go on from where
+// its window was closed (R on the keyboard, RB on a pad).
+inline constexpr const char* kContinueLine = "R / RB: CONTINUE";
 
 class Launcher {
  public:
@@ -117,6 +120,11 @@ class Launcher {
   const std::vector<std::string>& HelpLines(int card) const;
 
   int SelectedCard() const { return state_.selected; }
+  // Whether `card`'s game left a state to continue from; the caller looks
+  // before each showing.
+  void SetResumable(int card, bool resumable) { resumable_[card == 0 ? 0 : 1] = resumable; }
+  // The game being started goes on from that state rather than anew.
+  bool ContinueChosen() const { return continue_chosen_; }
   const LauncherState& State() const { return state_; }
 
   // The prompt line for the present state and time.
@@ -136,6 +144,8 @@ class Launcher {
   std::array<present::TextureId, 2> labels_ = {0, 0};
   LauncherState state_;
   bool demo_ = false;
+  std::array<bool, 2> resumable_ = {false, false};
+  bool continue_chosen_ = false;
 };
 
 }  // namespace launcher

@@ -21,7 +21,7 @@ constexpr size_t kMaxName = 255;
 constexpr size_t kMaxQueue = 1u << 16;
 // Fast enough for a quick save between two frames; RAM is mostly zeros or
 // repeated graphics and shrinks well at any level.
-constexpr int kZstdLevel = 3;
+constexpr int kZstdLevel = 1;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
