@@ -287,6 +287,8 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--poke=F:ADDR:VALUE",
       "--watch=ADDR[,ADDR...]",
       "--dump=N:PATH",
+      "--save-state=F:PATH",
+      "--load-state=PATH",
       "--rewind=F:N",
       "--run-ahead=N",
       "--profile=S:E:PATH",
