@@ -186,7 +186,8 @@ class Session {
   bool keep_history_ = false;       // a windowless run rewinds only by --rewind
   std::vector<uint32_t> watches_;
   int32_t frame_count_ = 0;
-  int32_t settings_block_ = -1;  // frame_count_ / 50 when the settings were last looked at
+  int32_t render_shots_done_ = 0;  // render shots up to this frame are taken or passed
+  int32_t settings_block_ = -1;    // frame_count_ / 50 when the settings were last looked at
   session::MouseMotion mouse_motion_;
   uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the second game's last frame
   uint64_t last_mouse_motion_ms_ = 0;
@@ -483,21 +484,28 @@ void Session::Present() {
     // To the finished picture: the swap may wait for the display.
     canvas.Finish();
     const double cost_ms = static_cast<double>(clock_.NowNs() - started) / 1e6;
-    LogLine(crt_guard_.Presented(context_.crt, {SDL_GetTicks64(), cost_ms},
-                                 st::FrameRate(*machine_)));
+    LogLine(
+        crt_guard_.Presented(context_.crt, {SDL_GetTicks64(), cost_ms}, st::FrameRate(*machine_)));
   }
-  auto shot = options_.render_shots.find(frame_count_);
-  if (shot != options_.render_shots.end()) {
+  // A pass may run several frames before it presents: a shot asked for at
+  // a frame the pass stepped over is taken at this present, the first one
+  // showing that frame's outcome, rather than never.
+  auto shot = options_.render_shots.upper_bound(render_shots_done_);
+  const auto shots_end = options_.render_shots.upper_bound(frame_count_);
+  if (shot != shots_end) {
     // The whole target at the window's size: letterbox bars, CRT and
     // overlay included, as the player sees it.
     std::vector<uint32_t> pixels;
     int w = 0;
     int h = 0;
-    if (canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
-        pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) &&
-        session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
-      Log("screenshot %s", shot->second.c_str());
+    const bool read = canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
+                      pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (; read && shot != shots_end; ++shot) {
+      if (session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
+        Log("screenshot %s", shot->second.c_str());
+    }
   }
+  render_shots_done_ = std::max(render_shots_done_, frame_count_);
   canvas.Present();
   const uint64_t presented = clock_.NowNs();
   session::PresentDone(pacing_.pacer, presented);
@@ -698,6 +706,8 @@ int Session::Run() {
   // new one.
   std::error_code ec;
   if (!start.empty() && LoadStateFrom(start) && continued) std::filesystem::remove(start, ec);
+  // Shots of frames before the one the session starts from show nothing of it.
+  render_shots_done_ = frame_count_;
   while (running_) Pass();
   End();
   return result_;

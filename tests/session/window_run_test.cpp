@@ -316,8 +316,10 @@ class PresenterRun : public ::testing::Test {
     folder_ = new TempFolder;
     fs::create_directories(User());
     WriteTextFile(User() + "/settings.txt", "crt=0\ncrt_defaults=3\n");
-    run_ = new Finished(RunWindowToEnd(
-        User(), {"--frames=30", "--rshot=30:" + Shot(), "--wav=" + Wav()}, Presenter::kRenderer));
+    std::vector<std::string> args = {"--frames=30", "--rshot=30:" + Shot(), "--wav=" + Wav()};
+    for (int f = kFirstRow; f < kFirstRow + kRowShots; ++f)
+      args.push_back("--rshot=" + std::to_string(f) + ":" + RowShot(f));
+    run_ = new Finished(RunWindowToEnd(User(), args, Presenter::kRenderer));
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -329,7 +331,15 @@ class PresenterRun : public ::testing::Test {
   static std::string User() { return folder_->path / "user"; }
   static std::string Shot() { return folder_->path / "shot.bmp"; }
   static std::string Wav() { return folder_->path / "sound.wav"; }
+  static std::string RowShot(int frame) {
+    return folder_->path / ("row" + std::to_string(frame) + ".bmp");
+  }
   static const Finished& Run() { return *run_; }
+
+  // Render shots asked for at frames in a row: a pass that runs several
+  // frames before it presents must not step over any of them.
+  static constexpr int kFirstRow = 10;
+  static constexpr int kRowShots = 6;
 
   static TempFolder* folder_;
   static Finished* run_;
@@ -356,6 +366,15 @@ TYPED_TEST(PresenterRun, EndsNormallyAfterTheFrameLimit) {
   ASSERT_TRUE(run.process.exited) << run.process.output;
   EXPECT_EQ(run.process.exit_code, 0) << run.process.output;
   EXPECT_TRUE(run.Has("QVRX1MEG.PRG ended after 30 frames")) << run.log;
+}
+
+TYPED_TEST(PresenterRun, TakesEveryRenderShotAskedFor) {
+  const Finished& run = this->Run();
+  for (int f = this->kFirstRow; f < this->kFirstRow + this->kRowShots; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(fs::exists(this->RowShot(f)));
+    EXPECT_TRUE(run.Has("screenshot " + this->RowShot(f))) << run.log;
+  }
 }
 
 TYPED_TEST(PresenterRun, LogsItsRenderer) {
