@@ -17,69 +17,9 @@
 
 #include "tests/support/files.h"
 #include "tests/support/run_process.h"
+#include "tests/support/window_driver.h"
 
 namespace {
-
-// The program in the background, so the test can act on its window; ended
-// by a signal or awaited.
-class Background {
- public:
-  Background(const std::vector<std::string>& args,
-             const std::vector<std::pair<std::string, std::string>>& environment) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int null_fd = open("/dev/null", O_WRONLY);
-      if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-      }
-      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      alarm(120);
-      std::vector<char*> argv;
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Background() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() {
-    if (ended_ || pid_ <= 0) return false;
-    if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
-    ended_ = true;
-    return false;
-  }
-  // Sends `signal_number` and waits: the exit code, or -1 for another end.
-  int Stop(int signal_number) {
-    if (Running()) {
-      kill(pid_, signal_number);
-      if (waitpid(pid_, &status_, 0) != pid_) return -1;
-      ended_ = true;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
-};
-
-// Polls until `done` holds; false when the program ended first or after a
-// minute.
-bool Await(Background& run, const std::function<bool()>& done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    if (!run.Running()) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 bool Xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
@@ -108,11 +48,13 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
   TempFolder folder;
   const std::string user = folder.path / "user";
   const std::string log_path = user + "/quorvex.log";
+  ProcessSetup environment;
+  environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
+                                 {"QUORVEX_RENDERER", "software"},
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}};
   Background run({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
                   std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user, kWatches},
-                 {{"SDL_AUDIODRIVER", "dummy"},
-                  {"QUORVEX_RENDERER", "software"},
-                  {"ASAN_OPTIONS", "detect_leaks=0"}});
+                 environment, folder.path / "out.txt");
   auto log_has = [&](const std::string& text) {
     return ReadTextFile(log_path).find(text) != std::string::npos;
   };

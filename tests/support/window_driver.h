@@ -69,6 +69,12 @@ class Background {
     waited_ = true;
     return false;
   }
+  // Sends `signal_number` while it runs, then waits: the exit code, or -1
+  // for another end.
+  int Stop(int signal_number) {
+    if (Running()) kill(pid_, signal_number);
+    return Wait();
+  }
 
  private:
   pid_t pid_ = -1;
