@@ -17,6 +17,11 @@ namespace present {
 // shader; 0 with `log` set on failure.
 using GlProgramBuilder = GLuint (*)(const char* fragment, std::string& log);
 
+// Points the bound vertex array's attributes 0-2 (position, colour,
+// texture coordinate) into the bound array buffer of Vertex records: the
+// layout every program of the OpenGL presenter reads.
+void SetVertexLayout();
+
 // The CRT source with `define` defined right after its version line; the
 // lines after keep their numbers in the driver's messages.
 std::string CrtVariant(const char* source, const char* define);
