@@ -381,15 +381,6 @@ bool Logged(const TempFolder& folder, const std::string& line) {
 // player sees even where the presenter's own read-back would not (the
 // software presenter reads back its buffer at the size SDL reports, whatever
 // size the window really has).
-struct OpenGlPresenter {
-  static constexpr const char* kRenderer = "";  // QUORVEX_RENDERER unset
-  static constexpr const char* kName = "opengl";
-};
-struct SoftwarePresenter {
-  static constexpr const char* kRenderer = "software";
-  static constexpr const char* kName = "software";
-};
-
 template <typename Presenter>
 class FullScreenLauncher : public ::testing::Test {
  protected:
@@ -435,15 +426,6 @@ bool FullScreenLauncher<Presenter>::closed_ = false;
 template <typename Presenter>
 int FullScreenLauncher<Presenter>::exit_code_ = -1;
 
-class PresenterNames {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return T::kName;
-  }
-};
-
-using Presenters = ::testing::Types<OpenGlPresenter, SoftwarePresenter>;
 TYPED_TEST_SUITE(FullScreenLauncher, Presenters, PresenterNames);
 
 TYPED_TEST(FullScreenLauncher, EndsWithExitCodeZeroWhenItsWindowIsClosed) {

@@ -300,15 +300,6 @@ size_t Count(const std::string& text, const std::string& piece) {
 // One run to its end per presenter, with the CRT off: the plain picture at
 // four times its size, pixel for pixel. Each diagnostic of the run is a test
 // of its own, so one that breaks hides none of the others.
-struct OpenGlPresenter {
-  static constexpr const char* kRenderer = "";    // QUORVEX_RENDERER unset
-  static constexpr const char* kName = "opengl";  // on the "renderer" line
-};
-struct SoftwarePresenter {
-  static constexpr const char* kRenderer = "software";
-  static constexpr const char* kName = "software";
-};
-
 template <typename Presenter>
 class PresenterRun : public ::testing::Test {
  protected:
@@ -350,15 +341,6 @@ TempFolder* PresenterRun<Presenter>::folder_ = nullptr;
 template <typename Presenter>
 Finished* PresenterRun<Presenter>::run_ = nullptr;
 
-class PresenterNames {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return T::kName;
-  }
-};
-
-using Presenters = ::testing::Types<OpenGlPresenter, SoftwarePresenter>;
 TYPED_TEST_SUITE(PresenterRun, Presenters, PresenterNames);
 
 TYPED_TEST(PresenterRun, EndsNormallyAfterTheFrameLimit) {

@@ -21,7 +21,28 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/run_process.h"
+
+// The two presenters a window test runs on, named as the "renderer" log
+// line names them, for typed test suites.
+struct OpenGlPresenter {
+  static constexpr const char* kRenderer = "";  // QUORVEX_RENDERER unset
+  static constexpr const char* kName = "opengl";
+};
+struct SoftwarePresenter {
+  static constexpr const char* kRenderer = "software";
+  static constexpr const char* kName = "software";
+};
+class PresenterNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
+};
+using Presenters = ::testing::Types<OpenGlPresenter, SoftwarePresenter>;
 
 // A run in the background, for the tests that act on the window while it
 // plays: its output goes to a file, its end is awaited explicitly.
