@@ -25,8 +25,12 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
+#include "m68k/flat_memory.h"
 #include "m68k/m68k.h"
 
 #ifndef QV_BENCH_WORKLOAD
@@ -58,28 +62,6 @@ std::vector<uint8_t> g_ram(kRamSize);
 bool g_done = false;
 uint64_t g_instructions = 0;
 
-uint8_t Read8(uint32_t address) {
-  address &= 0xFFFFFF;
-  return address < kRamSize ? g_ram[address] : 0xFF;
-}
-uint16_t Read16(uint32_t address) {
-  address &= 0xFFFFFF;
-  if (address + 1 >= kRamSize) return 0xFFFF;
-  return uint16_t(g_ram[address] << 8 | g_ram[address + 1]);
-}
-uint32_t Read32(uint32_t address) { return uint32_t(Read16(address)) << 16 | Read16(address + 2); }
-void Write8(uint32_t address, uint8_t value) {
-  address &= 0xFFFFFF;
-  if (address < kRamSize) g_ram[address] = value;
-}
-void Write16(uint32_t address, uint16_t value) {
-  Write8(address, uint8_t(value >> 8));
-  Write8(address + 1, uint8_t(value));
-}
-void Write32(uint32_t address, uint32_t value) {
-  Write16(address, uint16_t(value >> 16));
-  Write16(address + 2, uint16_t(value));
-}
 bool Illegal(uint16_t opcode) {
   if (opcode != 0x4AFC) return false;
   g_done = true;
@@ -88,40 +70,30 @@ bool Illegal(uint16_t opcode) {
 }
 void CountInstruction(uint32_t, int) { ++g_instructions; }
 
-void Put32(uint32_t address, uint32_t value) {
-  g_ram[address] = uint8_t(value >> 24);
-  g_ram[address + 1] = uint8_t(value >> 16);
-  g_ram[address + 2] = uint8_t(value >> 8);
-  g_ram[address + 3] = uint8_t(value);
-}
-uint32_t Get32(uint32_t address) {
-  return uint32_t(g_ram[address]) << 24 | uint32_t(g_ram[address + 1]) << 16 |
-         uint32_t(g_ram[address + 2]) << 8 | g_ram[address + 3];
-}
+void Put32(uint32_t address, uint32_t value) { base::PutBigEndian32(&g_ram[address], value); }
+uint32_t Get32(uint32_t address) { return base::BigEndian32(&g_ram[address]); }
 
 bool LoadFile(const char* path, std::vector<uint8_t>& out, std::string& error) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+  constexpr size_t kMaxImage = kStackTop - 0x1000 - kLoadAddress;
+  base::FileBytes file = base::ReadFileBytes(path, kMaxImage);
+  if (file.status == base::FileBytes::kCannotOpen) {
+    error = std::string("cannot open ") + path + ": " + file.reason;
     return false;
   }
-  out.clear();
-  uint8_t buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    out.insert(out.end(), buffer, buffer + got);
-    if (out.size() > kRamSize - kLoadAddress) break;
-  }
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
+  if (file.status == base::FileBytes::kCannotRead) {
     error = std::string("cannot read ") + path;
     return false;
   }
-  if (out.empty() || out.size() > kStackTop - 0x1000 - kLoadAddress) {
-    error = std::string(path) + ": not a workload image (" + std::to_string(out.size()) + " bytes)";
+  if (file.status == base::FileBytes::kTooLarge) {
+    error =
+        std::string(path) + ": not a workload image (over " + std::to_string(kMaxImage) + " bytes)";
     return false;
   }
+  if (file.bytes.empty()) {
+    error = std::string(path) + ": not a workload image (0 bytes)";
+    return false;
+  }
+  out = std::move(file.bytes);
   return true;
 }
 
@@ -154,20 +126,15 @@ RunResult Run(const std::vector<uint8_t>& image, int frames, bool count) {
   }
   Put32(kFramesAddress, uint32_t(frames));
 
+  // The RAM through the fast path, the rest of the bus open: reads give
+  // $FF, writes are dropped.
   m68k::Callbacks cb;
-  cb.read8 = Read8;
-  cb.read16 = Read16;
-  cb.read32 = Read32;
-  cb.write8 = Write8;
-  cb.write16 = Write16;
-  cb.write32 = Write32;
-  cb.disasm_read16 = Read16;
-  cb.disasm_read32 = Read32;
   cb.illegal = Illegal;
   cb.instr_hook = count ? CountInstruction : nullptr;
-  m68k::Init();
-  m68k::SetCallbacks(cb);
-  m68k::SetRamFastPath(g_ram.data(), kRamSize);
+  m68k::FlatMemory memory;
+  memory.bytes = g_ram.data();
+  memory.size = kRamSize;
+  m68k::StartFlatCore(memory, cb, true);
   m68k::SetIrqLevel(0);
   m68k::PulseReset();
 

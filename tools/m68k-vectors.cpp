@@ -20,10 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
+#include "m68k/flat_memory.h"
 #include "m68k/m68k.h"
 
 namespace {
@@ -31,23 +33,6 @@ namespace {
 constexpr uint32_t kMemSize = 1u << 24;
 uint8_t* g_mem = nullptr;
 std::vector<uint32_t> g_touched;  // addresses written during a test
-
-uint8_t Read8(uint32_t a) { return g_mem[a & 0xFFFFFF]; }
-uint16_t Read16(uint32_t a) { return uint16_t(Read8(a) << 8 | Read8(a + 1)); }
-uint32_t Read32(uint32_t a) { return uint32_t(Read16(a)) << 16 | Read16(a + 2); }
-void Write8(uint32_t a, uint8_t v) {
-  a &= 0xFFFFFF;
-  g_mem[a] = v;
-  g_touched.push_back(a);
-}
-void Write16(uint32_t a, uint16_t v) {
-  Write8(a, uint8_t(v >> 8));
-  Write8(a + 1, uint8_t(v));
-}
-void Write32(uint32_t a, uint32_t v) {
-  Write16(a, uint16_t(v >> 16));
-  Write16(a + 2, uint16_t(v));
-}
 
 struct State {
   uint32_t reg[19];  // D0-D7, A0-A6, USP, SSP, SR, PC
@@ -75,8 +60,7 @@ class Reader {
       ok_ = false;
       return 0;
     }
-    uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 |
-                 uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
+    uint32_t v = base::LittleEndian32(data_ + pos_);
     pos_ += 4;
     return v;
   }
@@ -85,7 +69,7 @@ class Reader {
       ok_ = false;
       return 0;
     }
-    uint16_t v = uint16_t(data_[pos_] | data_[pos_ + 1] << 8);
+    uint16_t v = base::LittleEndian16(data_ + pos_);
     pos_ += 2;
     return v;
   }
@@ -281,26 +265,20 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> memory(kMemSize, 0);
   g_mem = memory.data();
-  m68k::Init();
-  m68k::Callbacks cb;
-  cb.read8 = Read8;
-  cb.read16 = Read16;
-  cb.read32 = Read32;
-  cb.write8 = Write8;
-  cb.write16 = Write16;
-  cb.write32 = Write32;
-  cb.disasm_read16 = Read16;
-  cb.disasm_read32 = Read32;
-  m68k::SetCallbacks(cb);
+  // The whole 24-bit bus is RAM; what a test writes is noted, to be cleared.
+  m68k::FlatMemory flat;
+  flat.bytes = memory.data();
+  flat.size = kMemSize;
+  flat.written = &g_touched;
+  m68k::StartFlatCore(flat, m68k::Callbacks{}, false);
   std::vector<uint8_t> blank(m68k::ContextSize());
   m68k::GetContext(blank.data());
 
   long passed = 0, failed = 0;
   bool bad_file = false;
   for (auto& f : files) {
-    std::ifstream in(dir + "/" + f, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> data =
+        base::ReadWholeFile(dir + "/" + f).value_or(std::vector<uint8_t>{});
     Reader r(data.data(), data.size());
     uint32_t count = 0;
     if (r.u32() != 0x1A3F5D71 || (count = r.u32(), !r.ok())) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "m68k/flat_memory.h"
 #include "m68k/m68k.h"
 
 namespace {
@@ -51,44 +52,57 @@ uint8_t Peek(uint32_t a) {
 void Poke(uint32_t a, uint8_t v) {
   if (uint8_t* c = Cell(a)) *c = v;
 }
+uint32_t OutsideRead(uint32_t a, int size) {
+  uint32_t value = 0;
+  for (int i = 0; i < size; ++i) value = value << 8 | Peek(a + uint32_t(i));
+  return value;
+}
+void OutsideWrite(uint32_t a, uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) Poke(a + uint32_t(i), uint8_t(v >> (8 * (size - 1 - i))));
+}
+m68k::FlatMemory Ram(uint8_t* ram) {
+  m68k::FlatMemory memory;
+  memory.bytes = ram;
+  memory.size = kRamSize;
+  memory.outside_read = OutsideRead;
+  memory.outside_write = OutsideWrite;
+  return memory;
+}
 uint8_t Read8(uint32_t a) {
   g_world->accesses.push_back({'r', 1, a});
-  return Peek(a);
+  return m68k::FlatRead8(a);
 }
 uint16_t Read16(uint32_t a) {
   g_world->accesses.push_back({'r', 2, a});
-  return uint16_t(Peek(a) << 8 | Peek(a + 1));
+  return m68k::FlatRead16(a);
 }
 uint32_t Read32(uint32_t a) {
   g_world->accesses.push_back({'r', 4, a});
-  return uint32_t(Peek(a)) << 24 | uint32_t(Peek(a + 1)) << 16 | uint32_t(Peek(a + 2)) << 8 |
-         Peek(a + 3);
+  return m68k::FlatRead32(a);
 }
 void Write8(uint32_t a, uint8_t v) {
   g_world->accesses.push_back({'w', 1, a});
-  Poke(a, v);
+  m68k::FlatWrite8(a, v);
 }
 void Write16(uint32_t a, uint16_t v) {
   g_world->accesses.push_back({'w', 2, a});
   if ((a & 0xFFFFFF) == 0xF00000 && v == kSwitchRam) {
     g_world->switched = true;
+    m68k::BindFlatMemory(Ram(g_world->other_ram));
     m68k::SetRamFastPath(g_world->other_ram, kRamSize);
   }
-  Poke(a, uint8_t(v >> 8));
-  Poke(a + 1, uint8_t(v));
+  m68k::FlatWrite16(a, v);
 }
 void Write32(uint32_t a, uint32_t v) {
   g_world->accesses.push_back({'w', 4, a});
-  for (int i = 0; i < 4; ++i) Poke(a + uint32_t(i), uint8_t(v >> (24 - 8 * i)));
+  m68k::FlatWrite32(a, v);
 }
-uint16_t DisRead16(uint32_t a) { return uint16_t(Peek(a) << 8 | Peek(a + 1)); }
-uint32_t DisRead32(uint32_t a) { return uint32_t(DisRead16(a)) << 16 | DisRead16(a + 2); }
 
 class FastPath : public testing::Test {
  protected:
   void SetUp() override {
     g_world = &world_;
-    m68k::Init();
+    // Disassembler reads stay with the flat memory: they are not recorded.
     m68k::Callbacks cb;
     cb.read8 = Read8;
     cb.read16 = Read16;
@@ -96,10 +110,7 @@ class FastPath : public testing::Test {
     cb.write8 = Write8;
     cb.write16 = Write16;
     cb.write32 = Write32;
-    cb.disasm_read16 = DisRead16;
-    cb.disasm_read32 = DisRead32;
-    m68k::SetCallbacks(cb);
-    m68k::SetRamFastPath(world_.ram, kRamSize);
+    m68k::StartFlatCore(Ram(world_.ram), cb, true);
   }
   void TearDown() override {
     m68k::SetRamFastPath(nullptr, 0);

@@ -2,45 +2,29 @@
 
 #include <memory>
 
+#include "base/bytes.h"
+#include "m68k/flat_memory.h"
+
 namespace m68ktest {
 namespace {
 
 std::unique_ptr<World> g_world;
 constexpr size_t kMaxHookRecords = 200000;
 
-uint8_t Read8(uint32_t address) {
-  address &= 0xFFFFFF;
-  return address < kMemorySize ? W().memory[address] : 0xFF;
-}
-uint16_t Read16(uint32_t address) {
-  address &= 0xFFFFFF;
-  if (address + 1 >= kMemorySize) return 0xFFFF;
-  return uint16_t(W().memory[address] << 8 | W().memory[address + 1]);
-}
 uint32_t Read32(uint32_t address) {
   W().read32_addresses.push_back(address);
-  return uint32_t(Read16(address)) << 16 | Read16(address + 2);
+  return m68k::FlatRead32(address);
 }
-void Write(uint32_t address, uint32_t value, int size) {
-  address &= 0xFFFFFF;
-  if (address + size > kMemorySize) {
-    if (W().on_io_write) W().on_io_write(address, value, size);
-    return;
-  }
-  for (int i = 0; i < size; ++i) {
-    W().memory[address + i] = uint8_t(value >> (8 * (size - 1 - i)));
-  }
+void IoWrite(uint32_t address, uint32_t value, int size) {
+  if (W().on_io_write) W().on_io_write(address, value, size);
 }
-void Write8(uint32_t address, uint8_t value) { Write(address, value, 1); }
-void Write16(uint32_t address, uint16_t value) { Write(address, value, 2); }
-void Write32(uint32_t address, uint32_t value) { Write(address, value, 4); }
 uint16_t DisasmRead16(uint32_t address) {
   W().disasm_reads.push_back(address);
-  return Read16(address);
+  return m68k::FlatRead16(address);
 }
 uint32_t DisasmRead32(uint32_t address) {
   W().disasm_reads.push_back(address);
-  return uint32_t(Read16(address)) << 16 | Read16(address + 2);
+  return m68k::FlatRead32(address);
 }
 int IntAck(int level) {
   W().acks.push_back(level);
@@ -84,21 +68,18 @@ void CoreTest::TearDown() {
 
 void CoreTest::Bind(bool with_int_ack, bool with_illegal) {
   m68k::Callbacks cb;
-  cb.read8 = Read8;
-  cb.read16 = Read16;
   cb.read32 = Read32;
-  cb.write8 = Write8;
-  cb.write16 = Write16;
-  cb.write32 = Write32;
   cb.disasm_read16 = DisasmRead16;
   cb.disasm_read32 = DisasmRead32;
   cb.int_ack = with_int_ack ? IntAck : nullptr;
   cb.illegal = with_illegal ? Illegal : nullptr;
   cb.instr_hook = InstrHook;
   cb.halted = Halted;
-  m68k::Init();
-  m68k::SetCallbacks(cb);
-  m68k::SetRamFastPath(nullptr, 0);
+  m68k::FlatMemory memory;
+  memory.bytes = W().memory;
+  memory.size = kMemorySize;
+  memory.outside_write = IoWrite;
+  m68k::StartFlatCore(memory, cb, false);
   m68k::SetIrqLevel(0);
   m68k::PulseReset();
   W().read32_addresses.clear();
@@ -111,19 +92,13 @@ void CoreTest::Code(uint32_t address, std::initializer_list<uint16_t> words) {
   }
 }
 void CoreTest::Poke16(uint32_t address, uint16_t value) {
-  W().memory[address] = uint8_t(value >> 8);
-  W().memory[address + 1] = uint8_t(value);
+  base::PutBigEndian16(W().memory + address, value);
 }
 void CoreTest::Poke32(uint32_t address, uint32_t value) {
-  Poke16(address, uint16_t(value >> 16));
-  Poke16(address + 2, uint16_t(value));
+  base::PutBigEndian32(W().memory + address, value);
 }
-uint16_t CoreTest::Peek16(uint32_t address) {
-  return uint16_t(W().memory[address] << 8 | W().memory[address + 1]);
-}
-uint32_t CoreTest::Peek32(uint32_t address) {
-  return uint32_t(Peek16(address)) << 16 | Peek16(address + 2);
-}
+uint16_t CoreTest::Peek16(uint32_t address) { return base::BigEndian16(W().memory + address); }
+uint32_t CoreTest::Peek32(uint32_t address) { return base::BigEndian32(W().memory + address); }
 
 void CoreTest::EnterUserMode(uint16_t ccr) {
   m68k::SetReg(m68k::kRegUSP, kUsp);
