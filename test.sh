@@ -15,13 +15,27 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # machine draws the same pixels.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON
+# ccache, when the machine has it, makes a second run cheap. The tests use a
+# precompiled header, which ccache caches only with this sloppiness.
+cache=""
+if command -v ccache >/dev/null 2>&1; then
+    cache="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
+fi
+
+# The optimised pass builds everything the program ships with, the tools and
+# the benchmarks included, as a player's build would.
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON $cache
 cmake --build "$here/build" -j "$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
+# The sanitizer pass builds what the tests run and nothing else, at -O1 with
+# line tables only (-g1): the sanitizers' reports keep their file and line,
+# and the build costs about half of -O2 -g.
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_SANITIZE=ON \
-    -DQUORVEX_WERROR=ON
-cmake --build "$here/build-asan" -j "$jobs"
+    -DQUORVEX_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" $cache
+cmake --build "$here/build-asan" -j "$jobs" --target qv_tests
 # System libraries (Mesa, X11, libdbus through SDL) keep allocations of their
 # own until exit; tests/lsan.supp names them by library.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
