@@ -62,7 +62,7 @@ struct Platform {
 // display or sound device, so on a machine without them it tries once more
 // with SDL's dummy drivers before giving up; they override drivers named in
 // the environment, which are what failed.
-bool InitSdl(const RunOptions& options) {
+bool InitSdl(const settings::RunOptions& options) {
   if (SDL_Init(kSdlSystems) == 0) return true;
   if (!options.headless) {
     // Sound is optional: with a sound driver that fails, a run in a window
@@ -70,7 +70,7 @@ bool InitSdl(const RunOptions& options) {
     std::string reason = SDL_GetError();
     SDL_Quit();
     if (SDL_Init(kSdlSystems & ~SDL_INIT_AUDIO) == 0) {
-      Log("no audio: %s", reason.c_str());
+      base::Log("no audio: %s", reason.c_str());
       return true;
     }
   } else {
@@ -79,11 +79,11 @@ bool InitSdl(const RunOptions& options) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_Init(kSdlSystems) == 0) {
-      Log("sdl: %s; using the dummy video and audio drivers", reason.c_str());
+      base::Log("sdl: %s; using the dummy video and audio drivers", reason.c_str());
       return true;
     }
   }
-  Log("SDL_Init: %s", SDL_GetError());
+  base::Log("SDL_Init: %s", SDL_GetError());
   SDL_Quit();
   return false;
 }
@@ -114,11 +114,11 @@ std::vector<app::DisplayMode> ToModes(const std::vector<SDL_DisplayMode>& modes)
 void LogDisplays() {
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return;
-  Log("display: desktop %dx%d @ %.3f Hz", desktop.w, desktop.h,
+  base::Log("display: desktop %dx%d @ %.3f Hz", desktop.w, desktop.h,
       static_cast<double>(desktop.refresh_rate));
   if (SDL_GetNumDisplayModes(0) < 0) return;
   std::string rates = app::RefreshRatesText(ToMode(desktop), ToModes(ListModes(0)));
-  Log("display refresh rates at %dx%d: %s", desktop.w, desktop.h, rates.c_str());
+  base::Log("display refresh rates at %dx%d: %s", desktop.w, desktop.h, rates.c_str());
 }
 
 // Picks the window's full-screen mode at a multiple of 50 Hz. Made whether
@@ -132,11 +132,11 @@ void ChooseFullscreenMode(SDL_Window* window, session::AppContext& context) {
   if (choice.found && SDL_SetWindowDisplayMode(window, &modes[choice.index]) == 0) {
     const SDL_DisplayMode& best = modes[choice.index];
     context.fullscreen_flag = SDL_WINDOW_FULLSCREEN;
-    Log("fullscreen mode %dx%d @ %.3f Hz (%d refreshes per game frame)", best.w, best.h,
+    base::Log("fullscreen mode %dx%d @ %.3f Hz (%d refreshes per game frame)", best.w, best.h,
         static_cast<double>(best.refresh_rate), choice.refreshes_per_frame);
     return;
   }
-  Log("no display mode at a multiple of %.2f Hz: fullscreen at the desktop rate", 50.0);
+  base::Log("no display mode at a multiple of %.2f Hz: fullscreen at the desktop rate", 50.0);
 }
 
 // The default output device: float samples, one channel, 48 kHz, fed by the
@@ -150,7 +150,7 @@ void OpenAudio(Platform& platform, session::AppContext& context) {
   want.samples = 1024;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) {
-    Log("no audio: %s", SDL_GetError());
+    base::Log("no audio: %s", SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(device, 0);
@@ -161,7 +161,7 @@ void OpenAudio(Platform& platform, session::AppContext& context) {
 // The window, its presenter with the CRT, the full-screen mode and the audio
 // device of a windowed run.
 void OpenWindow(Platform& platform, session::AppContext& context) {
-  const RunOptions& options = context.options;
+  const settings::RunOptions& options = context.options;
   // A run starting in full screen shows its window only once it covers the
   // display, so it never flashes up at the window's size first.
   const SDL_Rect& place = context.windowed;
@@ -183,7 +183,7 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
   } else {
     // Without a window there is nothing to show; the run goes on as a
     // direct session without a picture.
-    Log("no window: %s", SDL_GetError());
+    base::Log("no window: %s", SDL_GetError());
   }
   OpenAudio(platform, context);
 }
@@ -194,25 +194,27 @@ void WriteCapture(const session::AppContext& context) {
   const std::string& path = context.options.wav_path;
   if (path.empty()) return;
   if (session::SaveFile(path, session::EncodeWav(context.captured_samples)))
-    Log("wrote %s (%zu samples)", path.c_str(), context.captured_samples.size());
+    base::Log("wrote %s (%zu samples)", path.c_str(), context.captured_samples.size());
 }
 
 // The sessions of the run: windowless runs, runs naming a program and runs
 // without a picture play one session directly; every other run alternates
 // the launcher with sessions.
 int RunSessions(session::AppContext& context) {
-  const RunOptions& options = context.options;
+  const settings::RunOptions& options = context.options;
   if (options.headless || options.program_given || !context.canvas)
-    return RunSession(context, options.program, true);
+    return session::RunSession(context, options.program, true);
   return app::RunLauncherLoop(context);
 }
 
 }  // namespace
 
+namespace app {
+
 int RunApplication(session::AppContext& context) {
-  const RunOptions& options = context.options;
+  const settings::RunOptions& options = context.options;
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  int result = kSessionQuit;
+  int result = session::kSessionQuit;
   {
     Platform platform;
     if (!InitSdl(options)) return 1;
@@ -234,5 +236,7 @@ int RunApplication(session::AppContext& context) {
   }
   // A direct run whose program could not be loaded did not do what was
   // asked: say so in the exit code, not only in the log.
-  return result == kSessionLoadFailed ? 2 : 0;
+  return result == session::kSessionLoadFailed ? 2 : 0;
 }
+
+}  // namespace app

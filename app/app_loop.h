@@ -7,6 +7,10 @@ namespace session {
 struct AppContext;
 }
 
+namespace app {
+
 // Runs after start-up has found the disk and read the settings; returns the
 // program's exit code.
 int RunApplication(session::AppContext& context);
+
+}  // namespace app

@@ -8,6 +8,8 @@
 
 namespace fs = std::filesystem;
 
+namespace app {
+
 fs::path DemoDiskPath(const fs::path& program_folder) {
   return program_folder / "demo" / "quorvex-demo.msa";
 }
@@ -52,3 +54,5 @@ int AskAboutMissingDisk(const std::string& text, bool offer_demo) {
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return kMissingDiskBoxNotShown;
   return pressed;
 }
+
+}  // namespace app

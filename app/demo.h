@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace app {
+
 // Where the build puts the demo disk: demo/quorvex-demo.msa in the program
 // folder. The disk search never looks into demo/, so this disk is never
 // taken for the player's.
@@ -34,3 +36,5 @@ int AskAboutMissingDisk(const std::string& text, bool offer_demo);
 // finds no demo disk.
 std::string MissingDiskText(bool offer_demo);
 std::string DemoDiskMissingText(const std::string& demo_disk_path);
+
+}  // namespace app

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+namespace app {
+
 const char kDiskNotFoundText[] =
     "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
     "the program.";
@@ -34,7 +36,7 @@ fs::path ProgramFolder() {
   return folder;
 }
 
-fs::path ResolveUserFolder(const RunOptions& options, const fs::path& program_folder) {
+fs::path ResolveUserFolder(const settings::RunOptions& options, const fs::path& program_folder) {
   if (!options.user_dir.empty()) return fs::path(options.user_dir);
   return program_folder / "userdata";
 }
@@ -51,7 +53,7 @@ std::string CreateUserFolder(const fs::path& folder) {
   return {};
 }
 
-UserFolder PrepareUserFolder(const RunOptions& options, const fs::path& program_folder,
+UserFolder PrepareUserFolder(const settings::RunOptions& options, const fs::path& program_folder,
                              const fs::path& platform_folder) {
   UserFolder result;
   result.path = ResolveUserFolder(options, program_folder);
@@ -120,7 +122,7 @@ DiskChoice ChooseGameDisk(const std::vector<std::string>& images) {
   for (const std::string& path : images) {
     DiskChoice candidate;
     candidate.path = path;
-    candidate.files = ReadDiskFiles(ReadDiskImage(path, candidate.error));
+    candidate.files = disk::ReadDiskFiles(disk::ReadDiskImage(path, candidate.error));
     candidate.is_game = candidate.files.count(game::kMainProgram) != 0;
     if (candidate.is_game) {
       candidate.skipped = std::move(skipped);
@@ -151,3 +153,5 @@ bool ShowErrorBox(const std::string& text) {
 bool ShowWarningBox(const std::string& text) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quorvex", text.c_str(), nullptr) == 0;
 }
+
+}  // namespace app

@@ -10,13 +10,15 @@
 #include "disk/disk_image.h"
 #include "settings/options.h"
 
+namespace app {
+
 // The folder holding the executable (SDL_GetBasePath), or the current
 // working directory when SDL cannot tell.
 std::filesystem::path ProgramFolder();
 
 // `options.user_dir` when given, else the program folder joined with
 // "userdata".
-std::filesystem::path ResolveUserFolder(const RunOptions& options,
+std::filesystem::path ResolveUserFolder(const settings::RunOptions& options,
                                         const std::filesystem::path& program_folder);
 
 // Makes `folder` with every missing parent and checks that a file can be
@@ -42,7 +44,7 @@ struct UserFolder {
 // program (an installed program, a read-only medium) gives way to
 // `platform_folder`, the per-user data folder of the platform (empty when
 // there is none), when that one can be used.
-UserFolder PrepareUserFolder(const RunOptions& options, const std::filesystem::path& program_folder,
+UserFolder PrepareUserFolder(const settings::RunOptions& options, const std::filesystem::path& program_folder,
                              const std::filesystem::path& platform_folder);
 
 // The folders searched for a disk image, in order: game/, the program
@@ -66,7 +68,7 @@ struct DiskChoice {
   // (which start-up then refuses); empty when there are no images.
   std::string path;
   std::string error;  // the disk reader's reason for `path`, or empty
-  DiskFiles files;    // of `path`
+  disk::DiskFiles files;    // of `path`
   bool is_game = false;
   // The images passed over before the game disk, each with the reason
   // ("QVRX1MEG.PRG not found"), for the log. Empty when none is chosen.
@@ -90,3 +92,5 @@ std::string WrongDiskText(const std::string& disk_path, const std::string& reade
 // display.
 bool ShowErrorBox(const std::string& text);
 bool ShowWarningBox(const std::string& text);
+
+}  // namespace app

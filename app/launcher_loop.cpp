@@ -35,7 +35,7 @@ void SaveLauncherShot(present::Canvas& canvas, const std::string& path) {
   int w = 0, h = 0;
   if (!canvas.ReadPixels(pixels, w, h)) return;
   if (session::SaveFile(path, session::EncodeBmp(pixels.data(), w, h)))
-    Log("screenshot %s", path.c_str());
+    base::Log("screenshot %s", path.c_str());
 }
 
 // A scripted press as the gamepad event a real press gives, every other
@@ -52,7 +52,7 @@ enum class VisitEnd { kQuit, kStartGame };
 }  // namespace
 
 int RunLauncherLoop(session::AppContext& context) {
-  const RunOptions& options = context.options;
+  const settings::RunOptions& options = context.options;
   present::Canvas& canvas = *context.canvas;
   const bool scripted = options.launcher_frames != 0 || !options.launcher_shots.empty() ||
                         !options.launcher_presses.empty();
@@ -83,7 +83,7 @@ int RunLauncherLoop(session::AppContext& context) {
     for (int32_t n = 0;; ++n) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) return kSessionQuit;
+        if (event.type == SDL_QUIT) return session::kSessionQuit;
         if (event.type == SDL_KEYDOWN &&
             session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod,
                                  event.key.repeat != 0) == session::FrontKey::kToggleFullscreen) {
@@ -93,12 +93,12 @@ int RunLauncherLoop(session::AppContext& context) {
         // Without a machine the controls only follow pads coming and
         // going.
         context.input.gamepads.HandleDeviceEvent(event);
-        if (title.HandleEvent(event) == launcher::kLauncherQuit) return kSessionQuit;
+        if (title.HandleEvent(event) == launcher::kLauncherQuit) return session::kSessionQuit;
       }
-      for (const LauncherPress& press : options.launcher_presses) {
+      for (const settings::LauncherPress& press : options.launcher_presses) {
         if (press.frame != n) continue;
         if (title.HandleEvent(ScriptedButton(press.button)) == launcher::kLauncherQuit)
-          return kSessionQuit;
+          return session::kSessionQuit;
       }
       uint64_t t1 = NowNs();
       double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
@@ -120,7 +120,7 @@ int RunLauncherLoop(session::AppContext& context) {
       if (options.launcher_frames != 0 && n >= options.launcher_frames) break;
       t0 = t1;
     }
-    if (end == VisitEnd::kQuit) return kSessionQuit;
+    if (end == VisitEnd::kQuit) return session::kSessionQuit;
 
     int card = title.SelectedCard();
     if (title.ContinueChosen())
@@ -128,8 +128,9 @@ int RunLauncherLoop(session::AppContext& context) {
           session::ResumeStatePath(context.user_dir,
                                    launcher::Cards()[static_cast<size_t>(card)].program)
               .string();
-    int result = RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
-    if (result == kSessionQuit) return kSessionQuit;
+    int result =
+        session::RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
+    if (result == session::kSessionQuit) return session::kSessionQuit;
     title.Reset(card);
   }
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace app {
+
 // The platform's folder for one user's data of this program (on POSIX
 // systems $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex); empty when
 // the platform cannot tell. Nothing is created.
@@ -13,3 +15,5 @@ std::filesystem::path PlatformUserDataFolder();
 // only when it is an absolute path (relative ones are to be ignored), then
 // `home`; either may be null.
 std::filesystem::path XdgUserDataFolder(const char* xdg_data_home, const char* home);
+
+}  // namespace app

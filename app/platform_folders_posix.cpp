@@ -9,6 +9,8 @@
 
 namespace fs = std::filesystem;
 
+namespace app {
+
 fs::path XdgUserDataFolder(const char* xdg_data_home, const char* home) {
   if (xdg_data_home && fs::path(xdg_data_home).is_absolute()) {
     return fs::path(xdg_data_home) / "quorvex";
@@ -24,3 +26,5 @@ fs::path PlatformUserDataFolder() {
   }
   return XdgUserDataFolder(std::getenv("XDG_DATA_HOME"), home);
 }
+
+}  // namespace app

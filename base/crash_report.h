@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace base {
+
 // Installs the handlers; called right after OpenLog.
 void InstallCrashReport();
 
@@ -23,3 +25,5 @@ std::string DescribeAddress(std::uintptr_t address);
 // The exception code shown for a POSIX signal and its si_code (0 when the
 // signal is not one the report handles).
 unsigned long ExceptionCodeForSignal(int signal_number, int signal_code);
+
+}  // namespace base

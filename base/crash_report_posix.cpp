@@ -22,6 +22,8 @@
 
 #include "base/log.h"
 
+namespace base {
+
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -144,3 +146,5 @@ void InstallCrashReport() {
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 }
+
+}  // namespace base

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+namespace base {
+
 namespace {
 
 // Linux gives up after 40 links in one path; so do we.
@@ -121,3 +123,5 @@ WriteResult ReplaceFile(const std::string& path, const void* data, std::size_t s
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size) {
   return ReplaceFile(path, data, size).written;
 }
+
+}  // namespace base

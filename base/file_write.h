@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <string>
 
+namespace base {
+
 struct WriteResult {
   bool written = false;
   // The target's permission bits deny writing; nothing was touched.
@@ -31,3 +33,5 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
 // followed (a link to a missing file gives that missing file). Empty, with
 // `error` set, when the links go round in a loop or cannot be read.
 std::string ResolveLinks(const std::string& path, std::string& error);
+
+}  // namespace base

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace base {
+
 namespace {
 
 std::mutex log_lock;
@@ -71,3 +73,5 @@ void LogFromCrashHandler(const char* text) {
   }
   if (locked) log_lock.unlock();
 }
+
+}  // namespace base

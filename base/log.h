@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace base {
+
 // Closes any open log file and opens `path` for writing, truncating it. When
 // the open fails the log goes on to standard error only; nothing is reported.
 void OpenLog(const std::string& path);
@@ -17,3 +19,5 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // and the log file with plain write calls, taking the log lock only when it
 // is free, so a crash inside Log (lock held) cannot deadlock.
 void LogFromCrashHandler(const char* text);
+
+}  // namespace base

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace base {
+
 // Installs the handler, keeping the ones in place (SDL's, which turn the
 // signals into a quit event) to put back; does nothing when installed.
 void CatchStopSignals();
@@ -17,3 +19,5 @@ void ReleaseStopSignals();
 int StopSignalReceived();
 // "SIGTERM", "SIGINT", or "signal N" for any other.
 std::string StopSignalName(int signal_number);
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include "base/stop_signal.h"
 
+namespace base {
+
 namespace {
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT};
@@ -47,3 +49,5 @@ std::string StopSignalName(int signal_number) {
   if (signal_number == SIGINT) return "SIGINT";
   return "signal " + std::to_string(signal_number);
 }
+
+}  // namespace base

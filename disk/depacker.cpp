@@ -16,6 +16,8 @@
 #include <iterator>
 #include <utility>
 
+namespace disk {
+
 namespace {
 
 constexpr size_t kHeaderSize = 28;
@@ -134,3 +136,5 @@ bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std
   out.bss_size = depacker::kBssSize;
   return true;
 }
+
+}  // namespace disk

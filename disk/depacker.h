@@ -10,6 +10,8 @@
 
 #include "disk/tos_program.h"
 
+namespace disk {
+
 namespace depacker {
 // Fixed properties of the main program; no header inside the stream says so.
 inline constexpr uint32_t kImageSize = 315302;
@@ -39,3 +41,5 @@ bool SplitUnpacked(std::vector<uint8_t> unpacked, size_t image_size, LoadedProgr
 // Unpacks the main program. On success fills `out` (image, relocations,
 // bss_size) and returns true; otherwise sets `error` and leaves `out` as it was.
 bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::string& error);
+
+}  // namespace disk

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace disk {
+
 namespace {
 
 constexpr size_t kSectorSize = 512;
@@ -374,3 +376,5 @@ std::vector<uint8_t> EncodeMsa(const std::vector<uint8_t>& image, const DiskGeom
   }
   return out;
 }
+
+}  // namespace disk

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace disk {
+
 // File name as stored in the root directory ("NAME.EXT", trailing blanks
 // removed, no case change) -> contents. std::string orders and compares its
 // bytes as unsigned char: a plain byte-wise, case-sensitive map.
@@ -63,3 +65,5 @@ std::vector<uint8_t> MakeFat12Image(const std::vector<DiskEntry>& entries,
 // when that is shorter than the track, otherwise as it is. The image must
 // hold tracks * sides * sectors_per_track sectors.
 std::vector<uint8_t> EncodeMsa(const std::vector<uint8_t>& image, const DiskGeometry& geometry);
+
+}  // namespace disk

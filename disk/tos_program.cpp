@@ -3,6 +3,8 @@
 // of lengths can wrap around and pass a bounds check.
 #include "disk/tos_program.h"
 
+namespace disk {
+
 namespace {
 
 constexpr size_t kHeaderSize = 28;
@@ -80,3 +82,5 @@ bool EncodeRelocationTable(const std::vector<uint32_t>& offsets, std::vector<uin
   table.push_back(0);
   return true;
 }
+
+}  // namespace disk

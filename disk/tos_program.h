@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace disk {
+
 // A parsed program, ready to be placed in a machine.
 struct LoadedProgram {
   std::vector<uint8_t> image;         // text and data back to back, unrelocated
@@ -25,3 +27,5 @@ bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::
 // two offsets that are not at least 2 bytes apart in ascending order.
 bool EncodeRelocationTable(const std::vector<uint32_t>& offsets, std::vector<uint8_t>& table,
                            std::string& error);
+
+}  // namespace disk

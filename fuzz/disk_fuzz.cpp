@@ -15,26 +15,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 512) return 0;
   const std::vector<uint8_t> file(data, data + size);
   std::string error;
-  const std::vector<uint8_t> image = DecodeDiskImage(file, error);
+  const std::vector<uint8_t> image = disk::DecodeDiskImage(file, error);
   FUZZ_CHECK(image.size() <= (32u << 20), "decoded image of %zu bytes", image.size());
 
-  const DiskFiles files = ReadDiskFiles(image);
+  const disk::DiskFiles files = disk::ReadDiskFiles(image);
   size_t total = 0;
   for (const auto& [name, contents] : files) {
     FUZZ_CHECK(contents.size() <= image.size(), "file of %zu bytes on an image of %zu",
                contents.size(), image.size());
     total += contents.size();
-    LoadedProgram program;
+    disk::LoadedProgram program;
     std::string parse_error;
-    if (ParseTosProgram(contents, program, parse_error)) {
+    if (disk::ParseTosProgram(contents, program, parse_error)) {
       FUZZ_CHECK(program.image.size() <= contents.size(), "program image larger than its file");
     } else {
       FUZZ_CHECK(!parse_error.empty(), "a refused program without a message");
     }
-    LoadedProgram unpacked;
+    disk::LoadedProgram unpacked;
     std::string unpack_error;
-    if (UnpackMainProgram(contents, unpacked, unpack_error)) {
-      FUZZ_CHECK(unpacked.image.size() == depacker::kImageSize, "unpacked image of %zu bytes",
+    if (disk::UnpackMainProgram(contents, unpacked, unpack_error)) {
+      FUZZ_CHECK(unpacked.image.size() == disk::depacker::kImageSize, "unpacked image of %zu bytes",
                  unpacked.image.size());
     } else {
       FUZZ_CHECK(!unpack_error.empty(), "a refused packed program without a message");

@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader + 2) return 0;
   // A program no larger than the free RAM below the screen.
   const size_t code_size = std::min<size_t>(size - kHeader, 64 * 1024);
-  LoadedProgram program;
+  disk::LoadedProgram program;
   program.image.assign(data + kHeader, data + kHeader + code_size);
   program.bss_size = 1024;
 
-  DiskFiles files;
+  disk::DiskFiles files;
   files["INPUT.DAT"] = std::vector<uint8_t>(100, 0x41);
   st::Machine* m = &FreshMachine();
   std::string error;

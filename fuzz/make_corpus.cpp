@@ -124,13 +124,13 @@ int main(int argc, char** argv) {
   WriteFile(out / "disk" / "looping-chains.st", LoopingDisk());
 
   const Bytes packed = ReadFile(argv[2]);
-  if (packed.size() < 28 || BigEndian32(packed, 2) < depacker::kStreamOffset ||
+  if (packed.size() < 28 || BigEndian32(packed, 2) < disk::depacker::kStreamOffset ||
       packed.size() < 28 + BigEndian32(packed, 2))
     Fail(std::string("not a packed program: ") + argv[2]);
-  const size_t stream_start = 28 + depacker::kStreamOffset;
+  const size_t stream_start = 28 + disk::depacker::kStreamOffset;
   const size_t stream_end = 28 + BigEndian32(packed, 2);
-  Bytes fixture = {uint8_t(depacker::kImageSize >> 16), uint8_t(depacker::kImageSize >> 8),
-                   uint8_t(depacker::kImageSize)};
+  Bytes fixture = {uint8_t(disk::depacker::kImageSize >> 16), uint8_t(disk::depacker::kImageSize >> 8),
+                   uint8_t(disk::depacker::kImageSize)};
   fixture.insert(fixture.end(), packed.begin() + long(stream_start),
                  packed.begin() + long(stream_end));
   WriteFile(out / "packed" / "fixture-stream", fixture);
@@ -178,9 +178,9 @@ int main(int argc, char** argv) {
                 "T.DAT")));
 
   for (int i = 3; i < argc; ++i) {
-    LoadedProgram program;
+    disk::LoadedProgram program;
     std::string error;
-    if (!ParseTosProgram(ReadFile(argv[i]), program, error)) Fail(error + ": " + argv[i]);
+    if (!disk::ParseTosProgram(ReadFile(argv[i]), program, error)) Fail(error + ": " + argv[i]);
     // Relocated here already: the machine target places its code without
     // a relocation table, at the text start.
     Bytes code = program.image;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> unpacked;
   std::string error;
-  if (!depacker::DecodeStream(stream, end, unpacked, error)) {
+  if (!disk::depacker::DecodeStream(stream, end, unpacked, error)) {
     FUZZ_CHECK(error == "bad packed data", "a refused stream with the message %s", error.c_str());
     return 0;
   }
@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(unpacked.size() <= 17 * size_t(end - stream), "%zu bytes from a stream of %zu",
              unpacked.size(), size_t(end - stream));
   const size_t unpacked_size = unpacked.size();
-  LoadedProgram program;
-  if (!depacker::SplitUnpacked(std::move(unpacked), image_size, program, error)) {
+  disk::LoadedProgram program;
+  if (!disk::depacker::SplitUnpacked(std::move(unpacked), image_size, program, error)) {
     FUZZ_CHECK(unpacked_size < image_size + 4, "%zu unpacked bytes refused for an image of %zu",
                unpacked_size, image_size);
     return 0;
   }
   FUZZ_CHECK(program.image.size() == image_size, "image of %zu bytes, not %zu",
              program.image.size(), image_size);
-  program.bss_size = depacker::kBssSize;
+  program.bss_size = disk::depacker::kBssSize;
   st::Machine* m = &FreshMachine();
   error.clear();
   const bool fits = tos::kTextStart + image_size + program.bss_size <= tos::kScreenBase;

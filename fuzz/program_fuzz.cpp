@@ -15,7 +15,7 @@
 
 namespace {
 
-void Place(const LoadedProgram& program) {
+void Place(const disk::LoadedProgram& program) {
   st::Machine* m = &FreshMachine();
   std::string error;
   const bool fits = tos::kTextStart + program.image.size() + program.bss_size <= tos::kScreenBase;
@@ -30,18 +30,18 @@ void Place(const LoadedProgram& program) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (ParseTosProgram(file, program, error)) {
+  if (disk::ParseTosProgram(file, program, error)) {
     FUZZ_CHECK(program.image.size() + 28 <= file.size(), "image beyond the file");
     Place(program);
   } else {
     FUZZ_CHECK(!error.empty(), "a refused program without a message");
   }
-  LoadedProgram unpacked;
+  disk::LoadedProgram unpacked;
   error.clear();
-  if (UnpackMainProgram(file, unpacked, error)) {
-    FUZZ_CHECK(unpacked.image.size() == depacker::kImageSize, "unpacked image of %zu bytes",
+  if (disk::UnpackMainProgram(file, unpacked, error)) {
+    FUZZ_CHECK(unpacked.image.size() == disk::depacker::kImageSize, "unpacked image of %zu bytes",
                unpacked.image.size());
     Place(unpacked);
   } else {

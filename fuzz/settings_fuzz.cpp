@@ -47,21 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  ClearSettings();
-  LoadSettings(path);
-  const double aim = GetSetting("analog_aim", 0);
-  SetSetting("crt_blur", aim + 0.25);
-  EraseSetting("skel_50fps");
-  SaveSettings();
+  settings::ClearSettings();
+  settings::LoadSettings(path);
+  const double aim = settings::GetSetting("analog_aim", 0);
+  settings::SetSetting("crt_blur", aim + 0.25);
+  settings::EraseSetting("skel_50fps");
+  settings::SaveSettings();
   const std::string first = ReadText(path);
   FUZZ_CHECK(first.rfind("# Quorvex PC settings", 0) == 0, "saved file without its header");
-  FUZZ_CHECK(!RereadSettingsIfChanged(), "its own save counted as an outside change");
+  FUZZ_CHECK(!settings::RereadSettingsIfChanged(), "its own save counted as an outside change");
 
-  ClearSettings();
-  LoadSettings(path);
-  SaveSettings();
+  settings::ClearSettings();
+  settings::LoadSettings(path);
+  settings::SaveSettings();
   const std::string second = ReadText(path);
   FUZZ_CHECK(first == second || HasLongLine(first), "saved settings read back differently");
-  ClearSettings();
+  settings::ClearSettings();
   return 0;
 }

@@ -239,7 +239,7 @@ void Gamepads::Add(int device_index) {
   if (!pad) return;
   pads_.push_back(pad);
   const char* name = SDL_GameControllerName(pad);
-  Log("gamepad %zu connected: %s", pads_.size(), name ? name : "");
+  base::Log("gamepad %zu connected: %s", pads_.size(), name ? name : "");
 }
 
 void Gamepads::Remove(SDL_JoystickID instance_id) {
@@ -247,7 +247,7 @@ void Gamepads::Remove(SDL_JoystickID instance_id) {
     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != instance_id) continue;
     SDL_GameControllerClose(pads_[i]);
     pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
-    Log("gamepad %zu disconnected", i + 1);
+    base::Log("gamepad %zu disconnected", i + 1);
     return;
   }
 }
@@ -348,10 +348,10 @@ bool Controls::HandleButton(const SDL_Event& event, st::Machine& m) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
       if (State(m) != MainState::kTitle) return false;
       run_.analog_aim = !run_.analog_aim;
-      SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
-      SaveSettings();
+      settings::SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
+      settings::SaveSettings();
       aim_hint_until_ = now_ms_() + kAimHintMs;
-      Log("analog aim %s", run_.analog_aim ? "on" : "off");
+      base::Log("analog aim %s", run_.analog_aim ? "on" : "off");
       return true;
     case SDL_CONTROLLER_BUTTON_B: QuitAction(m); return true;
     default: return false;
@@ -409,7 +409,7 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
     if (State(m) == MainState::kInPlay) {
       TapKey(m, kStKeyX);
       quit_countdown_ = 0;
-      Log("quit to the title");
+      base::Log("quit to the title");
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include "skel/second_game.h"
 
+namespace input {
+
 bool HandleSecondGameEvent(const SDL_Event& event, skel::SecondGame& game, st::Machine& m,
                            uint64_t now_ms) {
   using skel::Key;
@@ -31,3 +33,5 @@ bool HandleSecondGameEvent(const SDL_Event& event, skel::SecondGame& game, st::M
     return game.ButtonDown(m, event.cbutton.button, now_ms);
   return false;
 }
+
+}  // namespace input

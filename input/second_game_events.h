@@ -13,6 +13,10 @@ namespace st {
 class Machine;
 }
 
+namespace input {
+
 // True when the event was used.
 bool HandleSecondGameEvent(const SDL_Event& event, skel::SecondGame& game, st::Machine& m,
                            uint64_t now_ms);
+
+}  // namespace input

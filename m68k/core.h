@@ -5,7 +5,8 @@
 // Model: `pc` is the address of the next word the core will fetch; `ppc` the
 // address of the instruction being executed. There is no prefetch queue:
 // fetches happen when the instruction needs its words, and cycle counts are
-// the documented totals (which include the prefetch of the next opcode).
+// the 68000's whole-instruction totals (which include the prefetch of the
+// next opcode).
 // An address error aborts the instruction through a C++ exception thrown at
 // the faulting access and caught in Execute, which builds the group-0 frame.
 #pragma once
@@ -72,7 +73,8 @@ constexpr int ModeOf(uint32_t field) {
     return r <= 4 ? int(7 + r) : -1;
 }
 
-// Effective-address calculation time (the documented table).
+// Effective-address calculation time: the cycles the 68000 spends forming an
+// operand's address and fetching it, by mode; a long operand takes 4 more.
 constexpr int EaTime(int m, int s) {
     const int l = s == 4 ? 4 : 0;
     switch (m) {

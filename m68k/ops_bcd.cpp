@@ -1,5 +1,5 @@
 // Decimal arithmetic on packed BCD bytes: ABCD, SBCD, NBCD. The results and
-// the flags (including V and N, which the manual leaves undefined) follow
+// the flags (including V and N, which carry no decimal meaning) follow
 // what the 68000's adder does: a binary sum followed by a decimal correction.
 #include "m68k/core.h"
 

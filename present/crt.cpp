@@ -26,23 +26,24 @@ bool InitCrt(Crt& crt, const Canvas* canvas) {
   crt.available = canvas && canvas->CrtAvailable();
   if (!crt.available) return false;
   ApplyCrtSettings(crt);
-  Log("crt shader ready, %s", crt.on ? "on" : "off");
+  base::Log("crt shader ready, %s", crt.on ? "on" : "off");
   return true;
 }
 
 void ApplyCrtSettings(Crt& crt) {
-  const double version = GetSetting("crt_defaults", 1);
-  crt.on = GetSetting("crt", 1) != 0;
+  const double version = settings::GetSetting("crt_defaults", 1);
+  crt.on = settings::GetSetting("crt", 1) != 0;
   const bool reset = version < kCrtDefaultsVersion;
   for (const CrtSetting& s : kCrtSettings) {
-    if (reset) SetSetting(s.name, s.default_value);
-    (crt.uniforms.*s.vector)[s.component] = static_cast<float>(GetSetting(s.name, s.default_value));
+    if (reset) settings::SetSetting(s.name, s.default_value);
+    (crt.uniforms.*s.vector)[s.component] =
+        static_cast<float>(settings::GetSetting(s.name, s.default_value));
   }
   if (reset) {
-    EraseSetting("crt_vignette");
-    SetSetting("crt_defaults", kCrtDefaultsVersion);
-    SaveSettings();
-    Log("crt settings: new defaults (version %d)", kCrtDefaultsVersion);
+    settings::EraseSetting("crt_vignette");
+    settings::SetSetting("crt_defaults", kCrtDefaultsVersion);
+    settings::SaveSettings();
+    base::Log("crt settings: new defaults (version %d)", kCrtDefaultsVersion);
   }
 }
 
@@ -51,14 +52,14 @@ void ToggleCrt(Crt& crt) {
   if (crt.stepped_aside) {
     crt.stepped_aside = false;
     if (crt.on) {
-      Log("crt on");
+      base::Log("crt on");
       return;
     }
   }
   crt.on = !crt.on;
-  SetSetting("crt", crt.on ? 1 : 0);
-  SaveSettings();
-  Log("crt %s", crt.on ? "on" : "off");
+  settings::SetSetting("crt", crt.on ? 1 : 0);
+  settings::SaveSettings();
+  base::Log("crt %s", crt.on ? "on" : "off");
 }
 
 bool CrtAvailable(const Crt& crt) { return crt.available; }

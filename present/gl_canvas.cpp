@@ -172,7 +172,7 @@ class GlCanvas final : public Canvas {
     if (!sharp_) return false;
     std::string crt_log;
     if (!crt_.Build(crt_source, BuildProgram, crt_log))
-      Log("crt: shader: %s", OneLine(crt_log).c_str());
+      base::Log("crt: shader: %s", OneLine(crt_log).c_str());
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);

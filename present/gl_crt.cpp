@@ -126,7 +126,7 @@ bool GlCrt::FirstPassTarget(int width) {
     // failed allocation's error is not left for a later read-back to find.
     while (glGetError() != GL_NO_ERROR) {
     }
-    Log("crt: first pass: framebuffer incomplete (0x%x): one pass", status);
+    base::Log("crt: first pass: framebuffer incomplete (0x%x): one pass", status);
     two_passes_ = false;
     return false;
   }

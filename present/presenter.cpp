@@ -37,18 +37,18 @@ std::unique_ptr<Canvas> CreateCanvas(SDL_Window* window) {
     std::string error;
     canvas = CreateGlCanvas(window, error);
     if (!canvas) {
-      Log("crt: no GPU renderer (%s), using the default one", error.c_str());
+      base::Log("crt: no GPU renderer (%s), using the default one", error.c_str());
       canvas = CreateSdlCanvas(window, nullptr);
     }
   } else {
     canvas = CreateSdlCanvas(window, driver);
     if (!canvas) {
-      Log("crt: no GPU renderer (%s), using the default one", SDL_GetError());
+      base::Log("crt: no GPU renderer (%s), using the default one", SDL_GetError());
       canvas = CreateSdlCanvas(window, nullptr);
     }
   }
   if (!canvas) return nullptr;
-  Log("renderer %s", canvas->Name().c_str());
+  base::Log("renderer %s", canvas->Name().c_str());
   return canvas;
 }
 

@@ -28,17 +28,17 @@ std::vector<uint32_t> UsableWatches(const std::vector<uint32_t>& watches) {
     if (WordInRam(offset)) {
       usable.push_back(offset);
     } else {
-      Log("watch %X outside RAM: ignored", offset);
+      base::Log("watch %X outside RAM: ignored", offset);
     }
   }
   return usable;
 }
 
-void ApplyPokes(st::Machine& m, const std::vector<Poke>& pokes, int32_t f) {
-  for (const Poke& poke : pokes) {
+void ApplyPokes(st::Machine& m, const std::vector<settings::Poke>& pokes, int32_t f) {
+  for (const settings::Poke& poke : pokes) {
     if (poke.frame != f) continue;
     if (!WordInRam(poke.address)) {
-      Log("poke %X outside RAM: ignored", poke.address);
+      base::Log("poke %X outside RAM: ignored", poke.address);
       continue;
     }
     uint32_t a = kTextStart + poke.address;

@@ -28,7 +28,7 @@ std::vector<uint32_t> UsableWatches(const std::vector<uint32_t>& watches);
 
 // The pokes of frame f, in command-line order; one outside RAM is logged
 // ("poke %X outside RAM: ignored") and skipped.
-void ApplyPokes(st::Machine& m, const std::vector<Poke>& pokes, int32_t f);
+void ApplyPokes(st::Machine& m, const std::vector<settings::Poke>& pokes, int32_t f);
 
 // The watch line's text after "frame N:": " %X=%d" per address.
 std::string WatchValues(const st::Machine& m, const std::vector<uint32_t>& watches);

@@ -19,13 +19,13 @@
 namespace session {
 
 struct AppContext {
-  explicit AppContext(const RunOptions& run_options) : options(run_options) {}
+  explicit AppContext(const settings::RunOptions& run_options) : options(run_options) {}
 
-  const RunOptions& options;          // the command line, read-only
+  const settings::RunOptions& options;  // the command line, read-only
   std::filesystem::path user_dir;     // log, settings.txt, saved files
   std::string disk_path;              // the disk image in use
   std::string start_state;            // a save state the next session starts from
-  DiskFiles disk_files;               // the game disk's files; sessions copy it
+  disk::DiskFiles disk_files;         // the game disk's files; sessions copy it
   bool demo = false;                  // the demo disk is in use: the launcher says so
   SDL_Window* window = nullptr;       // null in windowless runs
   present::Canvas* canvas = nullptr;  // null windowless or when no presenter could be made

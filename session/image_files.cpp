@@ -95,7 +95,7 @@ std::vector<uint8_t> EncodeBmp(const uint32_t* pixels, int width, int height) {
 
 bool SaveFile(const std::string& path, const void* data, size_t size) {
   if (path.empty()) return false;
-  return WriteFileReplacing(path, data, size);
+  return base::WriteFileReplacing(path, data, size);
 }
 
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -30,7 +30,7 @@
 
 namespace session {
 
-using Press = ScriptedPress;
+using Press = settings::ScriptedPress;
 
 // True when the press acts in frame f.
 bool PressActive(const Press& press, int32_t f);

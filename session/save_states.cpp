@@ -57,7 +57,7 @@ bool SaveState(const std::string& path, const st::Machine& m, const st::StateIde
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::vector<uint8_t> bytes = EncodeState(m, identity, parts);
-  const WriteResult result = ReplaceFile(path, bytes.data(), bytes.size());
+  const base::WriteResult result = base::ReplaceFile(path, bytes.data(), bytes.size());
   if (!result.written) error = result.reason.empty() ? "not written" : result.reason;
   return result.written;
 }

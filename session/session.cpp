@@ -70,7 +70,7 @@ bool EndsWith(const std::string& text, const char* suffix) {
 // versions): the intact previous copy is what counts. Nor is a file larger
 // than a GEMDOS file can grow: no game of the machine could use it, and it
 // would only cost memory; its size is looked at before anything is read.
-void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
+void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return;
@@ -86,7 +86,7 @@ void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
     const uintmax_t size = entry.file_size(size_error);
     if (size_error) continue;
     if (size > tos::kMaxGemdosFileSize) {
-      Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
+      base::Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
       continue;
     }
     std::ifstream in(entry.path(), std::ios::binary);
@@ -100,11 +100,11 @@ void LaySavedFiles(const std::filesystem::path& folder, DiskFiles& files) {
       bytes.insert(bytes.end(), piece, piece + in.gcount());
     if (in.bad()) continue;
     if (bytes.size() > tos::kMaxGemdosFileSize) {
-      Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
+      base::Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
       continue;
     }
     files[name] = std::move(bytes);
-    Log("using saved %s", name.c_str());
+    base::Log("using saved %s", name.c_str());
   }
 }
 
@@ -140,20 +140,20 @@ class Session {
   bool LoadStateFrom(const std::string& path);
   void QuickState();
   void LogLine(const std::string& line) {
-    if (!line.empty()) Log("%s", line.c_str());
+    if (!line.empty()) base::Log("%s", line.c_str());
   }
   // SIGTERM or SIGINT ends the session as closing the window does.
   bool EndOnSignal() {
-    const int signal_number = StopSignalReceived();
+    const int signal_number = base::StopSignalReceived();
     if (signal_number == 0) return false;
-    if (running_) Log("%s received: ending the run", StopSignalName(signal_number).c_str());
-    result_ = kSessionQuit;
+    if (running_) base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    result_ = session::kSessionQuit;
     running_ = false;
     return true;
   }
 
   session::AppContext& context_;
-  const RunOptions& options_;
+  const settings::RunOptions& options_;
   std::string program_;
   bool direct_;
   bool is_main_ = false;
@@ -193,40 +193,40 @@ class Session {
   uint64_t last_mouse_motion_ms_ = 0;
   bool on_title_ = false;
   bool profiling_ = false;
-  int result_ = kSessionQuit;
+  int result_ = session::kSessionQuit;
   bool running_ = true;
 };
 
 bool Session::Load() {
   is_main_ = program_ == game::kMainProgram;
-  LoadedProgram loaded;
+  disk::LoadedProgram loaded;
   std::string error;
   bool parsed = false;
   auto file = context_.disk_files.find(program_);
   if (file != context_.disk_files.end()) {
-    parsed = is_main_ ? UnpackMainProgram(file->second, loaded, error)
-                      : ParseTosProgram(file->second, loaded, error);
+    parsed = is_main_ ? disk::UnpackMainProgram(file->second, loaded, error)
+                      : disk::ParseTosProgram(file->second, loaded, error);
   }
   if (!parsed) {
     if (error.empty()) error = program_ + " not found on the disk";
     std::string text = context_.disk_path + ":\n" + error;
-    Log("%s", text.c_str());
+    base::Log("%s", text.c_str());
     // A windowless run has no one to click a message box away.
     if (!options_.headless)
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvex", text.c_str(), context_.window);
     return false;
   }
   identity_ = session::IdentityOf(program_, file->second);
-  Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
+  base::Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
       loaded.relocations.size());
 
   machine_ = std::make_unique<st::Machine>();
   machine_->trace = options_.trace_tos;
 
-  DiskFiles files = context_.disk_files;
+  disk::DiskFiles files = context_.disk_files;
   LaySavedFiles(context_.user_dir, files);
   if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
-    Log("load failed: %s", error.c_str());
+    base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();
     return false;
@@ -245,14 +245,14 @@ void Session::Prepare() {
     second_game_->SetEntryLaneHiding(!options_.entry_lane);
   }
   st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
-  Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
+  base::Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
       options_.cpu_multiplier);
   if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
   if (context_.audio_device != 0) {
     SDL_ClearQueuedAudio(context_.audio_device);
     audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);
   }
-  CatchStopSignals();
+  base::CatchStopSignals();
   session::StartPacing(pacing_, clock_.NowNs());
   // Without a presenter nothing waits for the display.
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
@@ -263,12 +263,12 @@ void Session::Prepare() {
   keep_history_ = !options_.headless || !options_.rewinds.empty();
   rewind_start_ = -1;
   SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
-                                      : static_cast<int32_t>(GetSetting("run_ahead", 0)));
+                                      : static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
   frame_count_ = 0;
   settings_block_ = -1;
   mouse_motion_ = {};
   mouse_presses_ = 0;
-  result_ = kSessionQuit;
+  result_ = session::kSessionQuit;
   running_ = true;
 }
 
@@ -278,7 +278,7 @@ void Session::PollEvents() {
     switch (event.type) {
       case SDL_QUIT:
         window_closed_ = true;
-        result_ = kSessionQuit;
+        result_ = session::kSessionQuit;
         running_ = false;
         continue;
       case SDL_MOUSEMOTION:
@@ -329,7 +329,7 @@ void Session::PollEvents() {
 // The second game's scheme sees events first; what it leaves goes to the
 // controls.
 void Session::DeliverEvent(const SDL_Event& event) {
-  if (second_game_ && HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64()))
+  if (second_game_ && input::HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64()))
     return;
   controls_->HandleEvent(event, machine_.get());
 }
@@ -386,7 +386,7 @@ void Session::AutomationInput(int32_t f) {
   }
   session::ApplyPokes(*machine_, options_.pokes, f);
   if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-    Log("RAM dumped to %s", options_.dump_path.c_str());
+    base::Log("RAM dumped to %s", options_.dump_path.c_str());
   if (f == options_.profile_start) {
     session::StartProfile();
     profiling_ = true;
@@ -394,7 +394,7 @@ void Session::AutomationInput(int32_t f) {
   if (f == options_.profile_end) {
     profiling_ = false;
     if (session::FinishProfile(options_.profile_path))
-      Log("profile written to %s", options_.profile_path.c_str());
+      base::Log("profile written to %s", options_.profile_path.c_str());
   }
 }
 
@@ -406,9 +406,9 @@ bool Session::InPlay() const {
 void Session::DetectTitle() {
   bool title = game::MainGame::OnTitle(*machine_);
   if (title && !on_title_) {
-    Log("frame %d: title screen", frame_count_);
+    base::Log("frame %d: title screen", frame_count_);
   } else if (!title && on_title_) {
-    Log("frame %d: left the title (%s)", frame_count_,
+    base::Log("frame %d: left the title (%s)", frame_count_,
         game::MainGame::TwinStick(*machine_) ? "twin-stick" : "one stick");
   }
   on_title_ = title;
@@ -432,7 +432,7 @@ void Session::FrameStep() {
   if (keep_history_)
     rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
   if (!st::RunFrame(m)) {
-    result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
+    result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
     running_ = false;
   }
   // A frame cut short by a signal is not counted.
@@ -445,14 +445,14 @@ void Session::FrameStep() {
   save_notice_.Take(m.tos.save_reports, SDL_GetTicks64());
 
   if (!watches_.empty() && frame_count_ % 10 == 0)
-    Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
+    base::Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
   LogLine(session::CountPlayFrame(pacing_.play, frame_count_, in_play, drawn, vbls));
   if (is_main_) DetectTitle();
   auto shot = options_.shots.find(frame_count_);
   if (shot != options_.shots.end() && session::SaveFrameShot(m, shot->second))
-    Log("screenshot %s", shot->second.c_str());
+    base::Log("screenshot %s", shot->second.c_str());
   if (options_.frames != 0 && frame_count_ >= options_.frames) {
-    result_ = kSessionQuit;
+    result_ = session::kSessionQuit;
     running_ = false;
   }
 }
@@ -502,7 +502,7 @@ void Session::Present() {
                       pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
     for (; read && shot != shots_end; ++shot) {
       if (session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
-        Log("screenshot %s", shot->second.c_str());
+        base::Log("screenshot %s", shot->second.c_str());
     }
   }
   render_shots_done_ = std::max(render_shots_done_, frame_count_);
@@ -516,7 +516,7 @@ void Session::Pass() {
   PollEvents();
   EndOnSignal();
   if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
-    result_ = direct_ ? kSessionQuit : kSessionBackToLauncher;
+    result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
     running_ = false;
   }
   if (!running_) return;
@@ -525,12 +525,12 @@ void Session::Pass() {
   // entering a new block of 50 frames, not landing on its first frame.
   bool new_block = frame_count_ / 50 != settings_block_;
   settings_block_ = frame_count_ / 50;
-  if (new_block && RereadSettingsIfChanged()) {
+  if (new_block && settings::RereadSettingsIfChanged()) {
     const skel::StickSettings stick = skel::ReadSecondGameSettings();
     if (second_game_) second_game_->SetSettings(stick);
     present::ApplyCrtSettings(context_.crt);
-    if (options_.aim_mode == -1) context_.input.analog_aim = GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1) SetRunAhead(static_cast<int32_t>(GetSetting("run_ahead", 0)));
+    if (options_.aim_mode == -1) context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
+    if (options_.run_ahead == -1) SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -552,7 +552,7 @@ void Session::Pass() {
     HeldRewind(frames);
   } else {
     if (rewind_start_ >= 0)
-      Log("rewound %d frames to frame %d", rewind_start_ - frame_count_, frame_count_);
+      base::Log("rewound %d frames to frame %d", rewind_start_ - frame_count_, frame_count_);
     rewind_start_ = -1;
     for (int i = 0; i < frames && running_; ++i) FrameStep();
   }
@@ -567,7 +567,7 @@ void Session::Pass() {
 
 void Session::SetRunAhead(int32_t frames) {
   frames = std::clamp(frames, 0, 2);
-  if (frames > 0 && frames != run_ahead_frames_) Log("run-ahead %d frames", frames);
+  if (frames > 0 && frames != run_ahead_frames_) base::Log("run-ahead %d frames", frames);
   run_ahead_frames_ = frames;
 }
 
@@ -599,12 +599,12 @@ bool Session::RewindTo(int32_t target) {
 // so frame F comes round again.
 void Session::AutomationRewind() {
   for (size_t i = 0; i < options_.rewinds.size(); ++i) {
-    const RewindStep& step = options_.rewinds[i];
+    const settings::RewindStep& step = options_.rewinds[i];
     if (rewinds_done_[i] || step.frame != frame_count_) continue;
     rewinds_done_[i] = true;
     const int32_t from = frame_count_;
     if (RewindTo(from - step.frames))
-      Log("rewound %d frames to frame %d", from - frame_count_, frame_count_);
+      base::Log("rewound %d frames to frame %d", from - frame_count_, frame_count_);
   }
 }
 
@@ -634,10 +634,10 @@ void Session::HeldRewind(int frames) {
 bool Session::SaveStateTo(const std::string& path) {
   std::string error;
   if (!session::SaveState(path, *machine_, identity_, StateParts(), error)) {
-    Log("could not save state %s: %s", path.c_str(), error.c_str());
+    base::Log("could not save state %s: %s", path.c_str(), error.c_str());
     return false;
   }
-  Log("state saved %s", path.c_str());
+  base::Log("state saved %s", path.c_str());
   return true;
 }
 
@@ -646,11 +646,11 @@ bool Session::LoadStateFrom(const std::string& path) {
   std::string error;
   session::SessionParts parts = StateParts();
   if (!session::LoadState(path, identity_, *machine_, parts, error)) {
-    Log("state refused %s: %s", path.c_str(), error.c_str());
+    base::Log("state refused %s: %s", path.c_str(), error.c_str());
     state_notice_.Show(session::RefusedLine(error), SDL_GetTicks64());
     return false;
   }
-  Log("state loaded %s", path.c_str());
+  base::Log("state loaded %s", path.c_str());
   // Machine frame numbers go on from the state's; the moments kept for
   // rewinding belong to the time before it.
   frame_count_ = parts.frame;
@@ -681,21 +681,21 @@ void Session::End() {
   if (profiling_) session::StopProfile();
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
-  ReleaseStopSignals();
-  Log("%s ended after %d frames", program_.c_str(), frame_count_);
+  base::ReleaseStopSignals();
+  base::Log("%s ended after %d frames", program_.c_str(), frame_count_);
   // Closing the window leaves a state the launcher offers to continue from.
   if (window_closed_ && !machine_->stopped)
     SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);
   for (const std::string& name : machine_->tos.unsaved)
-    Log("could not save %s: its last contents are lost", name.c_str());
+    base::Log("could not save %s: its last contents are lost", name.c_str());
   st::SetCurrentMachine(nullptr);
   machine_.reset();
 }
 
 int Session::Run() {
-  if (!Load()) return kSessionLoadFailed;
+  if (!Load()) return session::kSessionLoadFailed;
   Prepare();
   // A state to start from: the command line's, else the launcher's continue.
   const std::string start =
@@ -715,7 +715,11 @@ int Session::Run() {
 
 }  // namespace
 
+namespace session {
+
 int RunSession(session::AppContext& context, const std::string& program, bool direct) {
   Session session(context, program, direct);
   return session.Run();
 }
+
+}  // namespace session

@@ -10,8 +10,8 @@
 #include <string>
 
 namespace session {
+
 struct AppContext;
-}
 
 // Results of RunSession.
 inline constexpr int kSessionQuit = 0;  // end the program
@@ -21,3 +21,5 @@ inline constexpr int kSessionLoadFailed = 2;
 // `direct`: the session runs by itself (windowless, a program named on the
 // command line, no picture), not from the launcher.
 int RunSession(session::AppContext& context, const std::string& program, bool direct);
+
+}  // namespace session

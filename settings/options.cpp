@@ -9,6 +9,8 @@
 
 #include "base/log.h"
 
+namespace settings {
+
 namespace {
 
 // Everything after the first colon; the whole text when there is none.
@@ -177,8 +179,8 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "cpu", v)) {
     int32_t multiplier = ParseDecimal(v);
     if (multiplier > kMaxCpuMultiplier) {
-      Log("--cpu=%s is above the limit of %d: using %d", v.c_str(), kMaxCpuMultiplier,
-          kMaxCpuMultiplier);
+      base::Log("--cpu=%s is above the limit of %d: using %d", v.c_str(), kMaxCpuMultiplier,
+                kMaxCpuMultiplier);
       multiplier = kMaxCpuMultiplier;
     }
     o.cpu_multiplier = multiplier < 1 ? 1 : multiplier;
@@ -193,7 +195,7 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (arg == "--version") {
     o.show_version = true;
   } else {
-    Log("unknown option %s", arg.c_str());
+    base::Log("unknown option %s", arg.c_str());
     return false;
   }
   return true;
@@ -245,3 +247,5 @@ RunOptions ParseOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) ParseOption(argv[i], options);
   return options;
 }
+
+}  // namespace settings

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace settings {
+
 // A gamepad button pressed on the launcher at a launcher frame (counted from
 // 0 on each visit of the launcher).
 struct LauncherPress {
@@ -100,3 +102,5 @@ std::string VersionText();
 // strtoul base 16 and keeps the low 32 bits.
 int32_t ParseDecimal(const std::string& text);
 uint32_t ParseHex(const std::string& text);
+
+}  // namespace settings

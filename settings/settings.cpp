@@ -17,6 +17,8 @@
 #include "base/file_write.h"
 #include "base/log.h"
 
+namespace settings {
+
 namespace {
 
 struct FileStamp {
@@ -99,12 +101,12 @@ void SaveSettings() {
     text += name;
     text += line;
   }
-  const WriteResult result = ReplaceFile(store.path, text.data(), text.size());
+  const base::WriteResult result = base::ReplaceFile(store.path, text.data(), text.size());
   if (result.written) {
     store.stamp = StampOf(store.path);
   } else if (result.read_only && !store.read_only_reported) {
     store.read_only_reported = true;
-    Log("settings not saved: %s is read-only", store.path.c_str());
+    base::Log("settings not saved: %s is read-only", store.path.c_str());
   }
 }
 
@@ -113,8 +115,10 @@ bool RereadSettingsIfChanged() {
   FileStamp now = StampOf(store.path);
   if (!now.exists || now == store.stamp) return false;
   ReadFile();
-  Log("settings reread");
+  base::Log("settings reread");
   return true;
 }
 
 void ClearSettings() { store = Store(); }
+
+}  // namespace settings

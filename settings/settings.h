@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace settings {
+
 // Remembers `path` and reads the file (values are added to, not cleared).
 void LoadSettings(const std::string& path);
 
@@ -27,3 +29,5 @@ bool RereadSettingsIfChanged();
 
 // Forgets every value and the path: an empty store, as at process start.
 void ClearSettings();
+
+}  // namespace settings

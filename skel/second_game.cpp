@@ -57,7 +57,7 @@ int PointerY(const st::Machine& m) { return game::PeekSigned(m, kPointerY); }
 bool MenuState(int s) { return s == kLevelChoice || s == kNameEntry || s == kOptions; }
 
 double Setting(const char* name, double fallback) {
-  const double v = GetSetting(name, fallback);
+  const double v = settings::GetSetting(name, fallback);
   return std::isfinite(v) ? v : fallback;
 }
 
@@ -76,7 +76,7 @@ StickSettings StickSettingsFromStore() {
 
 StickSettings ReadSecondGameSettings() {
   StickSettings s = StickSettingsFromStore();
-  Log("skelvane stick: speed %.2f, curve %.2f, dead zone %.2f, d-pad %.2f", s.speed, s.curve,
+  base::Log("skelvane stick: speed %.2f, curve %.2f, dead zone %.2f, d-pad %.2f", s.speed, s.curve,
       s.deadzone, s.dpad);
   return s;
 }
@@ -254,7 +254,7 @@ void SecondGame::QuitAction(st::Machine& m, uint64_t now_ms) {
     }
   } else if (state == kPaused) {
     HoldKey(m, kKeyQ, 3);
-    Log("skelvane: quit to the title");
+    base::Log("skelvane: quit to the title");
   }
 }
 
@@ -374,13 +374,13 @@ void SecondGame::InstallHooks(st::Machine& m) {
   lane_hook_checked_ = true;
   for (size_t i = 0; i < sizeof kLaneTestBytes; ++i) {
     if (m.ram[kLaneTest + i] != kLaneTestBytes[i]) {
-      Log("skelvane: unexpected code at $%X, entry lane hook not installed", kLaneTest);
+      base::Log("skelvane: unexpected code at $%X, entry lane hook not installed", kLaneTest);
       return;
     }
   }
   st::PokeWord(m, kLaneTest, game::kIllegal);
   game::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
-  Log("skelvane: entry lane hook installed (%s)", lane_hiding_ ? "hiding it" : "original look");
+  base::Log("skelvane: entry lane hook installed (%s)", lane_hiding_ ? "hiding it" : "original look");
 }
 
 void SecondGame::EntryLaneHook(st::Machine& m) {
@@ -435,7 +435,7 @@ void SecondGame::LookAhead(st::Machine& m) {
         --remaining;
         leave_frame_[static_cast<size_t>(k)] = lane_frame_ + i - kShowBefore;
         if (m.trace)
-          Log("lane: frame %lld, object %d leaves the lane in %d frames",
+          base::Log("lane: frame %lld, object %d leaves the lane in %d frames",
               static_cast<long long>(lane_frame_), k, i);
       }
     }

@@ -124,7 +124,7 @@ int IkbdCommandLength(uint8_t first) {
 void IkbdCommand(Machine& m, uint8_t byte) {
   m.acia.command.push_back(byte);
   if (m.acia.command.size() < static_cast<size_t>(IkbdCommandLength(m.acia.command[0]))) return;
-  if (m.trace) Log("ikbd: command $%02X", m.acia.command[0]);
+  if (m.trace) base::Log("ikbd: command $%02X", m.acia.command[0]);
   // The command is taken out first: an action may not see its own bytes.
   std::vector<uint8_t> command;
   command.swap(m.acia.command);

@@ -31,7 +31,7 @@ void CoreInstruction(uint32_t pc, int mask) {
 // A double fault (address error while taking a group-0 exception) halts the
 // 68000 until reset; for a program that is the end of the run.
 void CoreHalted(uint32_t pc) {
-  Log("cpu halted by a double fault at pc $%06X", pc & 0xFFFFFF);
+  base::Log("cpu halted by a double fault at pc $%06X", pc & 0xFFFFFF);
   StopMachine(*g_current);
 }
 

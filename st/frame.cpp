@@ -84,7 +84,7 @@ bool RunFrame(Machine& m) {
       if (m.stopped) break;
       // A request to end the run does not wait for the end of a long frame;
       // the frame is left unfinished.
-      if (StopSignalReceived() != 0) {
+      if (base::StopSignalReceived() != 0) {
         m68k::GetContext(m.cpu.state_);
         return true;
       }

@@ -143,7 +143,7 @@ void StartTimer(Machine& m, int timer) {
   if (t.next != 0) return;  // the same delay mode keeps running
   t.period = TimerPeriod(mode, data);
   if (m.trace) {
-    Log("timer %c: mode %d data %d -> %.0f Hz", 'A' + timer, mode, data,
+    base::Log("timer %c: mode %d data %d -> %.0f Hz", 'A' + timer, mode, data,
         double(kMfpClock) / (double(MfpPrescaler(mode)) * data));
   }
   t.phase = 0;

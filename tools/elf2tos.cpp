@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
 
   std::string error;
   std::vector<uint8_t> table;
-  if (!EncodeRelocationTable(relocations, table, error)) Fail(error);
+  if (!disk::EncodeRelocationTable(relocations, table, error)) Fail(error);
 
   std::vector<uint8_t> out = {0x60, 0x1A};
   Put32(out, text_size);

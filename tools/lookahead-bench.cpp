@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
   }
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
   const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
-  OpenLog("/dev/null");  // the scheme's log lines are not the point here
+  base::OpenLog("/dev/null");  // the scheme's log lines are not the point here
 
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !ParseTosProgram(file, program, error))
+  if (file.empty() || !disk::ParseTosProgram(file, program, error))
     Fail(path + ": " + (error.empty() ? "unreadable" : error));
   auto m = std::make_unique<st::Machine>();
   if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);

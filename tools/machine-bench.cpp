@@ -30,7 +30,7 @@ double Seconds(Clock::time_point from) {
   return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-std::unique_ptr<st::Machine> Boot(const LoadedProgram& program) {
+std::unique_ptr<st::Machine> Boot(const disk::LoadedProgram& program) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
   if (!tos::LoadProgram(*m, program, {}, "", error)) {
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
 
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !ParseTosProgram(file, program, error)) {
+  if (file.empty() || !disk::ParseTosProgram(file, program, error)) {
     std::fprintf(stderr, "machine-bench: can't use %s: %s\n", path.c_str(),
                  file.empty() ? "missing or empty" : error.c_str());
     return 1;

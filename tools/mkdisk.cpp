@@ -58,18 +58,18 @@ bool EndsWithMsa(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  DiskGeometry geometry;
+  disk::DiskGeometry geometry;
   std::string label;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i], value;
-    if (MatchOption(arg, "tracks", value)) {
+    if (settings::MatchOption(arg, "tracks", value)) {
       geometry.tracks = std::atoi(value.c_str());
-    } else if (MatchOption(arg, "sides", value)) {
+    } else if (settings::MatchOption(arg, "sides", value)) {
       geometry.sides = std::atoi(value.c_str());
-    } else if (MatchOption(arg, "sectors", value)) {
+    } else if (settings::MatchOption(arg, "sectors", value)) {
       geometry.sectors_per_track = std::atoi(value.c_str());
-    } else if (MatchOption(arg, "label", value)) {
+    } else if (settings::MatchOption(arg, "label", value)) {
       label = value;
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "mkdisk: unknown option %s\n", arg.c_str());
@@ -80,20 +80,21 @@ int main(int argc, char** argv) {
   }
   if (positional.empty()) return Usage();
 
-  std::vector<DiskEntry> entries;
+  std::vector<disk::DiskEntry> entries;
   if (!label.empty()) entries.push_back({label, {}, 0x08});
   for (size_t i = 1; i < positional.size(); ++i) {
-    const std::string& spec = positional[i];
-    size_t equals = spec.find('=');
-    std::string source = equals == std::string::npos ? spec : spec.substr(0, equals);
+    const std::string& file_argument = positional[i];
+    size_t equals = file_argument.find('=');
+    std::string source =
+        equals == std::string::npos ? file_argument : file_argument.substr(0, equals);
     std::string name;
     if (equals != std::string::npos) {
-      name = spec.substr(equals + 1);
+      name = file_argument.substr(equals + 1);
     } else {
       size_t slash = source.find_last_of('/');
       name = UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
     }
-    DiskEntry entry;
+    disk::DiskEntry entry;
     entry.name = name;
     if (!ReadWholeFile(source, entry.data)) {
       std::fprintf(stderr, "mkdisk: can't read %s\n", source.c_str());
@@ -103,14 +104,14 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::vector<uint8_t> image = MakeFat12Image(entries, geometry, error);
+  std::vector<uint8_t> image = disk::MakeFat12Image(entries, geometry, error);
   if (image.empty()) {
     std::fprintf(stderr, "mkdisk: %s\n", error.c_str());
     return 1;
   }
   const std::string& output = positional[0];
-  std::vector<uint8_t> bytes = EndsWithMsa(output) ? EncodeMsa(image, geometry) : image;
-  if (!WriteFileReplacing(output, bytes.data(), bytes.size())) {
+  std::vector<uint8_t> bytes = EndsWithMsa(output) ? disk::EncodeMsa(image, geometry) : image;
+  if (!base::WriteFileReplacing(output, bytes.data(), bytes.size())) {
     std::fprintf(stderr, "mkdisk: can't write %s\n", output.c_str());
     return 1;
   }

@@ -122,18 +122,18 @@ int main(int argc, char** argv) {
   if (!in) Fail(std::string("cannot open ") + argv[1]);
   const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
 
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (!ParseTosProgram(file, program, error)) Fail(std::string(argv[1]) + ": " + error);
-  if (program.image.size() != depacker::kImageSize)
+  if (!disk::ParseTosProgram(file, program, error)) Fail(std::string(argv[1]) + ": " + error);
+  if (program.image.size() != disk::depacker::kImageSize)
     Fail("the image has " + std::to_string(program.image.size()) +
-         " bytes; the packed format holds exactly " + std::to_string(depacker::kImageSize));
-  if (program.bss_size > depacker::kBssSize)
+         " bytes; the packed format holds exactly " + std::to_string(disk::depacker::kImageSize));
+  if (program.bss_size > disk::depacker::kBssSize)
     Fail("the program needs " + std::to_string(program.bss_size) +
-         " bytes of BSS; the unpacker gives " + std::to_string(depacker::kBssSize));
+         " bytes of BSS; the unpacker gives " + std::to_string(disk::depacker::kBssSize));
 
   std::vector<uint8_t> table;
-  if (!EncodeRelocationTable(program.relocations, table, error)) Fail(error);
+  if (!disk::EncodeRelocationTable(program.relocations, table, error)) Fail(error);
   std::vector<uint8_t> unpacked = program.image;
   unpacked.insert(unpacked.end(), table.begin(), table.end());
 
@@ -144,10 +144,10 @@ int main(int argc, char** argv) {
 
   // The stub is never run here; it is what the unpacker recognises:
   // MOVEA.L 4(SP),A3 / LEA $100(A3),A3, then ILLEGAL and NOPs up to offset 38.
-  std::vector<uint8_t> text(std::begin(depacker::kSignature), std::end(depacker::kSignature));
+  std::vector<uint8_t> text(std::begin(disk::depacker::kSignature), std::end(disk::depacker::kSignature));
   text.push_back(0x4A);
   text.push_back(0xFC);
-  while (text.size() < depacker::kStreamOffset) {
+  while (text.size() < disk::depacker::kStreamOffset) {
     text.push_back(0x4E);
     text.push_back(0x71);
   }
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> out = {0x60, 0x1A};
   Put32(out, uint32_t(text.size()));
   Put32(out, 0);                   // data
-  Put32(out, depacker::kBssSize);  // BSS
+  Put32(out, disk::depacker::kBssSize);  // BSS
   Put32(out, 0);                   // symbols
   Put32(out, 0);                   // reserved
   Put32(out, 0);                   // program flags
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
   out.insert(out.end(), text.begin(), text.end());
   Put32(out, 0);  // the packed program itself has no relocations
 
-  LoadedProgram check;
-  if (!UnpackMainProgram(out, check, error)) Fail("self-check failed: " + error);
+  disk::LoadedProgram check;
+  if (!disk::UnpackMainProgram(out, check, error)) Fail("self-check failed: " + error);
   if (check.image != program.image || check.relocations != program.relocations)
     Fail("self-check failed: the packed program does not unpack to the input");
 

@@ -65,9 +65,9 @@ struct Game {
 void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   std::ifstream in(folder / g.file, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !ParseTosProgram(file, program, error))
+  if (file.empty() || !disk::ParseTosProgram(file, program, error))
     Fail((folder / g.file).string() + ": " + (error.empty() ? "unreadable" : error));
   auto m = std::make_unique<st::Machine>();
   if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     folder = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "programs";
   }
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
-  OpenLog("/dev/null");
+  base::OpenLog("/dev/null");
   const Game games[] = {
       {"Glint Arena (demo)", "ARENA.PRG", false, 0, 0},
       {"main stand-in", "QVRXMAIN.PRG", false, game::kMainStateAddress + 2, 0x1FDA},

@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
   const int frames = argc > 3 ? std::atoi(argv[3]) : 500;
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 50;
   std::string error;
-  const std::vector<uint8_t> image = ReadDiskImage(argv[1], error);
+  const std::vector<uint8_t> image = disk::ReadDiskImage(argv[1], error);
   if (image.empty()) Fail(std::string(argv[1]) + ": " + error);
-  const DiskFiles files = ReadDiskFiles(image);
+  const disk::DiskFiles files = disk::ReadDiskFiles(image);
   auto file = files.find(program_name);
   if (file == files.end()) Fail(program_name + " not on the disk");
-  LoadedProgram program;
+  disk::LoadedProgram program;
   const bool parsed = program_name == game::kMainProgram
-                          ? UnpackMainProgram(file->second, program, error)
-                          : ParseTosProgram(file->second, program, error);
+                          ? disk::UnpackMainProgram(file->second, program, error)
+                          : disk::ParseTosProgram(file->second, program, error);
   if (!parsed) Fail(program_name + ": " + error);
   auto boot = [&] {
     auto m = std::make_unique<st::Machine>();

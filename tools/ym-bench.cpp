@@ -73,7 +73,7 @@ double GenerateSeconds(int seconds, int slices, bool busiest, size_t& samples, d
   return MillisecondsSince(start) / seconds;
 }
 
-bool RunMachine(const LoadedProgram& program, bool writes, int frames) {
+bool RunMachine(const disk::LoadedProgram& program, bool writes, int frames) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
   if (!tos::LoadProgram(*m, program, {}, "", error)) {
@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
       (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !ParseTosProgram(file, program, error)) {
+  if (file.empty() || !disk::ParseTosProgram(file, program, error)) {
     std::printf("machine part skipped: can't use %s\n", path.c_str());
     return 0;
   }

@@ -41,7 +41,7 @@ void Super(st::Machine& m, uint32_t args, uint32_t caller_sr, uint32_t return_pc
     Put(m68k::kRegA7, stack != 0 ? stack : usp);
   }
   Put(m68k::kRegPC, return_pc);
-  if (m.trace) Log("gemdos Super($%X)", stack);
+  if (m.trace) base::Log("gemdos Super($%X)", stack);
 }
 
 bool TosCall(st::Machine& m, uint32_t pc) {
@@ -52,7 +52,7 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   if (!name) return false;  // no ILLEGAL sits there; let the core report it
   uint32_t ssp = Get(m68k::kRegA7) & 0xFFFFFF;
   if (ssp >= 0x0FFFFB) {
-    Log("trap with a bad supervisor stack $%X (pc $%X)", ssp, pc);
+    base::Log("trap with a bad supervisor stack $%X (pc $%X)", ssp, pc);
     st::StopMachine(m);
     return true;
   }
@@ -84,8 +84,8 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   if (!handled) {
     uint16_t w[7];
     for (uint32_t i = 0; i < 7; ++i) w[i] = st::PeekWord(m, args + 2 + 2 * i);
-    Log("args: %04X %04X %04X %04X %04X %04X %04X", w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
-    Log("unimplemented %s call %u from $%06X", name, unsigned{fn}, return_pc);
+    base::Log("args: %04X %04X %04X %04X %04X %04X %04X", w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
+    base::Log("unimplemented %s call %u from $%06X", name, unsigned{fn}, return_pc);
     result = kNotImplemented;
   }
   // In this order, so that a user-mode caller is back on its own stack and
@@ -115,7 +115,7 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
   if (pc < st::kRomBase || pc >= st::kRomBase + st::kRomSize) return false;
 
   if (pc == kProgramReturnStub) {
-    Log("program returned (rts from its entry)");
+    base::Log("program returned (rts from its entry)");
     st::StopMachine(m);
     return true;
   }
@@ -127,7 +127,7 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
 
   uint32_t vector = (pc - kExceptionStubs) / 2;
   uint32_t sp = m68k::GetReg(m68k::kRegA7) & 0xFFFFFF;
-  Log("unhandled exception vector %u ($%X) from pc $%06X (sr $%04X)", vector, vector * 4,
+  base::Log("unhandled exception vector %u ($%X) from pc $%06X (sr $%04X)", vector, vector * 4,
       st::PeekLong(m, sp + 2), unsigned{st::PeekWord(m, sp)});
   st::StopMachine(m);
   return true;

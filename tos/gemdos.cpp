@@ -46,21 +46,21 @@ std::string FileName(const Machine& m, uint32_t address) {
 uint32_t Open(Machine& m, uint32_t fn_address, bool create) {
   const std::string name = FileName(m, ArgAddress(m, fn_address, 2));
   if (!create && m.tos.files.find(name) == m.tos.files.end()) {
-    if (m.trace) Log("gemdos Fopen(%s): not found", name.c_str());
+    if (m.trace) base::Log("gemdos Fopen(%s): not found", name.c_str());
     return kErrorFileNotFound;
   }
   const int32_t handle = m.tos.handles.Open(OpenFile{name, 0, create});
   if (handle < 0) {
     // Logged once: a program opening in a loop would fill the log.
     if (!m.tos.handles_full_logged) {
-      Log("gemdos %s(%s): no more handles", create ? "Fcreate" : "Fopen", name.c_str());
+      base::Log("gemdos %s(%s): no more handles", create ? "Fcreate" : "Fopen", name.c_str());
       m.tos.handles_full_logged = true;
     }
     return kErrorNoHandles;
   }
   // Emptied only once it has a handle: a refused Fcreate changes nothing.
   if (create) m.tos.files[name] = st::FileBytes();
-  if (m.trace) Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
+  if (m.trace) base::Log("gemdos %s(%s) = %d", create ? "Fcreate" : "Fopen", name.c_str(), handle);
   return static_cast<uint32_t>(handle);
 }
 
@@ -101,8 +101,8 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
     done = static_cast<uint32_t>(
         std::min<uint64_t>(n, file->position < limit ? limit - file->position : 0));
     if (done < n && m.tos.files_full.insert(file->name).second) {
-      Log("gemdos Fwrite(%s): file full at %llu bytes", file->name.c_str(),
-          static_cast<unsigned long long>(limit));
+      base::Log("gemdos Fwrite(%s): file full at %llu bytes", file->name.c_str(),
+                static_cast<unsigned long long>(limit));
     }
     if (done) {
       // The bytes become this machine's own only now: a machine copy
@@ -116,8 +116,8 @@ uint32_t Transfer(Machine& m, uint32_t fn_address, bool write) {
   }
   file->position += done;
   if (m.trace) {
-    Log("gemdos %s(%s, %u) = %d", write ? "Fwrite" : "Fread", file->name.c_str(), n,
-        static_cast<int>(done));
+    base::Log("gemdos %s(%s, %u) = %d", write ? "Fwrite" : "Fread", file->name.c_str(), n,
+              static_cast<int>(done));
   }
   return done;
 }
@@ -143,7 +143,7 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
   switch (ArgWord(m, fn_address, 0)) {
     case 0x00:  // Pterm0
     case 0x4C:  // Pterm
-      Log("program ended (Pterm)");
+      base::Log("program ended (Pterm)");
       st::StopMachine(m);
       result = 0;
       return true;
@@ -156,7 +156,7 @@ bool GemdosCall(Machine& m, uint32_t fn_address, uint32_t& result) {
       result = (ArgWord(m, fn_address, 2) & 0xFF) == 0xFF ? NextConsoleKey(m) : 0;
       return true;
     case 0x09:  // Cconws
-      Log("gemdos Cconws: %s", ReadCString(m, ArgAddress(m, fn_address, 2)).c_str());
+      base::Log("gemdos Cconws: %s", ReadCString(m, ArgAddress(m, fn_address, 2)).c_str());
       result = 0;
       return true;
     case 0x0B:  // Cconis

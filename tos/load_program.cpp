@@ -34,7 +34,7 @@ void SetPeripheralStartValues(st::Machine& m) {
 
 }  // namespace
 
-bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
+bool LoadProgram(st::Machine& m, const disk::LoadedProgram& program, disk::DiskFiles files,
                  const std::string& save_folder, std::string& error) {
   m.tos.files.clear();
   for (auto& [name, bytes] : files) m.tos.files.emplace(name, std::move(bytes));

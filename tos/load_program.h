@@ -20,7 +20,7 @@ namespace tos {
 // Returns true, or sets `error` ("program too large", "bad relocation") and
 // returns false. `files` moves into the machine; `save_folder` is where
 // written files are saved. Makes `m` the current machine.
-bool LoadProgram(st::Machine& m, const LoadedProgram& program, DiskFiles files,
+bool LoadProgram(st::Machine& m, const disk::LoadedProgram& program, disk::DiskFiles files,
                  const std::string& save_folder, std::string& error);
 
 }  // namespace tos

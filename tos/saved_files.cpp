@@ -19,7 +19,7 @@ bool Writes(const st::Machine& m) { return !m.tos.save_folder.empty() && !m.look
 
 // Such a name would address the folder itself or its parent: refused.
 bool Write(const std::string& path, const std::string& name, const std::vector<uint8_t>& data) {
-  return IsPlainFileName(name) && WriteFileReplacing(path, data.data(), data.size());
+  return IsPlainFileName(name) && base::WriteFileReplacing(path, data.data(), data.size());
 }
 
 // Saves files[name] and keeps `unsaved` and the reports up to date.
@@ -29,7 +29,7 @@ void Save(st::Machine& m, const std::string& name, Attempt attempt) {
   const bool was_unsaved = tos.unsaved.count(name) != 0;
   const std::vector<uint8_t>& data = tos.files[name];
   if (Write(path, name, data)) {
-    Log("saved %s (%zu bytes)", path.c_str(), data.size());
+    base::Log("saved %s (%zu bytes)", path.c_str(), data.size());
     if (was_unsaved) {
       tos.unsaved.erase(name);
       tos.save_reports.push_back(st::SaveReport{name, true});
@@ -37,7 +37,7 @@ void Save(st::Machine& m, const std::string& name, Attempt attempt) {
     return;
   }
   if (attempt == Attempt::kRetry) return;
-  Log("can't write %s", path.c_str());
+  base::Log("can't write %s", path.c_str());
   tos.save_reports.push_back(st::SaveReport{name, false});
   // A name that addresses the folder itself or its parent never saves:
   // trying it again would only fail again.
@@ -55,10 +55,10 @@ bool SaveFile(const std::string& folder, const std::string& name,
               const std::vector<uint8_t>& data) {
   const std::string path = folder + "/" + name;
   if (!Write(path, name, data)) {
-    Log("can't write %s", path.c_str());
+    base::Log("can't write %s", path.c_str());
     return false;
   }
-  Log("saved %s (%zu bytes)", path.c_str(), data.size());
+  base::Log("saved %s (%zu bytes)", path.c_str(), data.size());
   return true;
 }
 

@@ -43,7 +43,7 @@ void Initmous(st::Machine& m, uint32_t fn_address) {
   const uint32_t block = ArgAddress(m, fn_address, 4);
   const uint32_t vector = ArgLong(m, fn_address, 8);
   st::PokeLong(m, m.tos.kbdvbase + kMousevecSlot, vector);
-  if (type != 1) Log("Initmous type %d: treated as relative", type);
+  if (type != 1) base::Log("Initmous type %d: treated as relative", type);
   const uint8_t top_mode = PeekByte(m, block);
   const uint8_t x_threshold = PeekByte(m, block + 2);
   const uint8_t y_threshold = PeekByte(m, block + 3);
@@ -52,7 +52,7 @@ void Initmous(st::Machine& m, uint32_t fn_address) {
     st::IkbdCommand(m, b);
   }
   if (m.trace) {
-    Log("Initmous: relative, threshold %d/%d, vector $%X", x_threshold, y_threshold, vector);
+    base::Log("Initmous: relative, threshold %d/%d, vector $%X", x_threshold, y_threshold, vector);
   }
 }
 
@@ -84,7 +84,8 @@ void Xbtimer(st::Machine& m, uint32_t fn_address) {
   }
   EnableChannel(m, channel);
   if (m.trace) {
-    Log("Xbtimer: timer %c control %d data %d vector $%X", 'A' + timer, control, data, vector);
+    base::Log("Xbtimer: timer %c control %d data %d vector $%X", 'A' + timer, control, data,
+              vector);
   }
 }
 

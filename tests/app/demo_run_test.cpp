@@ -46,7 +46,7 @@ class DemoRun : public ::testing::Test {
     if (error) fs::copy_file(QUORVEX_PATH, home / "quorvex");
     if (with_demo_disk) {
       fs::create_directories(home / "demo");
-      fs::copy_file(DemoDiskPath(QUORVEX_BINARY_DIR), DemoDiskPath(home));
+      fs::copy_file(app::DemoDiskPath(QUORVEX_BINARY_DIR), app::DemoDiskPath(home));
     }
     return (home / "quorvex").string();
   }
@@ -62,7 +62,7 @@ TEST_F(DemoRun, HeadlessPlaysTheMainDemo) {
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 0) << run.output;
   const std::string log = Log();
-  const std::string disk = DemoDiskPath(QUORVEX_BINARY_DIR).string();
+  const std::string disk = app::DemoDiskPath(QUORVEX_BINARY_DIR).string();
   EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
   EXPECT_NE(log.find("disk " + disk + ": 2 files\n"), std::string::npos) << log;
   EXPECT_NE(log.find("starting QVRX1MEG.PRG: "), std::string::npos) << log;
@@ -108,8 +108,9 @@ TEST_F(DemoRun, DemoWithoutItsDiskRefuses) {
   ProcessResult run = Run(program, {"--demo", "--headless"});
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 1) << run.output;
-  EXPECT_EQ(Log(),
-            DemoDiskMissingText(DemoDiskPath(fs::path(program).parent_path()).string()) + "\n");
+  EXPECT_EQ(
+      Log(),
+      app::DemoDiskMissingText(app::DemoDiskPath(fs::path(program).parent_path()).string()) + "\n");
 }
 
 TEST_F(DemoRun, TheDemoIsPlayedEvenWhereAGameDiskLies) {
@@ -117,10 +118,11 @@ TEST_F(DemoRun, TheDemoIsPlayedEvenWhereAGameDiskLies) {
   std::string program = PlaceProgram(true);
   fs::path home = fs::path(program).parent_path();
   fs::create_directories(home / "game");
-  fs::copy_file(DemoDiskPath(QUORVEX_BINARY_DIR), home / "game" / "mine.msa");
+  fs::copy_file(app::DemoDiskPath(QUORVEX_BINARY_DIR), home / "game" / "mine.msa");
   ProcessResult run = Run(program, {"--demo", "--headless", "--frames=2"});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(Log().find("disk " + DemoDiskPath(home).string() + ": 2 files\n"), std::string::npos)
+  EXPECT_NE(Log().find("disk " + app::DemoDiskPath(home).string() + ": 2 files\n"),
+            std::string::npos)
       << Log();
   run = Run(program, {"--headless", "--frames=2"});
   EXPECT_EQ(run.exit_code, 0) << run.output;

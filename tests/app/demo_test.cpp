@@ -17,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DemoDisk, LivesInTheDemoFolderBesideTheProgram) {
-  EXPECT_EQ(DemoDiskPath("/opt/quorvex"), fs::path("/opt/quorvex/demo/quorvex-demo.msa"));
+  EXPECT_EQ(app::DemoDiskPath("/opt/quorvex"), fs::path("/opt/quorvex/demo/quorvex-demo.msa"));
   // The build puts it there, next to the executable the tests run.
-  EXPECT_TRUE(fs::is_regular_file(DemoDiskPath(QUORVEX_BINARY_DIR)));
+  EXPECT_TRUE(fs::is_regular_file(app::DemoDiskPath(QUORVEX_BINARY_DIR)));
 }
 
 TEST(DemoDisk, TheDiskSearchNeverFindsIt) {
@@ -27,10 +27,10 @@ TEST(DemoDisk, TheDiskSearchNeverFindsIt) {
   // no game disk is found.
   TempFolder folder;
   fs::create_directories(folder.path / "demo");
-  fs::copy_file(DemoDiskPath(QUORVEX_BINARY_DIR), DemoDiskPath(folder.path));
-  EXPECT_TRUE(ListDiskImages(folder.path).empty());
-  EXPECT_EQ(FindGameDisk(folder.path).path, "");
-  for (const fs::path& searched : DiskSearchFolders(folder.path))
+  fs::copy_file(app::DemoDiskPath(QUORVEX_BINARY_DIR), app::DemoDiskPath(folder.path));
+  EXPECT_TRUE(app::ListDiskImages(folder.path).empty());
+  EXPECT_EQ(app::FindGameDisk(folder.path).path, "");
+  for (const fs::path& searched : app::DiskSearchFolders(folder.path))
     EXPECT_NE(searched, folder.path / "demo");
 }
 
@@ -42,28 +42,30 @@ TEST(MissingDisk, WindowedRunsAskAndMayPlayTheDemo) {
     int button;  // what the box returns
     bool asked;
     bool offered;
-    MissingDiskOutcome outcome;
+    app::MissingDiskOutcome outcome;
   };
-  const MissingDiskOutcome quit = MissingDiskOutcome::kQuit;
-  const MissingDiskOutcome demo = MissingDiskOutcome::kPlayDemo;
+  const app::MissingDiskOutcome quit = app::MissingDiskOutcome::kQuit;
+  const app::MissingDiskOutcome demo = app::MissingDiskOutcome::kPlayDemo;
   const Case cases[] = {
-      {"headless, demo there", true, true, kMissingDiskDemoButton, false, false, quit},
-      {"headless, no demo", true, false, kMissingDiskDemoButton, false, false, quit},
-      {"play the demo", false, true, kMissingDiskDemoButton, true, true, demo},
-      {"quit", false, true, kMissingDiskQuitButton, true, true, quit},
+      {"headless, demo there", true, true, app::kMissingDiskDemoButton, false, false, quit},
+      {"headless, no demo", true, false, app::kMissingDiskDemoButton, false, false, quit},
+      {"play the demo", false, true, app::kMissingDiskDemoButton, true, true, demo},
+      {"quit", false, true, app::kMissingDiskQuitButton, true, true, quit},
       {"box closed", false, true, -1, true, true, quit},
-      {"box not shown", false, true, kMissingDiskBoxNotShown, true, true, quit},
-      {"no demo disk: one button", false, false, kMissingDiskQuitButton, true, false, quit},
-      {"no demo disk, stray button id", false, false, kMissingDiskDemoButton, true, false, quit},
+      {"box not shown", false, true, app::kMissingDiskBoxNotShown, true, true, quit},
+      {"no demo disk: one button", false, false, app::kMissingDiskQuitButton, true, false, quit},
+      {"no demo disk, stray button id", false, false, app::kMissingDiskDemoButton, true, false,
+       quit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bool asked = false, offered = false;
-    MissingDiskOutcome outcome = DecideMissingDisk(c.headless, c.demo_present, [&](bool offer) {
-      asked = true;
-      offered = offer;
-      return c.button;
-    });
+    app::MissingDiskOutcome outcome =
+        app::DecideMissingDisk(c.headless, c.demo_present, [&](bool offer) {
+          asked = true;
+          offered = offer;
+          return c.button;
+        });
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(offered, c.offered);
     EXPECT_EQ(outcome, c.outcome);
@@ -71,11 +73,11 @@ TEST(MissingDisk, WindowedRunsAskAndMayPlayTheDemo) {
 }
 
 TEST(MissingDisk, TheTextNamesTheDemoOnlyWhenOffered) {
-  EXPECT_EQ(MissingDiskText(false), kDiskNotFoundText);
-  std::string offered = MissingDiskText(true);
-  EXPECT_EQ(offered.rfind(kDiskNotFoundText, 0), 0u);
+  EXPECT_EQ(app::MissingDiskText(false), app::kDiskNotFoundText);
+  std::string offered = app::MissingDiskText(true);
+  EXPECT_EQ(offered.rfind(app::kDiskNotFoundText, 0), 0u);
   EXPECT_NE(offered.find("demo"), std::string::npos);
-  EXPECT_EQ(DemoDiskMissingText("/p/demo/quorvex-demo.msa"),
+  EXPECT_EQ(app::DemoDiskMissingText("/p/demo/quorvex-demo.msa"),
             "/p/demo/quorvex-demo.msa:\ndemo disk not found");
 }
 

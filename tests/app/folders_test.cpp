@@ -22,10 +22,10 @@ void Touch(const fs::path& path) {
 }
 
 TEST(DiskSearchFolders, GameThenProgramThenPrivateUpToTheRoot) {
-  EXPECT_EQ(DiskSearchFolders("/opt/q/bin"),
+  EXPECT_EQ(app::DiskSearchFolders("/opt/q/bin"),
             (std::vector<fs::path>{"/opt/q/bin/game", "/opt/q/bin", "/opt/q/bin/Private",
                                    "/opt/q/Private", "/opt/Private", "/Private"}));
-  EXPECT_EQ(DiskSearchFolders("/"), (std::vector<fs::path>{"/game", "/", "/Private"}));
+  EXPECT_EQ(app::DiskSearchFolders("/"), (std::vector<fs::path>{"/game", "/", "/Private"}));
 }
 
 TEST(IsDiskImageName, ExtensionOnlyAnyCase) {
@@ -34,52 +34,53 @@ TEST(IsDiskImageName, ExtensionOnlyAnyCase) {
       {"..st", true},        {"disk.msa.zip", false}, {"disk.stx", false}, {".msa", false},
       {"msa", false},        {"disk.ms", false},      {"disk.", false},    {"disk_st", false},
   };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(IsDiskImageName(name), expected) << name;
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(app::IsDiskImageName(name), expected) << name;
 }
 
 TEST(FindGameDisk, SearchOrder) {
   TempFolder root;
   fs::path program = root.path / "a" / "b";
   fs::create_directories(program);
-  EXPECT_EQ(FindGameDisk(program).path, "");
+  EXPECT_EQ(app::FindGameDisk(program).path, "");
 
   Touch(root.path / "Private" / "z.msa");
-  EXPECT_EQ(FindGameDisk(program).path, (root.path / "Private" / "z.msa").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (root.path / "Private" / "z.msa").string());
   Touch(root.path / "a" / "Private" / "y.st");
-  EXPECT_EQ(FindGameDisk(program).path, (root.path / "a" / "Private" / "y.st").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (root.path / "a" / "Private" / "y.st").string());
   Touch(program / "Private" / "x.MSA");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "Private" / "x.MSA").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "Private" / "x.MSA").string());
   Touch(program / "readme.txt");
   Touch(program / "disk.st");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "disk.st").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "disk.st").string());
   Touch(program / "game" / "notes.stx");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "disk.st").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "disk.st").string());
   Touch(program / "game" / "disk.msa");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "disk.msa").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "game" / "disk.msa").string());
   // Within one folder the first by name wins, whatever the listing order.
   Touch(program / "game" / "b.st");
   Touch(program / "game" / "C.msa");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "C.msa").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "game" / "C.msa").string());
   // Only the name counts: a folder called like an image is taken too.
   fs::create_directories(program / "game" / "A old.st");
-  EXPECT_EQ(FindGameDisk(program).path, (program / "game" / "A old.st").string());
+  EXPECT_EQ(app::FindGameDisk(program).path, (program / "game" / "A old.st").string());
 }
 
 TEST(FindGameDisk, AFileNamedGameIsNoFolder) {
   TempFolder root;
   Touch(root.path / "game");
   Touch(root.path / "disk.msa");
-  EXPECT_EQ(FindGameDisk(root.path).path, (root.path / "disk.msa").string());
+  EXPECT_EQ(app::FindGameDisk(root.path).path, (root.path / "disk.msa").string());
 }
 
 // A FAT12 image holding files of the given names, raw or MSA by extension.
 void MakeImage(const fs::path& path, const std::vector<std::string>& names) {
-  std::vector<DiskEntry> entries;
+  std::vector<disk::DiskEntry> entries;
   for (const std::string& name : names) entries.push_back({name, {'p', 'r', 'g'}, 0});
   std::string error;
-  std::vector<uint8_t> image = MakeFat12Image(entries, DiskGeometry(), error);
+  std::vector<uint8_t> image = disk::MakeFat12Image(entries, disk::DiskGeometry(), error);
   ASSERT_FALSE(image.empty()) << error;
-  if (path.extension() == ".msa") image = EncodeMsa(image, DiskGeometry());
+  if (path.extension() == ".msa") image = disk::EncodeMsa(image, disk::DiskGeometry());
   fs::create_directories(path.parent_path());
   WriteTextFile(path.string(), std::string(image.begin(), image.end()));
 }
@@ -167,7 +168,7 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
         Touch(root.path / name);
       }
     }
-    const DiskChoice choice = FindGameDisk(root.path / "bin");
+    const app::DiskChoice choice = app::FindGameDisk(root.path / "bin");
     EXPECT_EQ(choice.path, c.chosen[0] ? (root.path / c.chosen).string() : "");
     EXPECT_EQ(choice.is_game, c.is_game);
     EXPECT_EQ(choice.files.size(), c.files);
@@ -176,7 +177,7 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
     for (const char* junk : c.junk) chosen_is_junk |= std::string(junk) == c.chosen;
     EXPECT_EQ(choice.error, chosen_is_junk ? "can't read " + choice.path : "");
     std::vector<std::pair<std::string, std::string>> skipped, expected;
-    for (const DiskChoice::Skipped& s : choice.skipped) skipped.push_back({s.path, s.reason});
+    for (const app::DiskChoice::Skipped& s : choice.skipped) skipped.push_back({s.path, s.reason});
     for (const auto& [path, reason] : c.skipped)
       expected.push_back({(root.path / path).string(), here(reason)});
     EXPECT_EQ(skipped, expected);
@@ -184,17 +185,17 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
 }
 
 TEST(UserFolder, GivenOrBesideTheProgram) {
-  RunOptions options;
-  EXPECT_EQ(ResolveUserFolder(options, "/opt/q"), fs::path("/opt/q/userdata"));
+  settings::RunOptions options;
+  EXPECT_EQ(app::ResolveUserFolder(options, "/opt/q"), fs::path("/opt/q/userdata"));
   options.user_dir = "rel/dir";
-  EXPECT_EQ(ResolveUserFolder(options, "/opt/q"), fs::path("rel/dir"));
+  EXPECT_EQ(app::ResolveUserFolder(options, "/opt/q"), fs::path("rel/dir"));
 
   TempFolder root;
-  CreateUserFolder(root.path / "x" / "y");
+  app::CreateUserFolder(root.path / "x" / "y");
   EXPECT_TRUE(fs::is_directory(root.path / "x" / "y"));
-  CreateUserFolder(root.path / "x" / "y");  // already there: fine
+  app::CreateUserFolder(root.path / "x" / "y");  // already there: fine
   Touch(root.path / "file");
-  CreateUserFolder(root.path / "file" / "sub");  // cannot be made: ignored
+  app::CreateUserFolder(root.path / "file" / "sub");  // cannot be made: ignored
   EXPECT_FALSE(fs::exists(root.path / "file" / "sub"));
 }
 
@@ -218,7 +219,7 @@ TEST(UserFolder, CreatedAndTriedOut) {
   };
   for (const auto& [folder, reason] : cases) {
     SCOPED_TRACE(folder.string());
-    EXPECT_EQ(CreateUserFolder(folder), reason);
+    EXPECT_EQ(app::CreateUserFolder(folder), reason);
     if (reason.empty()) {
       EXPECT_TRUE(fs::is_directory(folder));
       EXPECT_TRUE(fs::is_empty(folder));  // the trial file is gone
@@ -227,7 +228,7 @@ TEST(UserFolder, CreatedAndTriedOut) {
   // sysfs takes no new files from anyone, the superuser included, whatever
   // its mode bits say: only trying finds that out.
   if (fs::is_directory("/sys/kernel")) {
-    EXPECT_NE(CreateUserFolder("/sys/kernel"), "");
+    EXPECT_NE(app::CreateUserFolder("/sys/kernel"), "");
   }
 }
 
@@ -289,11 +290,11 @@ TEST(UserFolder, PreparedWithItsFallback) {
     fs::create_directories(root.path / "prog");
     Touch(root.path / "f");
     if (c.default_blocked) Touch(root.path / "prog" / "userdata");
-    RunOptions options;
+    settings::RunOptions options;
     if (c.user_dir[0] != '\0') options.user_dir = (root.path / c.user_dir).string();
     const fs::path platform = c.platform[0] != '\0' ? root.path / c.platform : fs::path();
 
-    const UserFolder user = PrepareUserFolder(options, root.path / "prog", platform);
+    const app::UserFolder user = app::PrepareUserFolder(options, root.path / "prog", platform);
     EXPECT_EQ(user.path, root.path / c.chosen);
     std::vector<std::string> log_lines;
     for (const std::string& line : c.log_lines) log_lines.push_back(here(line));
@@ -323,20 +324,21 @@ TEST(PlatformUserDataFolder, XdgRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xdg_data_home ? c.xdg_data_home : "(unset)") + " / " +
                  (c.home ? c.home : "(unset)"));
-    EXPECT_EQ(XdgUserDataFolder(c.xdg_data_home, c.home), fs::path(c.expected));
+    EXPECT_EQ(app::XdgUserDataFolder(c.xdg_data_home, c.home), fs::path(c.expected));
   }
   // The process's own: this environment's values by the same rule.
-  EXPECT_EQ(PlatformUserDataFolder(), XdgUserDataFolder(getenv("XDG_DATA_HOME"), getenv("HOME")));
+  EXPECT_EQ(app::PlatformUserDataFolder(),
+            app::XdgUserDataFolder(getenv("XDG_DATA_HOME"), getenv("HOME")));
 }
 
 TEST(Refusals, Texts) {
-  EXPECT_STREQ(kDiskNotFoundText,
+  EXPECT_STREQ(app::kDiskNotFoundText,
                "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder "
                "next to the "
                "program.");
-  EXPECT_EQ(WrongDiskText("g/d.msa", ""),
+  EXPECT_EQ(app::WrongDiskText("g/d.msa", ""),
             "g/d.msa:\nnot the Quorvex disk (QVRX1MEG.PRG not found)");
-  EXPECT_EQ(WrongDiskText("g/d.msa", "can't read g/d.msa"),
+  EXPECT_EQ(app::WrongDiskText("g/d.msa", "can't read g/d.msa"),
             "g/d.msa:\nnot the Quorvex disk (QVRX1MEG.PRG not found)\ncan't read g/d.msa");
 }
 

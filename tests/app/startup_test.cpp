@@ -227,12 +227,12 @@ TEST_F(StartupTest, HelpAndVersionNeedNoDisk) {
     ProcessResult run = Run({"--frames=1", flag}, no_display);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, UsageText());
+    EXPECT_EQ(run.output, settings::UsageText());
   }
   ProcessResult run = Run({"--version"}, no_display);
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, VersionText() + "\n");
+  EXPECT_EQ(run.output, settings::VersionText() + "\n");
   EXPECT_FALSE(fs::exists(home / "userdata"));
 }
 
@@ -285,7 +285,7 @@ TEST_F(StartupTest, BlankDiskBesideTheGameDiskIsPassedOver) {
   ASSERT_EQ(made.exit_code, 0) << made.output;
   // The stand-in game disk, unpacked from MSA into a raw image.
   std::string error;
-  std::vector<uint8_t> game = ReadDiskImage(QV_STANDIN_DISK, error);
+  std::vector<uint8_t> game = disk::ReadDiskImage(QV_STANDIN_DISK, error);
   ASSERT_FALSE(game.empty()) << error;
   const std::string disk = (home / "game" / "B-game.st").string();
   WriteTextFile(disk, std::string(game.begin(), game.end()));
@@ -348,7 +348,7 @@ TEST_F(StartupTest, UnwritableDefaultUserFolderGivesWayToThePerUserFolder) {
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheExecutable) {
-  EXPECT_EQ(fs::weakly_canonical(ProgramFolder()),
+  EXPECT_EQ(fs::weakly_canonical(app::ProgramFolder()),
             fs::weakly_canonical(fs::path(QUORVEX_BINARY_DIR) / "tests/app"));
 }
 

@@ -145,7 +145,8 @@ TEST(CrashReport, ExceptionCodes) {
       {SIGTERM, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExceptionCodeForSignal(c.signal, c.code), c.expected) << c.signal << " " << c.code;
+    EXPECT_EQ(base::ExceptionCodeForSignal(c.signal, c.code), c.expected)
+        << c.signal << " " << c.code;
   }
 }
 
@@ -158,22 +159,22 @@ TEST(DescribeAddress, ModuleAndOffsetOrPlainAddress) {
   std::uintptr_t base = 0;
   dl_iterate_phdr(FindMainProgramBase, &base);
   std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&FindMainProgramBase);
-  std::string text = DescribeAddress(here);
+  std::string text = base::DescribeAddress(here);
   const std::string prefix = "test_base+0x";
   ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
   ASSERT_TRUE(IsUpperHex(text.substr(prefix.size()))) << text;
   EXPECT_EQ(std::stoull(text.substr(prefix.size()), nullptr, 16), here - base);
 
   // A C library function is named after its library.
-  std::string libc = DescribeAddress(reinterpret_cast<std::uintptr_t>(&dl_iterate_phdr));
+  std::string libc = base::DescribeAddress(reinterpret_cast<std::uintptr_t>(&dl_iterate_phdr));
   EXPECT_EQ(libc.find('/'), std::string::npos) << libc;
   EXPECT_NE(libc.find(".so"), std::string::npos) << libc;
 
-  EXPECT_EQ(DescribeAddress(0x10), "0x10");
-  EXPECT_EQ(DescribeAddress(0xDEADBEEF000ull), "0xDEADBEEF000");
+  EXPECT_EQ(base::DescribeAddress(0x10), "0x10");
+  EXPECT_EQ(base::DescribeAddress(0xDEADBEEF000ull), "0xDEADBEEF000");
 
   char small[8];
-  DescribeAddress(0xABCDEF12345ull, small, sizeof small);
+  base::DescribeAddress(0xABCDEF12345ull, small, sizeof small);
   EXPECT_EQ(std::string(small), "0xABCDE");
 }
 

@@ -13,25 +13,25 @@ namespace {
 // Points the log somewhere harmless again after each test.
 class LogTest : public ::testing::Test {
  protected:
-  void TearDown() override { OpenLog((folder / "after.log")); }
+  void TearDown() override { base::OpenLog((folder / "after.log")); }
   TempFolder folder;
 };
 
 TEST_F(LogTest, LineGoesToStandardErrorAndTheFile) {
-  OpenLog(folder / "q.log");
+  base::OpenLog(folder / "q.log");
   testing::internal::CaptureStderr();
-  Log("renderer %s", "gpu");
-  Log("two\nphysical lines %d", 2);
+  base::Log("renderer %s", "gpu");
+  base::Log("two\nphysical lines %d", 2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "renderer gpu\ntwo\nphysical lines 2\n");
   // Flushed line by line: readable before the log is closed.
   EXPECT_EQ(ReadTextFile(folder / "q.log"), "renderer gpu\ntwo\nphysical lines 2\n");
 }
 
 TEST_F(LogTest, LongLinesAreCutTo1023Characters) {
-  OpenLog(folder / "q.log");
+  base::OpenLog(folder / "q.log");
   std::string long_text(3000, 'x');
   testing::internal::CaptureStderr();
-  Log("%s", long_text.c_str());
+  base::Log("%s", long_text.c_str());
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadTextFile(folder / "q.log"), std::string(1023, 'x') + "\n");
 }
@@ -39,36 +39,36 @@ TEST_F(LogTest, LongLinesAreCutTo1023Characters) {
 TEST_F(LogTest, OpenTruncatesAndReplacesTheFile) {
   WriteTextFile(folder / "q.log", "a previous run\n");
   testing::internal::CaptureStderr();
-  OpenLog(folder / "q.log");
-  Log("first");
-  OpenLog(folder / "r.log");
-  Log("second");
-  OpenLog(folder / "q.log");
-  Log("third");
+  base::OpenLog(folder / "q.log");
+  base::Log("first");
+  base::OpenLog(folder / "r.log");
+  base::Log("second");
+  base::OpenLog(folder / "q.log");
+  base::Log("third");
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadTextFile(folder / "q.log"), "third\n");
   EXPECT_EQ(ReadTextFile(folder / "r.log"), "second\n");
 }
 
 TEST_F(LogTest, UnopenableFileLeavesStandardErrorOnly) {
-  OpenLog(folder / "q.log");
-  OpenLog(folder / "no/such/folder/q.log");
+  base::OpenLog(folder / "q.log");
+  base::OpenLog(folder / "no/such/folder/q.log");
   testing::internal::CaptureStderr();
-  Log("still here");
+  base::Log("still here");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "still here\n");
   EXPECT_EQ(ReadTextFile(folder / "q.log"), "");
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));
 }
 
 TEST_F(LogTest, LinesFromThreadsNeverInterleave) {
-  OpenLog(folder / "q.log");
+  base::OpenLog(folder / "q.log");
   testing::internal::CaptureStderr();
   std::vector<std::thread> threads;
   const int kThreads = 4, kLines = 300;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
       std::string body(200, static_cast<char>('a' + t));
-      for (int i = 0; i < kLines; ++i) Log("%d %s", t, body.c_str());
+      for (int i = 0; i < kLines; ++i) base::Log("%d %s", t, body.c_str());
     });
   }
   for (std::thread& thread : threads) thread.join();

@@ -39,15 +39,15 @@ long SettingsVersion(const fs::path& path) {
   std::ifstream in(path);
   std::string first_line;
   if (!std::getline(in, first_line) || first_line.rfind("# Quorvex PC settings", 0) != 0) return -1;
-  ClearSettings();
-  LoadSettings(path.string());
-  const double version = GetSetting("slot_00", -1);
+  settings::ClearSettings();
+  settings::LoadSettings(path.string());
+  const double version = settings::GetSetting("slot_00", -1);
   for (int slot = 1; slot < 20; ++slot) {
     char name[16];
     std::snprintf(name, sizeof name, "slot_%02d", slot);
-    if (GetSetting(name, -1) != version) return -1;
+    if (settings::GetSetting(name, -1) != version) return -1;
   }
-  ClearSettings();
+  settings::ClearSettings();
   return static_cast<long>(version);
 }
 

@@ -29,18 +29,18 @@ TEST(StopSignals, AreRecordedWhileCaughtAndTheEarlierHandlersComeBack) {
     signal(SIGTERM, EarlierHandler);
     signal(SIGINT, EarlierHandler);
     int failures = 0;
-    if (StopSignalReceived() != 0) failures |= 1;
-    CatchStopSignals();
-    CatchStopSignals();  // a second install keeps the first one's handlers
+    if (base::StopSignalReceived() != 0) failures |= 1;
+    base::CatchStopSignals();
+    base::CatchStopSignals();  // a second install keeps the first one's handlers
     if (Installed(SIGTERM) == EarlierHandler || Installed(SIGINT) == EarlierHandler) failures |= 2;
     raise(SIGINT);
-    if (StopSignalReceived() != SIGINT || earlier_handler_calls != 0) failures |= 4;
-    ReleaseStopSignals();
+    if (base::StopSignalReceived() != SIGINT || earlier_handler_calls != 0) failures |= 4;
+    base::ReleaseStopSignals();
     if (Installed(SIGTERM) != EarlierHandler || Installed(SIGINT) != EarlierHandler) failures |= 8;
     // Released: the earlier handler has the signal again, and what was
     // recorded stays.
     raise(SIGTERM);
-    if (earlier_handler_calls != 1 || StopSignalReceived() != SIGINT) failures |= 16;
+    if (earlier_handler_calls != 1 || base::StopSignalReceived() != SIGINT) failures |= 16;
     _exit(failures);
   }
   int status = 0;
@@ -54,10 +54,10 @@ TEST(StopSignals, ASecondSignalEndsTheProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      CatchStopSignals();
+      base::CatchStopSignals();
       raise(SIGTERM);
       raise(second);
-      _exit(StopSignalReceived() == SIGTERM ? 0 : 1);
+      _exit(base::StopSignalReceived() == SIGTERM ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -67,9 +67,9 @@ TEST(StopSignals, ASecondSignalEndsTheProcess) {
 }
 
 TEST(StopSignals, Names) {
-  EXPECT_EQ(StopSignalName(SIGTERM), "SIGTERM");
-  EXPECT_EQ(StopSignalName(SIGINT), "SIGINT");
-  EXPECT_EQ(StopSignalName(SIGHUP), "signal " + std::to_string(SIGHUP));
+  EXPECT_EQ(base::StopSignalName(SIGTERM), "SIGTERM");
+  EXPECT_EQ(base::StopSignalName(SIGINT), "SIGINT");
+  EXPECT_EQ(base::StopSignalName(SIGHUP), "signal " + std::to_string(SIGHUP));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kImage = depacker::kImageSize;
+constexpr uint32_t kImage = disk::depacker::kImageSize;
 
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v >> 24));
@@ -61,7 +61,7 @@ struct Stream {
 };
 
 std::vector<uint8_t> Signature() {
-  return {std::begin(depacker::kSignature), std::end(depacker::kSignature)};
+  return {std::begin(disk::depacker::kSignature), std::end(disk::depacker::kSignature)};
 }
 
 // A packed program file: header, a 38-byte depacker stub whose signature
@@ -69,7 +69,7 @@ std::vector<uint8_t> Signature() {
 // `after_text` bytes behind the text (where a data segment would be).
 std::vector<uint8_t> Packed(const std::vector<uint8_t>& stream, int signature_at = 0,
                             const std::vector<uint8_t>& after_text = {}) {
-  std::vector<uint8_t> text(depacker::kStreamOffset, 0x4E);
+  std::vector<uint8_t> text(disk::depacker::kStreamOffset, 0x4E);
   text.insert(text.end(), stream.begin(), stream.end());
   if (signature_at >= 0) {
     const std::vector<uint8_t> s = Signature();
@@ -89,14 +89,14 @@ std::vector<uint8_t> Packed(const std::vector<uint8_t>& stream, int signature_at
   return file;
 }
 
-LoadedProgram Unpack(const std::vector<uint8_t>& file) {
-  LoadedProgram out;
+disk::LoadedProgram Unpack(const std::vector<uint8_t>& file) {
+  disk::LoadedProgram out;
   std::string error;
-  EXPECT_TRUE(UnpackMainProgram(file, out, error)) << error;
+  EXPECT_TRUE(disk::UnpackMainProgram(file, out, error)) << error;
   return out;
 }
 
-std::vector<uint8_t> Head(const LoadedProgram& p, size_t n) {
+std::vector<uint8_t> Head(const disk::LoadedProgram& p, size_t n) {
   return {p.image.begin(), p.image.begin() + long(std::min(n, p.image.size()))};
 }
 
@@ -145,7 +145,7 @@ TEST(UnpackMainProgram, LiteralsAndBackReferences) {
     Stream s = c.stream;
     ASSERT_EQ(s.size, c.expected.size()) << c.what;
     s.Relocations(0, {});
-    const LoadedProgram p = Unpack(Packed(s.bytes));
+    const disk::LoadedProgram p = Unpack(Packed(s.bytes));
     ASSERT_EQ(p.image.size(), kImage) << c.what;
     EXPECT_EQ(Head(p, c.expected.size()), c.expected) << c.what;
     // The rest of the image is the zero filler.
@@ -187,9 +187,9 @@ TEST(UnpackMainProgram, RelocationTableFollowsTheImage) {
       {"bytes after the end byte ignored", 8, {4, 0, 9, 9}, {8, 12}},
   };
   for (const Case& c : cases) {
-    const LoadedProgram p = Unpack(Packed(Stream().Relocations(c.first, c.steps).bytes));
+    const disk::LoadedProgram p = Unpack(Packed(Stream().Relocations(c.first, c.steps).bytes));
     EXPECT_EQ(p.relocations, c.expected) << c.what;
-    EXPECT_EQ(p.bss_size, depacker::kBssSize) << c.what;
+    EXPECT_EQ(p.bss_size, disk::depacker::kBssSize) << c.what;
     EXPECT_EQ(p.image.size(), kImage) << c.what;
   }
 }
@@ -218,21 +218,21 @@ TEST(UnpackMainProgram, WhereTheStreamEnds) {
 }
 
 TEST(UnpackMainProgram, SizeCheck) {
-  LoadedProgram out;
+  disk::LoadedProgram out;
   std::string error;
   Stream short_by_one = Stream().ZerosUpTo(kImage + 3);
-  EXPECT_FALSE(UnpackMainProgram(Packed(short_by_one.bytes), out, error));
+  EXPECT_FALSE(disk::UnpackMainProgram(Packed(short_by_one.bytes), out, error));
   EXPECT_EQ(error, "bad packed data (too short)");
 
   Stream enough = Stream().ZerosUpTo(kImage + 4);
-  ASSERT_TRUE(UnpackMainProgram(Packed(enough.bytes), out, error)) << error;
+  ASSERT_TRUE(disk::UnpackMainProgram(Packed(enough.bytes), out, error)) << error;
   EXPECT_TRUE(out.relocations.empty());
   EXPECT_EQ(out.image, std::vector<uint8_t>(kImage, 0));
   EXPECT_EQ(out.bss_size, 4810u);
 
   Stream nothing;
   nothing.Raw({0});
-  EXPECT_FALSE(UnpackMainProgram(Packed(nothing.bytes), out, error));
+  EXPECT_FALSE(disk::UnpackMainProgram(Packed(nothing.bytes), out, error));
   EXPECT_EQ(error, "bad packed data (too short)");
 }
 
@@ -270,9 +270,9 @@ TEST(UnpackMainProgram, Signature) {
                                                0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     std::string error;
-    EXPECT_FALSE(UnpackMainProgram(c.file, out, error)) << c.what;
+    EXPECT_FALSE(disk::UnpackMainProgram(c.file, out, error)) << c.what;
     EXPECT_EQ(error, "not the Quorvex program (depacker not found)") << c.what;
   }
 }
@@ -311,12 +311,12 @@ TEST(UnpackMainProgram, Failures) {
       {"back-reference 1001 bytes into 1000", Packed(far_back.bytes), "bad packed data"},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     out.image = {9, 9};
     out.relocations = {4};
     out.bss_size = 77;
     std::string error;
-    EXPECT_FALSE(UnpackMainProgram(c.file, out, error)) << c.what;
+    EXPECT_FALSE(disk::UnpackMainProgram(c.file, out, error)) << c.what;
     EXPECT_EQ(error, c.message) << c.what;
     // A failure leaves the record as it was.
     EXPECT_EQ(out.image, (std::vector<uint8_t>{9, 9})) << c.what;
@@ -371,7 +371,8 @@ TEST(DecodeStream, MatchesByteByByteDecoding) {
     std::vector<uint8_t> out = {7, 7, 7};
     if (round % 2) out.reserve(100000);
     std::string error;
-    ASSERT_TRUE(depacker::DecodeStream(s.bytes.data(), s.bytes.data() + s.bytes.size(), out, error))
+    ASSERT_TRUE(
+        disk::depacker::DecodeStream(s.bytes.data(), s.bytes.data() + s.bytes.size(), out, error))
         << "round " << round << ": " << error;
     EXPECT_EQ(out.size(), s.size) << "round " << round;
     EXPECT_EQ(out, ReferenceDecode(s.bytes)) << "round " << round;
@@ -394,10 +395,10 @@ TEST(SplitUnpacked, ImageOfAnySizeThenItsTable) {
       {"nothing behind the image", {1, 2, 3}, 3, false, {}},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     out.relocations = {99};
     std::string error;
-    EXPECT_EQ(depacker::SplitUnpacked(c.unpacked, c.image_size, out, error), c.ok) << c.what;
+    EXPECT_EQ(disk::depacker::SplitUnpacked(c.unpacked, c.image_size, out, error), c.ok) << c.what;
     if (c.ok) {
       EXPECT_EQ(out.image,
                 std::vector<uint8_t>(c.unpacked.begin(), c.unpacked.begin() + long(c.image_size)))

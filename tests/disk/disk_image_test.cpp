@@ -52,7 +52,7 @@ TEST(ReadDiskImage, FileReadFailuresNameThePath) {
   for (const std::string name : {"short.st", "missing.st", "folder.st"}) {
     SCOPED_TRACE(name);
     std::string error = "previous";
-    Bytes image = ReadDiskImage(folder / name, error);
+    Bytes image = disk::ReadDiskImage(folder / name, error);
     EXPECT_TRUE(image.empty());
     EXPECT_EQ(error, "can't read " + (folder / name));
   }
@@ -64,11 +64,11 @@ TEST(ReadDiskImage, FileFarBeyondAnyFloppyIsRefused) {
   WriteBytes(path.string(), Filled(512, 1));
   std::filesystem::resize_file(path, (32u << 20) + 1);  // sparse: costs no disk space
   std::string error;
-  EXPECT_TRUE(ReadDiskImage(path.string(), error).empty());
+  EXPECT_TRUE(disk::ReadDiskImage(path.string(), error).empty());
   EXPECT_EQ(error, "disk image too large");
   std::filesystem::resize_file(path, 32u << 20);
   error.clear();
-  EXPECT_EQ(ReadDiskImage(path.string(), error).size(), 32u << 20);
+  EXPECT_EQ(disk::ReadDiskImage(path.string(), error).size(), 32u << 20);
   EXPECT_EQ(error, "");
 }
 
@@ -79,12 +79,12 @@ TEST(ReadDiskImage, RawImageIsReturnedAsItIsAndKeepsTheErrorText) {
   raw[0] = 0x60;
   WriteBytes(folder / "disk.st", raw);
   std::string error = "previous";
-  EXPECT_EQ(ReadDiskImage(folder / "disk.st", error), raw);
+  EXPECT_EQ(disk::ReadDiskImage(folder / "disk.st", error), raw);
   EXPECT_EQ(error, "previous");
 
   Bytes one_sector(512, 0xAA);
   WriteBytes(folder / "one.st", one_sector);
-  EXPECT_EQ(ReadDiskImage(folder / "one.st", error), one_sector);
+  EXPECT_EQ(disk::ReadDiskImage(folder / "one.st", error), one_sector);
 }
 
 TEST(ReadDiskImage, RawImageStartingWithTheMsaMagicIsReadAsMsa) {
@@ -96,7 +96,7 @@ TEST(ReadDiskImage, RawImageStartingWithTheMsaMagicIsReadAsMsa) {
   file.resize(512, 0x11);
   WriteBytes(folder / "odd.st", file);
   std::string error;
-  EXPECT_TRUE(ReadDiskImage(folder / "odd.st", error).empty());
+  EXPECT_TRUE(disk::ReadDiskImage(folder / "odd.st", error).empty());
   EXPECT_EQ(error, "truncated MSA image");
 }
 
@@ -108,7 +108,7 @@ TEST(ReadDiskImage, MsaFileIsExpanded) {
   msa.resize(std::max<size_t>(msa.size(), 512), 0);  // trailing bytes are ignored
   WriteBytes(folder / "disk.msa", msa);
   std::string error;
-  Bytes image = ReadDiskImage(folder / "disk.msa", error);
+  Bytes image = disk::ReadDiskImage(folder / "disk.msa", error);
   EXPECT_EQ(image, Concat({Filled(512, 0x42), Filled(512, 0x24)}));
   EXPECT_EQ(error, "");
 }
@@ -204,13 +204,13 @@ TEST(DecodeDiskImage, MsaRules) {
   for (const MsaCase& c : MsaCases()) {
     SCOPED_TRACE(c.what);
     std::string error = "previous";
-    EXPECT_EQ(DecodeDiskImage(c.file, error), c.expected);
+    EXPECT_EQ(disk::DecodeDiskImage(c.file, error), c.expected);
     EXPECT_EQ(error, c.error);
   }
 }
 
-DiskGeometry OneSectorTracks() {
-  DiskGeometry g;
+disk::DiskGeometry OneSectorTracks() {
+  disk::DiskGeometry g;
   g.tracks = 1;
   g.sides = 1;
   g.sectors_per_track = 1;
@@ -219,13 +219,13 @@ DiskGeometry OneSectorTracks() {
 
 Bytes DecodeOk(const Bytes& msa) {
   std::string error;
-  Bytes image = DecodeDiskImage(msa, error);
+  Bytes image = disk::DecodeDiskImage(msa, error);
   EXPECT_EQ(error, "");
   return image;
 }
 
 TEST(EncodeMsa, PacksOnlyWhereItSavesSpace) {
-  DiskGeometry g = OneSectorTracks();
+  disk::DiskGeometry g = OneSectorTracks();
   g.tracks = 3;
   Bytes image;
   // Track 0: runs and single $E5 bytes, packs well.
@@ -242,7 +242,7 @@ TEST(EncodeMsa, PacksOnlyWhereItSavesSpace) {
   for (int i = 0; t2.size() < 512; ++i) t2.push_back(static_cast<uint8_t>(0x20 + i % 0xC0));
   image = Concat({t0, t1, t2});
 
-  Bytes msa = EncodeMsa(image, g);
+  Bytes msa = disk::EncodeMsa(image, g);
   ASSERT_GE(msa.size(), 12u);
   size_t offset = 10;
   std::vector<size_t> lengths;
@@ -259,10 +259,10 @@ TEST(EncodeMsa, PacksOnlyWhereItSavesSpace) {
 }
 
 TEST(EncodeMsa, HeaderDescribesTheGeometry) {
-  DiskGeometry g;  // 80 tracks, 2 sides, 9 sectors
+  disk::DiskGeometry g;  // 80 tracks, 2 sides, 9 sectors
   std::string error;
-  Bytes image = MakeFat12Image({}, g, error);
-  Bytes msa = EncodeMsa(image, g);
+  Bytes image = disk::MakeFat12Image({}, g, error);
+  Bytes msa = disk::EncodeMsa(image, g);
   ASSERT_GE(msa.size(), 10u);
   EXPECT_EQ(Bytes(msa.begin(), msa.begin() + 10),
             (Bytes{0x0E, 0x0F, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x4F}));
@@ -271,8 +271,8 @@ TEST(EncodeMsa, HeaderDescribesTheGeometry) {
 }
 
 TEST(EncodeMsa, RefusesAnImageSmallerThanItsGeometry) {
-  DiskGeometry g;
-  EXPECT_TRUE(EncodeMsa(Bytes(512 * 10), g).empty());
+  disk::DiskGeometry g;
+  EXPECT_TRUE(disk::EncodeMsa(Bytes(512 * 10), g).empty());
 }
 
 }  // namespace

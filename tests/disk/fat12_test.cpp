@@ -94,11 +94,11 @@ TEST(ReadDiskFiles, BootSectorMustQualify) {
     SCOPED_TRACE(c.what);
     SmallDisk disk;
     disk.AddFile(0, "FILE    TXT", 2, 1, 100);
-    ASSERT_EQ(ReadDiskFiles(disk.image).size(), 1u);  // the unspoilt disk has the file
+    ASSERT_EQ(disk::ReadDiskFiles(disk.image).size(), 1u);  // the unspoilt disk has the file
     c.spoil(disk.image);
-    EXPECT_TRUE(ReadDiskFiles(disk.image).empty());
+    EXPECT_TRUE(disk::ReadDiskFiles(disk.image).empty());
   }
-  EXPECT_TRUE(ReadDiskFiles({}).empty());
+  EXPECT_TRUE(disk::ReadDiskFiles({}).empty());
 }
 
 TEST(ReadDiskFiles, NamesAreTakenAsStored) {
@@ -112,7 +112,7 @@ TEST(ReadDiskFiles, NamesAreTakenAsStored) {
                "\x81\xFFX     "
                "\xE5  ",
                7, 1, 1);
-  DiskFiles files = ReadDiskFiles(disk.image);
+  disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
   std::vector<std::string> names;
   for (const auto& [name, data] : files) names.push_back(name);
   // Byte order: '.', upper case, lower case, bytes >= $80.
@@ -135,7 +135,7 @@ TEST(ReadDiskFiles, SkipsDeletedLabelsAndFoldersAndStopsAtAnEmptyEntry) {
   disk.AddFile(5, "LAST    TXT", 6, 1, 5);
   disk.SetEntry(6, "\0ND     TXT", 0, 7, 5);  // first byte $00: the directory ends here
   disk.AddFile(7, "LATE    TXT", 8, 1, 5);
-  DiskFiles files = ReadDiskFiles(disk.image);
+  disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
   std::vector<std::string> names;
   for (const auto& [name, data] : files) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"HIDDEN.SYS", "LAST.TXT", "RO.TXT"}));
@@ -193,7 +193,7 @@ TEST(ReadDiskFiles, ClusterChains) {
     SCOPED_TRACE(c.what);
     SmallDisk disk;
     c.build(disk);
-    DiskFiles files = ReadDiskFiles(disk.image);
+    disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
     ASSERT_EQ(files.count("F"), 1u);
     EXPECT_EQ(files.at("F"), c.expected);
   }
@@ -239,7 +239,7 @@ TEST(ReadDiskFiles, ChainEndsAtARevisitedCluster) {
     SCOPED_TRACE(c.what);
     SmallDisk disk;
     c.build(disk);
-    DiskFiles files = ReadDiskFiles(disk.image);
+    disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
     ASSERT_EQ(files.count("F"), 1u);
     EXPECT_EQ(files.at("F"), c.expected);
   }
@@ -251,7 +251,7 @@ TEST(ReadDiskFiles, AnotherEntryMayWalkTheSameClusters) {
   SmallDisk disk;
   disk.AddFile(0, "ONE        ", 2, 3, 1536);
   disk.SetEntry(1, "TWO        ", 0, 3, 1024);
-  DiskFiles files = ReadDiskFiles(disk.image);
+  disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
   EXPECT_EQ(files.at("ONE"), ClusterBytes({2, 3, 4}, 1536));
   EXPECT_EQ(files.at("TWO"), ClusterBytes({3, 4}, 1024));
 }
@@ -259,7 +259,7 @@ TEST(ReadDiskFiles, AnotherEntryMayWalkTheSameClusters) {
 // A crafted directory must not make the reader hold more than a small
 // multiple of the image, however large the sizes it claims.
 TEST(ReadDiskFiles, MemoryStaysWithinAMultipleOfTheImage) {
-  auto total = [](const DiskFiles& files) {
+  auto total = [](const disk::DiskFiles& files) {
     size_t sum = 0;
     for (const auto& [name, data] : files) sum += data.size();
     return sum;
@@ -277,7 +277,7 @@ TEST(ReadDiskFiles, MemoryStaysWithinAMultipleOfTheImage) {
       name[4] = static_cast<char>('A' + i);
       disk.SetEntry(i, name, 0, 2, 0xFFFFFFFF);
     }
-    DiskFiles files = ReadDiskFiles(disk.image);
+    disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
     ASSERT_EQ(files.size(), 16u);
     // The chain ends where it comes back to cluster 2: one cluster a file,
     // until all files together reach four times the image.
@@ -297,7 +297,7 @@ TEST(ReadDiskFiles, MemoryStaysWithinAMultipleOfTheImage) {
       name[5] = static_cast<char>('A' + i);
       disk.SetEntry(i, name, 0, 2, 0xFFFFFFFF);
     }
-    DiskFiles files = ReadDiskFiles(disk.image);
+    disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
     // The first file is the whole data area; later ones stop once all files
     // together reach four times the image.
     EXPECT_EQ(files.at("FIRST").size(), data_area(disk.image));
@@ -311,7 +311,7 @@ TEST(ReadDiskFiles, LaterEntryWithTheSameNameWins) {
   SmallDisk disk;
   disk.AddFile(0, "SAME    TXT", 2, 1, 10);
   disk.AddFile(1, "SAME    TXT", 3, 1, 20);
-  DiskFiles files = ReadDiskFiles(disk.image);
+  disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files.at("SAME.TXT"), ClusterBytes({3}, 20));
 }
@@ -324,23 +324,23 @@ TEST(ReadDiskFiles, DirectoryCutByTheImageEnd) {
   // Keep the first entry whole and half of the second: the listing stops
   // there, and ONE's cluster now lies beyond the end.
   disk.image.resize(SmallDisk::kRoot + 32 + 16);
-  DiskFiles files = ReadDiskFiles(disk.image);
+  disk::DiskFiles files = disk::ReadDiskFiles(disk.image);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files.at("ONE.TXT").empty());
 }
 
 TEST(MakeFat12Image, WritesWhatTheReaderReads) {
-  std::vector<DiskEntry> entries = {
+  std::vector<disk::DiskEntry> entries = {
       {"LABEL12345X", {}, 0x08},         {"EMPTY.DAT", {}, 0},
       {"ONE.BIN", Pattern(1, 1), 0},     {"CLUSTER.BIN", Pattern(1024, 2), 0},
       {"BIG.PRG", Pattern(70000, 3), 0}, {"NOEXT", Pattern(3000, 4), 0},
       {"lower.txt", Pattern(10, 5), 0},
   };
   std::string error;
-  Bytes image = MakeFat12Image(entries, DiskGeometry(), error);
+  Bytes image = disk::MakeFat12Image(entries, disk::DiskGeometry(), error);
   ASSERT_EQ(error, "");
   ASSERT_EQ(image.size(), 737280u);
-  DiskFiles files = ReadDiskFiles(image);
+  disk::DiskFiles files = disk::ReadDiskFiles(image);
   EXPECT_EQ(files.size(), entries.size() - 1);  // not the label
   for (size_t i = 1; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].name);
@@ -359,24 +359,24 @@ TEST(MakeFat12Image, WritesWhatTheReaderReads) {
 TEST(MakeFat12Image, Refusals) {
   struct Case {
     const char* what;
-    std::vector<DiskEntry> entries;
-    DiskGeometry geometry;
+    std::vector<disk::DiskEntry> entries;
+    disk::DiskGeometry geometry;
   };
-  DiskGeometry tiny;
+  disk::DiskGeometry tiny;
   tiny.tracks = 2;
-  DiskGeometry no_sides;
+  disk::DiskGeometry no_sides;
   no_sides.sides = 0;
   const Case cases[] = {
-      {"name longer than 8", {{"TOOLONGNAME.TXT", {}, 0}}, DiskGeometry()},
-      {"extension longer than 3", {{"FILE.TEXT", {}, 0}}, DiskGeometry()},
-      {"empty name", {{"", {}, 0}}, DiskGeometry()},
+      {"name longer than 8", {{"TOOLONGNAME.TXT", {}, 0}}, disk::DiskGeometry()},
+      {"extension longer than 3", {{"FILE.TEXT", {}, 0}}, disk::DiskGeometry()},
+      {"empty name", {{"", {}, 0}}, disk::DiskGeometry()},
       {"files do not fit", {{"BIG.BIN", Bytes(40000, 1), 0}}, tiny},
       {"no sides", {}, no_sides},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_TRUE(MakeFat12Image(c.entries, c.geometry, error).empty());
+    EXPECT_TRUE(disk::MakeFat12Image(c.entries, c.geometry, error).empty());
     EXPECT_FALSE(error.empty());
   }
 }
@@ -405,7 +405,7 @@ TEST(Mkdisk, RawAndMsaImagesReadBackByteForByte) {
     ASSERT_TRUE(run.exited) << run.output;
     ASSERT_EQ(run.exit_code, 0) << run.output;
     std::string error;
-    DiskFiles disk = ReadDiskFiles(ReadDiskImage(folder / output, error));
+    disk::DiskFiles disk = disk::ReadDiskFiles(disk::ReadDiskImage(folder / output, error));
     EXPECT_EQ(error, "");
     ASSERT_EQ(disk.size(), files.size());
     for (const File& f : files) {
@@ -416,7 +416,8 @@ TEST(Mkdisk, RawAndMsaImagesReadBackByteForByte) {
   EXPECT_EQ(std::filesystem::file_size(folder / "disk.st"), 737280u);
   EXPECT_LT(std::filesystem::file_size(folder / "disk.msa"), 737280u / 2);
   std::string error;
-  EXPECT_EQ(ReadDiskImage(folder / "disk.msa", error), ReadDiskImage(folder / "disk.st", error));
+  EXPECT_EQ(disk::ReadDiskImage(folder / "disk.msa", error),
+            disk::ReadDiskImage(folder / "disk.st", error));
 }
 
 TEST(Mkdisk, BadArgumentsFailWithAMessage) {
@@ -469,7 +470,7 @@ TEST(ForeignDisk, MkfsFatAndMcopy) {
             0);  // a deleted entry
 
   std::string error;
-  DiskFiles disk = ReadDiskFiles(ReadDiskImage(image, error));
+  disk::DiskFiles disk = disk::ReadDiskFiles(disk::ReadDiskImage(image, error));
   std::vector<std::string> names;
   for (const auto& [name, data] : disk) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"QVRX1MEG.PRG", "README.TXT"}));

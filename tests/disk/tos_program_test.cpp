@@ -85,20 +85,20 @@ TEST(ParseTosProgram, RejectsWhatIsNotAWholeProgram) {
       {"text length $FFFFFFFF", huge_text, "truncated program"},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     out.image = {1, 2, 3};
     std::string error = "previous";
-    EXPECT_FALSE(ParseTosProgram(c.file, out, error)) << c.what;
+    EXPECT_FALSE(disk::ParseTosProgram(c.file, out, error)) << c.what;
     EXPECT_EQ(error, c.message) << c.what;
   }
 }
 
 TEST(ParseTosProgram, ImageIsTextAndDataAndBssComesFromTheHeader) {
-  LoadedProgram out;
+  disk::LoadedProgram out;
   out.relocations = {99};
   std::string error;
-  ASSERT_TRUE(
-      ParseTosProgram(Program({.text = 6, .data = 3, .bss = 0x12345, .symbols = 5}), out, error));
+  ASSERT_TRUE(disk::ParseTosProgram(Program({.text = 6, .data = 3, .bss = 0x12345, .symbols = 5}),
+                                    out, error));
   EXPECT_EQ(out.image, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 0x80, 0x81, 0x82}));
   EXPECT_EQ(out.bss_size, 0x12345u);
   EXPECT_TRUE(out.relocations.empty());
@@ -135,10 +135,10 @@ TEST(ParseTosProgram, RelocationTable) {
       {"offset wraps at 32 bits", h, Offset(0xFFFFFFFE, {4, 0}), {0xFFFFFFFE, 2}},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     out.relocations = {12345};
     std::string error;
-    ASSERT_TRUE(ParseTosProgram(Program(c.header, c.table), out, error)) << c.what;
+    ASSERT_TRUE(disk::ParseTosProgram(Program(c.header, c.table), out, error)) << c.what;
     EXPECT_EQ(out.relocations, c.expected) << c.what;
     EXPECT_EQ(out.image.size(), c.header.text + c.header.data) << c.what;
   }
@@ -159,9 +159,9 @@ TEST(EncodeRelocationTable, ParsesBackToTheSameOffsets) {
   for (const auto& offsets : lists) {
     std::vector<uint8_t> table;
     std::string error;
-    ASSERT_TRUE(EncodeRelocationTable(offsets, table, error)) << error;
-    LoadedProgram out;
-    ASSERT_TRUE(ParseTosProgram(Program({.text = 8}, table), out, error));
+    ASSERT_TRUE(disk::EncodeRelocationTable(offsets, table, error)) << error;
+    disk::LoadedProgram out;
+    ASSERT_TRUE(disk::ParseTosProgram(Program({.text = 8}, table), out, error));
     EXPECT_EQ(out.relocations, offsets);
     if (offsets.empty()) EXPECT_EQ(table, std::vector<uint8_t>(4, 0));
     else EXPECT_EQ(table.back(), 0);
@@ -175,7 +175,8 @@ TEST(EncodeRelocationTable, RefusesWhatTheTableCannotSay) {
   for (const auto& offsets : lists) {
     std::vector<uint8_t> table;
     std::string error;
-    EXPECT_FALSE(EncodeRelocationTable(offsets, table, error)) << offsets[0] << "," << offsets[1];
+    EXPECT_FALSE(disk::EncodeRelocationTable(offsets, table, error))
+        << offsets[0] << "," << offsets[1];
     EXPECT_FALSE(error.empty());
   }
 }

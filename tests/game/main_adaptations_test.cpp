@@ -28,10 +28,10 @@ class LogCapture {
   LogCapture()
       : path_(std::filesystem::temp_directory_path() /
               ("game_test_" + std::to_string(getpid()) + ".log")) {
-    OpenLog(path_.string());
+    base::OpenLog(path_.string());
   }
   ~LogCapture() {
-    OpenLog("/dev/null");
+    base::OpenLog("/dev/null");
     std::filesystem::remove(path_);
   }
   std::string Text() const {

@@ -29,9 +29,9 @@ class RunAheadTest : public ::testing::Test {
     std::ifstream in(QV_ARENA_PRG, std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-    LoadedProgram program;
+    disk::LoadedProgram program;
     std::string error;
-    ASSERT_TRUE(ParseTosProgram(file, program, error)) << QV_ARENA_PRG << ": " << error;
+    ASSERT_TRUE(disk::ParseTosProgram(file, program, error)) << QV_ARENA_PRG << ": " << error;
     ASSERT_TRUE(tos::LoadProgram(*m_, program, {}, "", error)) << error;
     st::SetSampleRate(m_->ym, st::kAudioSampleRate);
     main_.Install(*m_, false);

@@ -197,7 +197,7 @@ TEST(PadButtons, WithoutTheAdaptationsNoGameKeys) {
 
 TEST(PadButtons, RbOnTheTitleFlipsAnalogAimAndSavesIt) {
   TempFolder folder;
-  LoadSettings((folder.Path() / "settings.txt").string());
+  settings::LoadSettings((folder.Path() / "settings.txt").string());
   Bench b;
   b.SetState(kMainTitle);
   EXPECT_TRUE(b.Send(Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true)));

@@ -419,7 +419,7 @@ TEST_F(Pads, PauseTextsSwitchWhenAPadComesAndGoes) {
 // shows the line for 4 seconds.
 TEST_F(Pads, RbOnTheTitleShowsTheAimHint) {
   TempFolder folder;
-  LoadSettings((folder.Path() / "settings.txt").string());
+  settings::LoadSettings((folder.Path() / "settings.txt").string());
   Bench b;
   SDL_JoystickID pad = Attach("Aim");
   Pump(b);

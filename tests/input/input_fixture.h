@@ -56,11 +56,11 @@ class TempFolder {
             ("qv_input_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
-    OpenLog((path_ / "log.txt").string());
+    base::OpenLog((path_ / "log.txt").string());
   }
   ~TempFolder() {
-    OpenLog("");
-    ClearSettings();
+    base::OpenLog("");
+    settings::ClearSettings();
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(path_);
   }
   const std::filesystem::path& Path() const { return path_; }

@@ -39,7 +39,7 @@ class CrtPictureTest : public WindowTest {
   // reference; the first few are reported.
   void CheckPicture(int w, int h, const std::string& settings) {
     WriteTextFile(folder / "settings.txt", settings);
-    LoadSettings(folder / "settings.txt");
+    settings::LoadSettings(folder / "settings.txt");
     MakeWindow(w, h, present::PresenterWindowFlags());
     ASSERT_NE(window, nullptr);
     std::unique_ptr<present::Canvas> canvas = present::CreateCanvas(window);
@@ -123,7 +123,7 @@ TEST_F(CrtPictureTest, MaskPhaseRepeatsEveryThreeColumns) {
                     "crt=1\ncrt_defaults=3\ncrt_scanlines=0\ncrt_halation=0\ncrt_mask=1\n"
                     "crt_mask_bleed=0\ncrt_overflow=0\ncrt_temperature=0\ncrt_saturation=1\n"
                     "crt_contrast=0\ncrt_brightness=0\n");
-  LoadSettings(folder / "settings.txt");
+  settings::LoadSettings(folder / "settings.txt");
   MakeWindow(960, 600, present::PresenterWindowFlags());
   ASSERT_NE(window, nullptr);
   std::unique_ptr<present::Canvas> canvas = present::CreateCanvas(window);

@@ -34,14 +34,14 @@ const char* const kDefaultLines =
 class CrtSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSettings();
+    settings::ClearSettings();
     path = folder / "settings.txt";
     log_path = folder / "test.log";
-    OpenLog(log_path);
+    base::OpenLog(log_path);
   }
   void TearDown() override {
-    OpenLog("/dev/null");
-    ClearSettings();
+    base::OpenLog("/dev/null");
+    settings::ClearSettings();
   }
   TempFolder folder;
   std::string path;
@@ -74,12 +74,12 @@ TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearSettings();
+    settings::ClearSettings();
     std::filesystem::remove(path);
-    OpenLog(log_path);
+    base::OpenLog(log_path);
     if (c.file) WriteTextFile(path, kHeader + c.file);
     const std::string before = c.file ? ReadTextFile(path) : "";
-    LoadSettings(path);
+    settings::LoadSettings(path);
     present::Crt crt;
     crt.on = !c.on;
     present::ApplyCrtSettings(crt);
@@ -88,7 +88,7 @@ TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
     const std::string log = ReadTextFile(log_path);
     EXPECT_EQ(log.find(kNewDefaultsLine) != std::string::npos, c.reset) << log;
     if (c.reset) {
-      EXPECT_EQ(GetSetting("crt_defaults", 0), 3);
+      EXPECT_EQ(settings::GetSetting("crt_defaults", 0), 3);
       const std::string file = ReadTextFile(path);
       EXPECT_NE(file.find(kDefaultLines), std::string::npos) << file;
       EXPECT_EQ(file.find("crt_vignette"), std::string::npos) << file;
@@ -107,7 +107,7 @@ TEST_F(CrtSettingsTest, ValuesLandInTheirUniformComponents) {
   for (int i = 0; i < 14; ++i)
     file += std::string(present::kCrtSettings[i].name) + "=" + std::to_string(i + 1) + ".5\n";
   WriteTextFile(path, file);
-  LoadSettings(path);
+  settings::LoadSettings(path);
   present::Crt crt;
   present::ApplyCrtSettings(crt);
   const present::CrtUniforms& u = crt.uniforms;
@@ -124,7 +124,7 @@ TEST_F(CrtSettingsTest, ValuesLandInTheirUniformComponents) {
 }
 
 TEST_F(CrtSettingsTest, ToggleTwiceRestoresAndSaves) {
-  LoadSettings(path);
+  settings::LoadSettings(path);
   present::Crt crt;
   present::ApplyCrtSettings(crt);
   ASSERT_TRUE(crt.on);
@@ -144,7 +144,7 @@ TEST_F(CrtSettingsTest, ToggleTwiceRestoresAndSaves) {
 // setting stays on; F9 brings it back for the run without touching the
 // file, and the next F9 turns it off as usual.
 TEST_F(CrtSettingsTest, F9BringsBackACrtThatSteppedAside) {
-  LoadSettings(path);
+  settings::LoadSettings(path);
   present::Crt crt;
   crt.available = true;
   present::ApplyCrtSettings(crt);

@@ -23,7 +23,7 @@ TEST_F(FallbackTest, DefaultRendererWithTheReasonLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    OpenLog(log_path);
+    base::OpenLog(log_path);
     if (c.renderer) {
       setenv("QUORVEX_RENDERER", c.renderer, 1);
     } else {

@@ -16,9 +16,9 @@
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSettings();
+    settings::ClearSettings();
     log_path = folder / "test.log";
-    OpenLog(log_path);
+    base::OpenLog(log_path);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     }
@@ -29,8 +29,8 @@ class WindowTest : public ::testing::Test {
     // libraries, and what they leak would then be reported from an unknown
     // module that no suppression by library name can match.
     unsetenv("QUORVEX_RENDERER");
-    OpenLog("/dev/null");
-    ClearSettings();
+    base::OpenLog("/dev/null");
+    settings::ClearSettings();
   }
   // A window of exactly w x h pixels (no window manager runs in Xvfb).
   SDL_Window* MakeWindow(int w, int h, uint32_t flags) {

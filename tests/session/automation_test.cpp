@@ -18,7 +18,7 @@ TEST(WordInRam, TheLastWordOfRamIsTheLimit) {
 
 TEST(ApplyPokes, WritesBigEndianWordsOfTheFrameOnly) {
   st::Machine m;
-  std::vector<Poke> pokes = {
+  std::vector<settings::Poke> pokes = {
       {0, 0x0, 0x4E71},      // the program's first instruction
       {1, 0x10, 0x1234},     // another frame
       {0, 0xEFEFE, 0xBEEF},  // the last word of RAM

@@ -8,10 +8,10 @@
 
 namespace {
 
-RunOptions ParseArgs(std::vector<std::string> args) {
+settings::RunOptions ParseArgs(std::vector<std::string> args) {
   std::vector<const char*> argv = {"quorvex"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+  return settings::ParseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(DemoOption, OnlyTheExactFlagTurnsItOn) {
@@ -35,7 +35,7 @@ TEST(DemoOption, OnlyTheExactFlagTurnsItOn) {
 }
 
 TEST(DemoOption, LeavesTheOtherFieldsAlone) {
-  RunOptions o = ParseArgs({"--demo"});
+  settings::RunOptions o = ParseArgs({"--demo"});
   EXPECT_TRUE(o.disk_path.empty());
   EXPECT_FALSE(o.program_given);
   EXPECT_EQ(o.program, "QVRX1MEG.PRG");
@@ -43,7 +43,7 @@ TEST(DemoOption, LeavesTheOtherFieldsAlone) {
 }
 
 TEST(DemoOption, ListedInTheUsage) {
-  EXPECT_NE(std::string(UsageText()).find("\n  --demo "), std::string::npos);
+  EXPECT_NE(std::string(settings::UsageText()).find("\n  --demo "), std::string::npos);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 namespace {
 
-RunOptions Parse(std::vector<std::string> args) {
+settings::RunOptions Parse(std::vector<std::string> args) {
   std::vector<const char*> argv = {"quorvex"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+  return settings::ParseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(MatchOption, Rules) {
@@ -33,7 +33,7 @@ TEST(MatchOption, Rules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     std::string value = "untouched";
-    EXPECT_EQ(MatchOption(c.argument, c.name, value), c.matches);
+    EXPECT_EQ(settings::MatchOption(c.argument, c.name, value), c.matches);
     EXPECT_EQ(value, c.matches ? c.value : "untouched");
   }
 }
@@ -50,16 +50,16 @@ TEST(NumberRules, DecimalAndHex) {
       {"-99999999999", INT32_MIN},
       {"0x10", 0},
   };
-  for (const auto& [text, value] : decimals) EXPECT_EQ(ParseDecimal(text), value) << text;
+  for (const auto& [text, value] : decimals) EXPECT_EQ(settings::ParseDecimal(text), value) << text;
   const std::pair<const char*, uint32_t> hexes[] = {
       {"4A2", 0x4A2}, {"0x4a2", 0x4A2},   {" 0X10:rest", 0x10},      {"", 0},
       {"zz", 0},      {"1FFFF", 0x1FFFF}, {"123456789", 0x23456789}, {"-1", 0xFFFFFFFF},
   };
-  for (const auto& [text, value] : hexes) EXPECT_EQ(ParseHex(text), value) << text;
+  for (const auto& [text, value] : hexes) EXPECT_EQ(settings::ParseHex(text), value) << text;
 }
 
 TEST(ParseOptions, Defaults) {
-  RunOptions o = Parse({});
+  settings::RunOptions o = Parse({});
   EXPECT_TRUE(o.fullscreen);
   EXPECT_TRUE(o.match_refresh);
   EXPECT_TRUE(o.aspect_correct);
@@ -77,34 +77,34 @@ TEST(ParseOptions, Defaults) {
 
 struct OptionCase {
   std::vector<std::string> args;
-  std::function<void(const RunOptions&)> check;
+  std::function<void(const settings::RunOptions&)> check;
 };
 
 TEST(ParseOptions, EveryOption) {
   const OptionCase cases[] = {
       {{"--disk=d.msa", "--log=q.log", "--userdata=u"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.disk_path, "d.msa");
          EXPECT_EQ(o.log_path, "q.log");
          EXPECT_EQ(o.user_dir, "u");
        }},
-      {{"--disk=a", "--disk="}, [](const RunOptions& o) { EXPECT_EQ(o.disk_path, ""); }},
-      {{"--window", "--fullscreen"}, [](const RunOptions& o) { EXPECT_TRUE(o.fullscreen); }},
-      {{"--fullscreen", "--window"}, [](const RunOptions& o) { EXPECT_FALSE(o.fullscreen); }},
-      {{"--cpu=0"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
-      {{"--cpu=-3"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
-      {{"--cpu=16"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 16); }},
-      {{"--cpu=fast"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
-      {{"--cpu=64"}, [](const RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 64); }},
+      {{"--disk=a", "--disk="}, [](const settings::RunOptions& o) { EXPECT_EQ(o.disk_path, ""); }},
+      {{"--window", "--fullscreen"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.fullscreen); }},
+      {{"--fullscreen", "--window"}, [](const settings::RunOptions& o) { EXPECT_FALSE(o.fullscreen); }},
+      {{"--cpu=0"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
+      {{"--cpu=-3"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
+      {{"--cpu=16"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 16); }},
+      {{"--cpu=fast"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
+      {{"--cpu=64"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 64); }},
       {{"--press=100:a"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          ASSERT_EQ(o.presses.size(), 1u);
          EXPECT_EQ(o.presses[0].frame, 100);
          EXPECT_EQ(o.presses[0].key, "a");
          EXPECT_EQ(o.presses[0].frames, 3);
        }},
       {{"--press=100:a:10", "--press=100:", "--press=7", "--press=5:pad_x:"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          ASSERT_EQ(o.presses.size(), 4u);
          EXPECT_EQ(o.presses[0].frames, 10);
          EXPECT_EQ(o.presses[0].key, "a");
@@ -116,7 +116,7 @@ TEST(ParseOptions, EveryOption) {
          EXPECT_EQ(o.presses[3].frames, 0);
        }},
       {{"--poke=50:4A2:0777", "--poke=50:1FFFF:12345", "--poke=9"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          ASSERT_EQ(o.pokes.size(), 3u);
          EXPECT_EQ(o.pokes[0].frame, 50);
          EXPECT_EQ(o.pokes[0].address, 0x4A2u);
@@ -128,19 +128,19 @@ TEST(ParseOptions, EveryOption) {
          EXPECT_EQ(o.pokes[2].value, 9);
        }},
       {{"--watch=1000,2000", "--watch=3000", "--watch=", "--watch=,5,"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.watches, (std::vector<uint32_t>{0x1000, 0x2000, 0x3000, 0, 5, 0}));
        }},
       {{"--shot=10:a.bmp", "--shot=10:b.bmp", "--shot=2:c.bmp", "--rshot=3:r.bmp",
         "--lshot=4:l.bmp", "--shot=nocolon"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.shots,
                    (std::map<int32_t, std::string>{{0, "nocolon"}, {2, "c.bmp"}, {10, "b.bmp"}}));
          EXPECT_EQ(o.render_shots, (std::map<int32_t, std::string>{{3, "r.bmp"}}));
          EXPECT_EQ(o.launcher_shots, (std::map<int32_t, std::string>{{4, "l.bmp"}}));
        }},
       {{"--dump=300:ram.bin", "--frames=500", "--wav=out.wav", "--lframes=10"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.dump_frame, 300);
          EXPECT_EQ(o.dump_path, "ram.bin");
          EXPECT_EQ(o.frames, 500);
@@ -148,26 +148,26 @@ TEST(ParseOptions, EveryOption) {
          EXPECT_EQ(o.launcher_frames, 10);
        }},
       {{"--profile=100:200:prof.txt"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.profile_start, 100);
          EXPECT_EQ(o.profile_end, 200);
          EXPECT_EQ(o.profile_path, "prof.txt");
        }},
       {{"--profile=100:200:c:/x:y.txt"},
-       [](const RunOptions& o) { EXPECT_EQ(o.profile_path, "c:/x:y.txt"); }},
+       [](const settings::RunOptions& o) { EXPECT_EQ(o.profile_path, "c:/x:y.txt"); }},
       {{"--profile=100:200"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.profile_end, 200);
          EXPECT_EQ(o.profile_path, "200");
        }},
       {{"--profile=55"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_EQ(o.profile_start, 55);
          EXPECT_EQ(o.profile_end, 55);
          EXPECT_EQ(o.profile_path, "55");
        }},
       {{"--lpress=5:a", "--lpress=5:start", "--lpress=b"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          ASSERT_EQ(o.launcher_presses.size(), 3u);
          EXPECT_EQ(o.launcher_presses[0].frame, 5);
          EXPECT_EQ(o.launcher_presses[0].button, "a");
@@ -176,29 +176,29 @@ TEST(ParseOptions, EveryOption) {
          EXPECT_EQ(o.launcher_presses[2].button, "b");
        }},
       {{"--program=velkspar.prg"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_TRUE(o.program_given);
          EXPECT_EQ(o.program, "VELKSPAR.PRG");
        }},
       {{"--program=\xC3\xA9t\xC3\xA9.prg"},
-       [](const RunOptions& o) { EXPECT_EQ(o.program, "\xC3\xA9T\xC3\xA9.PRG"); }},
-      {{"--aspect=wide"}, [](const RunOptions& o) { EXPECT_TRUE(o.aspect_correct); }},
-      {{"--aspect=square"}, [](const RunOptions& o) { EXPECT_FALSE(o.aspect_correct); }},
-      {{"--aspect=Square"}, [](const RunOptions& o) { EXPECT_TRUE(o.aspect_correct); }},
-      {{"--refresh=desktop"}, [](const RunOptions& o) { EXPECT_FALSE(o.match_refresh); }},
-      {{"--refresh=50"}, [](const RunOptions& o) { EXPECT_TRUE(o.match_refresh); }},
-      {{"--aim=8"}, [](const RunOptions& o) { EXPECT_EQ(o.aim_mode, 0); }},
-      {{"--aim=analog"}, [](const RunOptions& o) { EXPECT_EQ(o.aim_mode, 1); }},
-      {{"--aim=analogue", "--aim=4"}, [](const RunOptions& o) { EXPECT_EQ(o.aim_mode, -1); }},
+       [](const settings::RunOptions& o) { EXPECT_EQ(o.program, "\xC3\xA9T\xC3\xA9.PRG"); }},
+      {{"--aspect=wide"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.aspect_correct); }},
+      {{"--aspect=square"}, [](const settings::RunOptions& o) { EXPECT_FALSE(o.aspect_correct); }},
+      {{"--aspect=Square"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.aspect_correct); }},
+      {{"--refresh=desktop"}, [](const settings::RunOptions& o) { EXPECT_FALSE(o.match_refresh); }},
+      {{"--refresh=50"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.match_refresh); }},
+      {{"--aim=8"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, 0); }},
+      {{"--aim=analog"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, 1); }},
+      {{"--aim=analogue", "--aim=4"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, -1); }},
       {{"--trace-tos", "--flashes", "--entry-lane", "--headless"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_TRUE(o.trace_tos);
          EXPECT_TRUE(o.keep_flashes);
          EXPECT_TRUE(o.entry_lane);
          EXPECT_TRUE(o.headless);
        }},
       {{"--headless=1", "--window=", "-headless", "--HEADLESS", "--frames"},
-       [](const RunOptions& o) {
+       [](const settings::RunOptions& o) {
          EXPECT_FALSE(o.headless);
          EXPECT_TRUE(o.fullscreen);
          EXPECT_EQ(o.frames, 0);
@@ -214,7 +214,7 @@ TEST(ParseOptions, EveryOption) {
 
 TEST(ParseOptions, UnknownOptionsAreReportedAndSkipped) {
   testing::internal::CaptureStderr();
-  RunOptions o = Parse({"--bogus", "--frames=12", "--aim=analogue", "plain"});
+  settings::RunOptions o = Parse({"--bogus", "--frames=12", "--aim=analogue", "plain"});
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(err, "unknown option --bogus\nunknown option --aim=analogue\nunknown option plain\n");
@@ -231,9 +231,9 @@ TEST(ParseOptions, CpuSpeedsAboveTheLimitAreBounded) {
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    RunOptions o = Parse({c.arg});
+    settings::RunOptions o = Parse({c.arg});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-    EXPECT_EQ(o.cpu_multiplier, kMaxCpuMultiplier) << c.arg;
+    EXPECT_EQ(o.cpu_multiplier, settings::kMaxCpuMultiplier) << c.arg;
   }
 }
 
@@ -250,12 +250,12 @@ TEST(ParseOptions, HelpAndVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
-    RunOptions o = Parse(c.args);
+    settings::RunOptions o = Parse(c.args);
     EXPECT_EQ(o.show_help, c.help);
     EXPECT_EQ(o.show_version, c.version);
   }
   testing::internal::CaptureStderr();
-  RunOptions o = Parse({"--helpme", "-help", "--version=2"});
+  settings::RunOptions o = Parse({"--helpme", "-help", "--version=2"});
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "unknown option --helpme\nunknown option -help\nunknown option --version=2\n");
   EXPECT_FALSE(o.show_help || o.show_version);
@@ -299,7 +299,7 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--help, -h",
       "--version",
   };
-  std::string usage = UsageText();
+  std::string usage = settings::UsageText();
   size_t option_lines = 0;
   for (size_t at = usage.find("\n  -"); at != std::string::npos; at = usage.find("\n  -", at + 1))
     ++option_lines;
@@ -320,14 +320,14 @@ TEST(ParseOptions, UsageListsEveryOption) {
       arguments = {text};
     }
     for (const std::string& argument : arguments) {
-      RunOptions o;
+      settings::RunOptions o;
       testing::internal::CaptureStderr();
-      EXPECT_TRUE(ParseOption(argument, o)) << argument;
+      EXPECT_TRUE(settings::ParseOption(argument, o)) << argument;
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
   }
-  EXPECT_EQ(VersionText().rfind("Quorvex PC ", 0), 0u);
-  EXPECT_GT(VersionText().size(), std::string("Quorvex PC ").size());
+  EXPECT_EQ(settings::VersionText().rfind("Quorvex PC ", 0), 0u);
+  EXPECT_GT(settings::VersionText().size(), std::string("Quorvex PC ").size());
 }
 
 }  // namespace

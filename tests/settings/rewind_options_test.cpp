@@ -9,14 +9,14 @@
 
 namespace {
 
-RunOptions Parse(const std::vector<std::string>& args) {
+settings::RunOptions Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"quorvex"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+  return settings::ParseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(RewindOptions, RewindStepsInCommandLineOrder) {
-  RunOptions o = Parse({"--rewind=120:95", "--rewind=40:5", "--rewind=7"});
+  settings::RunOptions o = Parse({"--rewind=120:95", "--rewind=40:5", "--rewind=7"});
   ASSERT_EQ(o.rewinds.size(), 3u);
   EXPECT_EQ(o.rewinds[0].frame, 120);
   EXPECT_EQ(o.rewinds[0].frames, 95);
@@ -49,7 +49,7 @@ TEST(RewindOptions, RunAheadIsHeldToZeroToTwo) {
 }
 
 TEST(RewindOptions, UsageNamesBoth) {
-  const std::string usage = UsageText();
+  const std::string usage = settings::UsageText();
   EXPECT_NE(usage.find("--rewind=F:N"), std::string::npos);
   EXPECT_NE(usage.find("--run-ahead=N"), std::string::npos);
 }

@@ -24,22 +24,22 @@ const std::string kHeader =
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearSettings();
+    settings::ClearSettings();
     path = folder / "settings.txt";
   }
-  void TearDown() override { ClearSettings(); }
+  void TearDown() override { settings::ClearSettings(); }
   TempFolder folder;
   std::string path;
 };
 
 TEST_F(SettingsTest, FirstSaveWritesHeaderAndDefaultsInNameOrder) {
-  LoadSettings(path);
-  EXPECT_EQ(GetSetting("skel_stick_speed", 6), 6);
-  EXPECT_EQ(GetSetting("analog_aim", 0), 0);
-  EXPECT_EQ(GetSetting("skel_stick_deadzone", 0.15), 0.15);
-  EXPECT_EQ(GetSetting("crt_blur", 0.123456789), 0.123456789);
-  EXPECT_EQ(GetSetting("big", 1234567), 1234567);
-  SaveSettings();
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("skel_stick_speed", 6), 6);
+  EXPECT_EQ(settings::GetSetting("analog_aim", 0), 0);
+  EXPECT_EQ(settings::GetSetting("skel_stick_deadzone", 0.15), 0.15);
+  EXPECT_EQ(settings::GetSetting("crt_blur", 0.123456789), 0.123456789);
+  EXPECT_EQ(settings::GetSetting("big", 1234567), 1234567);
+  settings::SaveSettings();
   EXPECT_EQ(ReadTextFile(path), kHeader +
                                     "analog_aim=0\n"
                                     "big=1.23457e+06\n"
@@ -67,13 +67,14 @@ TEST_F(SettingsTest, LineRules) {
   std::string file = kHeader + "#crt=0\ncrt\n";
   for (const Case& c : cases) file += std::string(c.line) + "\n";
   WriteTextFile(path, file);
-  SetSetting("crt", 1);
-  LoadSettings(path);
-  EXPECT_EQ(GetSetting("crt", -1), 1);  // neither the comment nor the bare name touched it
-  EXPECT_EQ(GetSetting("#crt", -1), -1);
+  settings::SetSetting("crt", 1);
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("crt", -1),
+            1);  // neither the comment nor the bare name touched it
+  EXPECT_EQ(settings::GetSetting("#crt", -1), -1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(GetSetting(c.name, -1), c.value);
+    EXPECT_EQ(settings::GetSetting(c.name, -1), c.value);
   }
 }
 
@@ -82,48 +83,48 @@ TEST_F(SettingsTest, LastLineWinsAndLongLinesArriveInPieces) {
   // its own.
   std::string file = "speed=1\nspeed=2\n" + std::string(255, 'x') + "tail=5\n";
   WriteTextFile(path, file);
-  LoadSettings(path);
-  EXPECT_EQ(GetSetting("speed", -1), 2);
-  EXPECT_EQ(GetSetting("tail", -1), 5);
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("speed", -1), 2);
+  EXPECT_EQ(settings::GetSetting("tail", -1), 5);
 }
 
 TEST_F(SettingsTest, RereadKeepsNamesMissingFromTheFile) {
   WriteTextFile(path, kHeader + "crt=0\nanalog_aim=1\n");
-  LoadSettings(path);
+  settings::LoadSettings(path);
   WriteTextFile(path, kHeader + "analog_aim=0\nnew_one=4\n");
-  ASSERT_TRUE(RereadSettingsIfChanged());
-  EXPECT_EQ(GetSetting("crt", -1), 0);  // deleted from the file, still there
-  EXPECT_EQ(GetSetting("analog_aim", -1), 0);
-  EXPECT_EQ(GetSetting("new_one", -1), 4);
-  SaveSettings();
+  ASSERT_TRUE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(settings::GetSetting("crt", -1), 0);  // deleted from the file, still there
+  EXPECT_EQ(settings::GetSetting("analog_aim", -1), 0);
+  EXPECT_EQ(settings::GetSetting("new_one", -1), 4);
+  settings::SaveSettings();
   EXPECT_EQ(ReadTextFile(path), kHeader + "analog_aim=0\ncrt=0\nnew_one=4\n");
 }
 
 TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
   TempFolder log_folder;
-  OpenLog(log_folder / "log.txt");
-  LoadSettings(path);
-  EXPECT_FALSE(RereadSettingsIfChanged());  // no file yet
-  SetSetting("crt", 1);
-  SaveSettings();
-  EXPECT_FALSE(RereadSettingsIfChanged());
+  base::OpenLog(log_folder / "log.txt");
+  settings::LoadSettings(path);
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());  // no file yet
+  settings::SetSetting("crt", 1);
+  settings::SaveSettings();
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
   // Edits in quick succession, well inside one second; each edit also has
   // a new length, so a file system with a coarse clock sees it too.
   for (int edit = 2; edit <= 5; ++edit) {
     SCOPED_TRACE(edit);
     WriteTextFile(path, kHeader + "crt=" + std::string(static_cast<size_t>(edit), '0') +
                             std::to_string(edit) + "\n");
-    EXPECT_TRUE(RereadSettingsIfChanged());
-    EXPECT_EQ(GetSetting("crt", -1), edit);
-    EXPECT_FALSE(RereadSettingsIfChanged());
+    EXPECT_TRUE(settings::RereadSettingsIfChanged());
+    EXPECT_EQ(settings::GetSetting("crt", -1), edit);
+    EXPECT_FALSE(settings::RereadSettingsIfChanged());
   }
   // Changing a value without saving does not touch the file.
-  SetSetting("crt", 9);
-  EXPECT_FALSE(RereadSettingsIfChanged());
-  EXPECT_EQ(GetSetting("crt", -1), 9);
+  settings::SetSetting("crt", 9);
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(settings::GetSetting("crt", -1), 9);
   std::filesystem::remove(path);
-  EXPECT_FALSE(RereadSettingsIfChanged());
-  OpenLog(log_folder / "other.txt");
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
+  base::OpenLog(log_folder / "other.txt");
   std::string log = ReadTextFile(log_folder / "log.txt");
   size_t count = 0;
   for (size_t at = log.find("settings reread\n"); at != std::string::npos;
@@ -133,35 +134,35 @@ TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
 }
 
 TEST_F(SettingsTest, EraseAndSet) {
-  LoadSettings(path);
-  SetSetting("a", 1);
-  SetSetting("a", 2);
-  SetSetting("b", 3);
-  EraseSetting("b");
-  EraseSetting("never_there");
-  SaveSettings();
+  settings::LoadSettings(path);
+  settings::SetSetting("a", 1);
+  settings::SetSetting("a", 2);
+  settings::SetSetting("b", 3);
+  settings::EraseSetting("b");
+  settings::EraseSetting("never_there");
+  settings::SaveSettings();
   EXPECT_EQ(ReadTextFile(path), kHeader + "a=2\n");
-  EXPECT_EQ(GetSetting("b", 7), 7);
+  EXPECT_EQ(settings::GetSetting("b", 7), 7);
 }
 
 TEST_F(SettingsTest, NoPathNoFileAndUnwritableFolderAreSilent) {
-  SetSetting("a", 1);
-  SaveSettings();  // no LoadSettings yet: nothing written anywhere
+  settings::SetSetting("a", 1);
+  settings::SaveSettings();  // no LoadSettings yet: nothing written anywhere
   EXPECT_TRUE(std::filesystem::is_empty(folder.path));
-  EXPECT_FALSE(RereadSettingsIfChanged());
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
 
-  LoadSettings(folder / "missing/settings.txt");
-  EXPECT_EQ(GetSetting("a", 5), 1);
-  SaveSettings();
+  settings::LoadSettings(folder / "missing/settings.txt");
+  EXPECT_EQ(settings::GetSetting("a", 5), 1);
+  settings::SaveSettings();
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-  EXPECT_EQ(GetSetting("a", 5), 1);
+  EXPECT_EQ(settings::GetSetting("a", 5), 1);
 }
 
 TEST_F(SettingsTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   WriteTextFile(path, kHeader + "old=1\n" + std::string(5000, '#') + "\n");
-  LoadSettings(path);
-  SetSetting("old", 2);
-  SaveSettings();
+  settings::LoadSettings(path);
+  settings::SetSetting("old", 2);
+  settings::SaveSettings();
   EXPECT_EQ(ReadTextFile(path), kHeader + "old=2\n");
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
@@ -175,9 +176,9 @@ TEST(WriteFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
   TempFolder folder;
   // A folder in the way: the rename fails after the temporary file exists.
   std::filesystem::create_directory(folder / "target");
-  EXPECT_FALSE(WriteFileReplacing(folder / "target", "abc", 3));
+  EXPECT_FALSE(base::WriteFileReplacing(folder / "target", "abc", 3));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "target"));
-  EXPECT_FALSE(WriteFileReplacing(folder / "no/folder/file", "abc", 3));
+  EXPECT_FALSE(base::WriteFileReplacing(folder / "no/folder/file", "abc", 3));
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
     (void)entry;
@@ -185,11 +186,11 @@ TEST(WriteFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
   }
   EXPECT_EQ(entries, 1);
 
-  ASSERT_TRUE(WriteFileReplacing(folder / "file", "abc", 3));
+  ASSERT_TRUE(base::WriteFileReplacing(folder / "file", "abc", 3));
   std::filesystem::permissions(folder / "file", std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write |
                                                     std::filesystem::perms::group_read);
-  ASSERT_TRUE(WriteFileReplacing(folder / "file", "defg", 4));
+  ASSERT_TRUE(base::WriteFileReplacing(folder / "file", "defg", 4));
   EXPECT_EQ(ReadTextFile(folder / "file"), "defg");
   // The old file's permissions carry over to the new one.
   EXPECT_EQ(std::filesystem::status(folder / "file").permissions(),
@@ -312,7 +313,7 @@ TEST(ReplaceFile, ReadOnlyFilesAndLinks) {
     for (const auto& entry : fs::recursive_directory_iterator(folder.path))
       entries_before.push_back(entry.path());
 
-    const WriteResult result = ReplaceFile(folder / c.write, "new", 3);
+    const base::WriteResult result = base::ReplaceFile(folder / c.write, "new", 3);
     EXPECT_EQ(result.written, c.written) << result.reason;
     EXPECT_EQ(result.read_only, c.read_only);
     EXPECT_EQ(result.reason.empty(), c.written) << result.reason;
@@ -354,33 +355,33 @@ TEST_F(SettingsTest, ReadOnlyFileIsLeftAloneAndReportedOnce) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-  LoadSettings(path);
-  SetSetting("crt", 1);
-  SaveSettings();
-  SetSetting("analog_aim", 1);
-  SaveSettings();
+  settings::LoadSettings(path);
+  settings::SetSetting("crt", 1);
+  settings::SaveSettings();
+  settings::SetSetting("analog_aim", 1);
+  settings::SaveSettings();
   EXPECT_EQ(ReadTextFile(path), kHeader + "crt=0\n");
   EXPECT_EQ(log.Count("settings not saved: " + path + " is read-only"), 1);
-  EXPECT_FALSE(RereadSettingsIfChanged());
-  EXPECT_EQ(GetSetting("crt", -1), 1);  // the values still work for the run
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(settings::GetSetting("crt", -1), 1);  // the values still work for the run
 }
 
 TEST_F(SettingsTest, LinkedFileIsWrittenThroughToItsTarget) {
   const std::string target = folder / "elsewhere.txt";
   WriteTextFile(target, kHeader + "crt=0\n");
   std::filesystem::create_symlink("elsewhere.txt", path);
-  LoadSettings(path);
-  EXPECT_EQ(GetSetting("crt", -1), 0);
-  SetSetting("crt", 1);
-  SaveSettings();
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("crt", -1), 0);
+  settings::SetSetting("crt", 1);
+  settings::SaveSettings();
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(std::filesystem::read_symlink(path), "elsewhere.txt");
   EXPECT_EQ(ReadTextFile(target), kHeader + "crt=1\n");
-  EXPECT_FALSE(RereadSettingsIfChanged());
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
   // An edit of the target is an edit of the settings.
   WriteTextFile(target, kHeader + "crt=0\nx=22\n");
-  EXPECT_TRUE(RereadSettingsIfChanged());
-  EXPECT_EQ(GetSetting("x", -1), 22);
+  EXPECT_TRUE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(settings::GetSetting("x", -1), 22);
 }
 
 }  // namespace

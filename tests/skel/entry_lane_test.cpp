@@ -45,9 +45,9 @@ class EntryLane : public ::testing::Test {
  protected:
   void SetUp() override {
     m = std::make_unique<st::Machine>();
-    LoadedProgram program;
+    disk::LoadedProgram program;
     std::string error;
-    ASSERT_TRUE(ParseTosProgram(ReadFile(QV_STANDIN_SECOND), program, error)) << error;
+    ASSERT_TRUE(disk::ParseTosProgram(ReadFile(QV_STANDIN_SECOND), program, error)) << error;
     ASSERT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
     st::SetSampleRate(m->ym, st::kAudioSampleRate);
   }

@@ -133,11 +133,11 @@ TEST_F(SecondGameTest, SettingsFromTheStoreAreLimited) {
   };
   const Case cases[] = {{1.5, 0.9}, {-2, 0}, {0.3, 0.3}};
   for (const Case& c : cases) {
-    ClearSettings();
-    SetSetting("skel_stick_deadzone", c.written);
+    settings::ClearSettings();
+    settings::SetSetting("skel_stick_deadzone", c.written);
     EXPECT_DOUBLE_EQ(skel::StickSettingsFromStore().deadzone, c.used) << c.written;
   }
-  ClearSettings();
+  settings::ClearSettings();
   const skel::StickSettings defaults = skel::StickSettingsFromStore();
   EXPECT_EQ(defaults.speed, 6);
   EXPECT_EQ(defaults.curve, 2);

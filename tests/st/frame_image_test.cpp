@@ -21,9 +21,9 @@ namespace {
 std::unique_ptr<st::Machine> BootIdle() {
   std::ifstream in(QV_IDLE_PRG, std::ios::binary);
   const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  EXPECT_TRUE(ParseTosProgram(file, program, error)) << error;
+  EXPECT_TRUE(disk::ParseTosProgram(file, program, error)) << error;
   auto m = std::make_unique<st::Machine>();
   EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
   return m;

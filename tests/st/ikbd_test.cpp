@@ -233,13 +233,13 @@ TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("quorvex-ikbd-trace-" + std::to_string(::getpid()) + ".log"))
                                .string();
-  OpenLog(path);
+  base::OpenLog(path);
   auto m = NewMachine();
   SendCommand(*m, {0x80, 0x01, 0x0B, 2});
   m->trace = true;
   SendCommand(*m, {0x12, 0x09, 1, 2, 3});
   SendCommand(*m, {4});
-  OpenLog("");
+  base::OpenLog("");
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(path);

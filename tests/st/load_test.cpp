@@ -15,8 +15,8 @@ using machine_test::Word;
 
 // An image of `size` bytes whose longs at the relocation offsets hold
 // distinct values.
-LoadedProgram MakeProgram(uint32_t size, std::vector<uint32_t> relocations, uint32_t bss) {
-  LoadedProgram p;
+disk::LoadedProgram MakeProgram(uint32_t size, std::vector<uint32_t> relocations, uint32_t bss) {
+  disk::LoadedProgram p;
   p.image.resize(size);
   for (uint32_t i = 0; i < size; ++i) p.image[i] = static_cast<uint8_t>(i * 7 + 1);
   p.relocations = std::move(relocations);
@@ -31,7 +31,7 @@ class Load : public ::testing::Test {
 
 TEST_F(Load, MemoryLayout) {
   auto m = NewMachine();
-  LoadedProgram p = MakeProgram(0x40, {0, 8}, 0x20);
+  disk::LoadedProgram p = MakeProgram(0x40, {0, 8}, 0x20);
   p.image[0] = 0x00;
   p.image[1] = 0x00;
   p.image[2] = 0x00;
@@ -131,7 +131,7 @@ TEST_F(Load, MemoryLayout) {
 
 TEST_F(Load, FilesAndSaveFolderMoveIn) {
   auto m = NewMachine();
-  DiskFiles files;
+  disk::DiskFiles files;
   files["LEVEL1.DAT"] = {1, 2, 3};
   std::string error;
   ASSERT_TRUE(tos::LoadProgram(*m, MakeProgram(4, {}, 0), std::move(files), "/tmp/user", error));
@@ -188,7 +188,7 @@ TEST_F(Load, Limits) {
 
 TEST_F(Load, EarlierRelocationsStayWhenALaterOneFails) {
   auto m = NewMachine();
-  LoadedProgram p = MakeProgram(0x10, {0, 0x20}, 0);
+  disk::LoadedProgram p = MakeProgram(0x10, {0, 0x20}, 0);
   uint32_t before =
       (uint32_t(p.image[0]) << 24) | (p.image[1] << 16) | (p.image[2] << 8) | p.image[3];
   std::string error;

@@ -34,9 +34,9 @@ inline std::unique_ptr<st::Machine> Boot(const std::string& name) {
   auto m = NewMachine();
   std::vector<uint8_t> file = ReadFile(ProgramPath(name));
   EXPECT_FALSE(file.empty()) << "missing test program " << name;
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  EXPECT_TRUE(ParseTosProgram(file, program, error)) << name << ": " << error;
+  EXPECT_TRUE(disk::ParseTosProgram(file, program, error)) << name << ": " << error;
   EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << name << ": " << error;
   return m;
 }

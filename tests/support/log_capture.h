@@ -18,10 +18,10 @@ class LogCapture {
     path_ = (std::filesystem::temp_directory_path() /
              ("qv_machine_log_" + std::to_string(::getpid()) + ".txt"))
                 .string();
-    OpenLog(path_);
+    base::OpenLog(path_);
   }
   ~LogCapture() {
-    OpenLog("");
+    base::OpenLog("");
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }

@@ -34,7 +34,7 @@ uint32_t Ram32(const st::Machine& m, uint32_t at) {
 
 // Places `program` in a new machine and runs it until it ends (at most
 // `frames` frames); returns the machine.
-std::unique_ptr<st::Machine> RunToEnd(const LoadedProgram& program, int frames) {
+std::unique_ptr<st::Machine> RunToEnd(const disk::LoadedProgram& program, int frames) {
   auto m = std::make_unique<st::Machine>();
   std::string error;
   EXPECT_TRUE(tos::LoadProgram(*m, program, {}, "", error)) << error;
@@ -45,9 +45,9 @@ std::unique_ptr<st::Machine> RunToEnd(const LoadedProgram& program, int frames) 
 }
 
 TEST(Runtime, MultiplyAndDivideHelpers) {
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  ASSERT_TRUE(ParseTosProgram(ReadFile(QV_SAMPLE_PRG), program, error)) << error;
+  ASSERT_TRUE(disk::ParseTosProgram(ReadFile(QV_SAMPLE_PRG), program, error)) << error;
   const tools_test::ElfListing elf = tools_test::ReadListing(QV_SAMPLE_LISTING);
   ASSERT_TRUE(elf.symbols.count("operands") && elf.symbols.count("results") &&
               elf.symbols.count("_BasePage"));
@@ -71,9 +71,9 @@ TEST(Runtime, MultiplyAndDivideHelpers) {
 }
 
 TEST(Runtime, PackedFixtureRunsWithEveryPointerRelocated) {
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  ASSERT_TRUE(UnpackMainProgram(ReadFile(QV_PACKED_PRG), program, error)) << error;
+  ASSERT_TRUE(disk::UnpackMainProgram(ReadFile(QV_PACKED_PRG), program, error)) << error;
   const tools_test::ElfListing elf = tools_test::ReadListing(QV_FIXTURE_LISTING);
   ASSERT_TRUE(elf.symbols.count("fixture_good") && elf.symbols.count("fixture_table"));
   // fixture_good lies in the BSS, which follows the 315,302-byte image.

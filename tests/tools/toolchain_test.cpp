@@ -69,9 +69,9 @@ TEST(Elf2Tos, SampleProgramMatchesTheElfFile) {
   EXPECT_EQ(elf.section_size.at(".text") % 4, 0u);
 
   // The relocation table decodes to exactly the R_68K_32 relocations.
-  LoadedProgram program;
+  disk::LoadedProgram program;
   std::string error;
-  ASSERT_TRUE(ParseTosProgram(file, program, error)) << error;
+  ASSERT_TRUE(disk::ParseTosProgram(file, program, error)) << error;
   EXPECT_EQ(program.relocations, elf.absolute32);
   EXPECT_EQ(program.bss_size, elf.section_size.at(".bss"));
   ASSERT_EQ(program.image.size(), elf.section_size.at(".text") + elf.section_size.at(".data"));
@@ -156,11 +156,11 @@ TEST(Check68000, RefusesCodeOnlyA68020Runs) {
 }
 
 TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
-  LoadedProgram plain, unpacked;
+  disk::LoadedProgram plain, unpacked;
   std::string error;
-  ASSERT_TRUE(ParseTosProgram(ReadBytes(QV_FIXTURE_PRG), plain, error)) << error;
+  ASSERT_TRUE(disk::ParseTosProgram(ReadBytes(QV_FIXTURE_PRG), plain, error)) << error;
   const std::vector<uint8_t> packed = ReadBytes(QV_PACKED_PRG);
-  ASSERT_TRUE(UnpackMainProgram(packed, unpacked, error)) << error;
+  ASSERT_TRUE(disk::UnpackMainProgram(packed, unpacked, error)) << error;
 
   ASSERT_EQ(plain.image.size(), 315302u);
   EXPECT_TRUE(unpacked.image == plain.image);
@@ -175,8 +175,8 @@ TEST(PackedFixture, UnpacksToTheProgramItWasPackedFrom) {
   EXPECT_TRUE(long_step) << "no step needs the 254-byte advance";
   // It is compressed, and ordinary TOS parsing does not see the image.
   EXPECT_LT(packed.size(), 315302u / 4);
-  LoadedProgram as_plain;
-  ASSERT_TRUE(ParseTosProgram(packed, as_plain, error));
+  disk::LoadedProgram as_plain;
+  ASSERT_TRUE(disk::ParseTosProgram(packed, as_plain, error));
   EXPECT_NE(as_plain.image.size(), 315302u);
 }
 
@@ -203,15 +203,15 @@ TEST(PackedFixture, DamagedCopiesFail) {
       {"signature damaged", no_signature, "not the Quorvex program (depacker not found)"},
   };
   for (const Case& c : cases) {
-    LoadedProgram out;
+    disk::LoadedProgram out;
     std::string error;
-    EXPECT_FALSE(UnpackMainProgram(c.file, out, error)) << c.what;
+    EXPECT_FALSE(disk::UnpackMainProgram(c.file, out, error)) << c.what;
     EXPECT_EQ(error, c.message) << c.what;
   }
   // Half the stream: either too short or cut in a literal run, never a success.
-  LoadedProgram out;
+  disk::LoadedProgram out;
   std::string error;
-  EXPECT_FALSE(UnpackMainProgram(shorter_text, out, error));
+  EXPECT_FALSE(disk::UnpackMainProgram(shorter_text, out, error));
   EXPECT_TRUE(error == "bad packed data (too short)" || error == "bad packed data") << error;
 }
 
@@ -239,15 +239,15 @@ TEST(PackPrg, RefusesProgramsTheFormatCannotHold) {
 
 TEST(FixtureDisk, HoldsThePackedProgram) {
   std::string error;
-  const std::vector<uint8_t> image = ReadDiskImage(QV_FIXTURE_DISK, error);
+  const std::vector<uint8_t> image = disk::ReadDiskImage(QV_FIXTURE_DISK, error);
   ASSERT_FALSE(image.empty()) << error;
-  const DiskFiles files = ReadDiskFiles(image);
+  const disk::DiskFiles files = disk::ReadDiskFiles(image);
   ASSERT_TRUE(files.count("QVRX1MEG.PRG"));
   ASSERT_TRUE(files.count("VELKSPAR.PRG"));
   EXPECT_TRUE(files.at("QVRX1MEG.PRG") == ReadBytes(QV_PACKED_PRG));
   EXPECT_TRUE(files.at("VELKSPAR.PRG") == ReadBytes(QV_SAMPLE_PRG));
-  LoadedProgram out;
-  EXPECT_TRUE(UnpackMainProgram(files.at("QVRX1MEG.PRG"), out, error)) << error;
+  disk::LoadedProgram out;
+  EXPECT_TRUE(disk::UnpackMainProgram(files.at("QVRX1MEG.PRG"), out, error)) << error;
 }
 
 }  // namespace

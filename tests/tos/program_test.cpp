@@ -50,19 +50,19 @@ class ProgramRun : public ::testing::Test {
            std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
-    OpenLog((dir / "run.log").string());
+    base::OpenLog((dir / "run.log").string());
   }
   void TearDown() override {
     st::SetCurrentMachine(nullptr);
-    OpenLog("");
+    base::OpenLog("");
     fs::remove_all(dir);
   }
 
-  std::unique_ptr<st::Machine> Boot(const std::vector<uint8_t>& file, DiskFiles files) {
+  std::unique_ptr<st::Machine> Boot(const std::vector<uint8_t>& file, disk::DiskFiles files) {
     auto m = std::make_unique<st::Machine>();
-    LoadedProgram program;
+    disk::LoadedProgram program;
     std::string error;
-    EXPECT_TRUE(ParseTosProgram(file, program, error)) << error;
+    EXPECT_TRUE(disk::ParseTosProgram(file, program, error)) << error;
     EXPECT_TRUE(tos::LoadProgram(*m, program, std::move(files), (dir / "user").string(), error))
         << error;
     st::SetSampleRate(m->ym, st::kAudioSampleRate);
@@ -112,9 +112,9 @@ uint32_t Mix(const std::vector<uint8_t>& data) {
 
 TEST_F(ProgramRun, FilesAreReadFromTheDiskSavedAndReadBackNextTime) {
   std::string error;
-  std::vector<uint8_t> image = ReadDiskImage(QV_TOS_FILES_DISK, error);
+  std::vector<uint8_t> image = disk::ReadDiskImage(QV_TOS_FILES_DISK, error);
   ASSERT_FALSE(image.empty()) << error;
-  const DiskFiles disk = ReadDiskFiles(image);
+  const disk::DiskFiles disk = disk::ReadDiskFiles(image);
   ASSERT_TRUE(disk.count("FILES.PRG"));
   ASSERT_TRUE(disk.count("INPUT.DAT"));
   const std::vector<uint8_t> input = ReadFile(QV_TOS_INPUT_FILE);
@@ -152,7 +152,7 @@ TEST_F(ProgramRun, FilesAreReadFromTheDiskSavedAndReadBackNextTime) {
   EXPECT_NE(LogText().find("saved " + saved.string() + " (300 bytes)"), std::string::npos);
 
   // The next session lays the user folder's files over the disk's.
-  DiskFiles files = disk;
+  disk::DiskFiles files = disk;
   for (const auto& entry : fs::directory_iterator(dir / "user")) {
     std::string name = entry.path().filename().string();
     std::transform(name.begin(), name.end(), name.begin(),

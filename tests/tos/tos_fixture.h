@@ -51,10 +51,10 @@ class TosTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     log_path = (dir / "test.log").string();
-    OpenLog(log_path);
+    base::OpenLog(log_path);
   }
   void TearDown() override {
-    OpenLog("");
+    base::OpenLog("");
     std::filesystem::remove_all(dir);
   }
 

@@ -66,7 +66,7 @@ NO_CHECKS void CrashInsideLog() {
   FILE* crashing = fopencookie(nullptr, "w", functions);
   setvbuf(crashing, nullptr, _IONBF, 0);
   stderr = crashing;
-  Log("this line faults while it is written");
+  base::Log("this line faults while it is written");
 }
 
 NO_CHECKS void Run(const char* mode) {
@@ -83,10 +83,10 @@ NO_CHECKS void Run(const char* mode) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  OpenLog(argv[1]);
-  InstallCrashReport();
-  Log("helper ready");
+  base::OpenLog(argv[1]);
+  base::InstallCrashReport();
+  base::Log("helper ready");
   Run(argv[2]);
-  Log("no crash");
+  base::Log("no crash");
   return 0;
 }

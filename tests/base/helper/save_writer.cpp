@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   }
   alarm(120);  // never outlive a test run that lost track of it
   const std::string folder = argv[1];
-  LoadSettings(folder + "/settings.txt");
-  uint32_t version = static_cast<uint32_t>(GetSetting("slot_00", 0));
+  settings::LoadSettings(folder + "/settings.txt");
+  uint32_t version = static_cast<uint32_t>(settings::GetSetting("slot_00", 0));
   std::vector<uint8_t> data(256 * 1024);
   for (;;) {
     ++version;
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     for (int slot = 0; slot < 20; ++slot) {
       char name[16];
       std::snprintf(name, sizeof name, "slot_%02d", slot);
-      SetSetting(name, version);
+      settings::SetSetting(name, version);
     }
-    SaveSettings();
+    settings::SaveSettings();
   }
 }
