@@ -115,7 +115,7 @@ void LogDisplays() {
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return;
   base::Log("display: desktop %dx%d @ %.3f Hz", desktop.w, desktop.h,
-      static_cast<double>(desktop.refresh_rate));
+            static_cast<double>(desktop.refresh_rate));
   if (SDL_GetNumDisplayModes(0) < 0) return;
   std::string rates = app::RefreshRatesText(ToMode(desktop), ToModes(ListModes(0)));
   base::Log("display refresh rates at %dx%d: %s", desktop.w, desktop.h, rates.c_str());
@@ -133,7 +133,7 @@ void ChooseFullscreenMode(SDL_Window* window, session::AppContext& context) {
     const SDL_DisplayMode& best = modes[choice.index];
     context.fullscreen_flag = SDL_WINDOW_FULLSCREEN;
     base::Log("fullscreen mode %dx%d @ %.3f Hz (%d refreshes per game frame)", best.w, best.h,
-        static_cast<double>(best.refresh_rate), choice.refreshes_per_frame);
+              static_cast<double>(best.refresh_rate), choice.refreshes_per_frame);
     return;
   }
   base::Log("no display mode at a multiple of %.2f Hz: fullscreen at the desktop rate", 50.0);

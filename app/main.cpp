@@ -38,11 +38,12 @@ bool PlayDemoInstead(const settings::RunOptions& options, const std::string& dem
   std::error_code error;
   const bool demo_present = std::filesystem::is_regular_file(demo_disk, error);
   bool shown = false;
-  app::MissingDiskOutcome outcome = app::DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
-    int button = app::AskAboutMissingDisk(app::MissingDiskText(offer), offer);
-    shown = button != app::kMissingDiskBoxNotShown;
-    return button;
-  });
+  app::MissingDiskOutcome outcome =
+      app::DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
+        int button = app::AskAboutMissingDisk(app::MissingDiskText(offer), offer);
+        shown = button != app::kMissingDiskBoxNotShown;
+        return button;
+      });
   if (outcome == app::MissingDiskOutcome::kPlayDemo) return true;
   if (!shown) base::Log("%s", app::kDiskNotFoundText);
   return false;
@@ -118,17 +119,19 @@ int main(int argc, char** argv) {
   // Answered before the user folder, the log or the disk search, so that
   // asking for help needs no disk and leaves no files behind.
   if (options.show_help || options.show_version) {
-    std::fputs(options.show_help ? settings::UsageText() : (settings::VersionText() + "\n").c_str(), stdout);
+    std::fputs(options.show_help ? settings::UsageText() : (settings::VersionText() + "\n").c_str(),
+               stdout);
     return 0;
   }
   session::AppContext context(options);
 
   const std::filesystem::path program_folder = app::ProgramFolder();
-  app::UserFolder user = app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
+  app::UserFolder user =
+      app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
   context.user_dir = user.path;
 
   base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
-                                   : options.log_path);
+                                         : options.log_path);
   base::InstallCrashReport();
   for (const std::string& line : user.log_lines) base::Log("%s", line.c_str());
   if (!user.warning.empty()) {

@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
 
   // The stub is never run here; it is what the unpacker recognises:
   // MOVEA.L 4(SP),A3 / LEA $100(A3),A3, then ILLEGAL and NOPs up to offset 38.
-  std::vector<uint8_t> text(std::begin(disk::depacker::kSignature), std::end(disk::depacker::kSignature));
+  std::vector<uint8_t> text(std::begin(disk::depacker::kSignature),
+                            std::end(disk::depacker::kSignature));
   text.push_back(0x4A);
   text.push_back(0xFC);
   while (text.size() < disk::depacker::kStreamOffset) {

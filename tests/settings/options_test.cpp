@@ -89,8 +89,10 @@ TEST(ParseOptions, EveryOption) {
          EXPECT_EQ(o.user_dir, "u");
        }},
       {{"--disk=a", "--disk="}, [](const settings::RunOptions& o) { EXPECT_EQ(o.disk_path, ""); }},
-      {{"--window", "--fullscreen"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.fullscreen); }},
-      {{"--fullscreen", "--window"}, [](const settings::RunOptions& o) { EXPECT_FALSE(o.fullscreen); }},
+      {{"--window", "--fullscreen"},
+       [](const settings::RunOptions& o) { EXPECT_TRUE(o.fullscreen); }},
+      {{"--fullscreen", "--window"},
+       [](const settings::RunOptions& o) { EXPECT_FALSE(o.fullscreen); }},
       {{"--cpu=0"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
       {{"--cpu=-3"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
       {{"--cpu=16"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 16); }},
@@ -189,7 +191,8 @@ TEST(ParseOptions, EveryOption) {
       {{"--refresh=50"}, [](const settings::RunOptions& o) { EXPECT_TRUE(o.match_refresh); }},
       {{"--aim=8"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, 0); }},
       {{"--aim=analog"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, 1); }},
-      {{"--aim=analogue", "--aim=4"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, -1); }},
+      {{"--aim=analogue", "--aim=4"},
+       [](const settings::RunOptions& o) { EXPECT_EQ(o.aim_mode, -1); }},
       {{"--trace-tos", "--flashes", "--entry-lane", "--headless"},
        [](const settings::RunOptions& o) {
          EXPECT_TRUE(o.trace_tos);
