@@ -506,6 +506,11 @@ void SetContext(const CpuState& source) {
     UpdateAttention();
 }
 
+bool IsInstruction(uint16_t opcode) {
+    if (!g_table_built) BuildTable();
+    return bus.table[opcode] != Unassigned;
+}
+
 int Disassemble(uint32_t address, char* text, size_t text_size) {
     return DisassembleWith(bus.cb.disasm_read16, address, text, text_size);
 }

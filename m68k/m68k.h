@@ -139,6 +139,12 @@ void SetContext(const void* source);
 void GetContext(CpuState& destination);
 void SetContext(const CpuState& source);
 
+// Whether the core runs `opcode` as an instruction of its own: false for the
+// patterns it answers with an exception instead (ILLEGAL $4AFC, Line-A,
+// Line-F and every unassigned pattern). Read-only; builds the decode table
+// on first use.
+bool IsInstruction(uint16_t opcode);
+
 // One instruction at address as text (e.g. "move.w d0, (a1)+"), read through
 // the disassembler callbacks; returns its length in bytes.
 int Disassemble(uint32_t address, char* text, size_t text_size);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "m68k/disasm.h"
+#include "m68k/m68k.h"
 
 namespace {
 
@@ -281,6 +282,31 @@ TEST(Disassembler, EveryOpcodeHasASaneLengthAndStaysInside) {
 }
 
 // Line-A and Line-F are traps on the 68000, never instructions.
+// The disassembler and the decode table are written apart; they must agree
+// on what is an instruction: data exactly where the core has no handler,
+// except ILLEGAL, which has none (it raises its exception) but a name.
+TEST(Disassembler, DataExactlyWhereTheCoreHasNoHandler) {
+  int disagreements = 0;
+  for (uint32_t op = 0; op < 0x10000; ++op) {
+    const Disassembly d = DisassembleAt(0x1000, {uint16_t(op)});
+    char data[16];
+    std::snprintf(data, sizeof data, "dc.w $%04X", unsigned(op));
+    const bool is_data = d.text == data;
+    const bool named_illegal = op == 0x4AFC && d.text == "illegal";
+    const bool expect_data = !m68k::IsInstruction(uint16_t(op)) && op != 0x4AFC;
+    if (is_data != expect_data || (op == 0x4AFC && !named_illegal)) {
+      if (++disagreements <= 20) {
+        ADD_FAILURE() << std::hex << "opcode $" << op << ": \"" << d.text << "\", the core "
+                      << (m68k::IsInstruction(uint16_t(op)) ? "runs it" : "has no handler");
+      }
+    }
+    if (is_data) {
+      EXPECT_EQ(d.length, 2) << std::hex << op;
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
 TEST(Disassembler, LineAAndLineFAreAlwaysData) {
   for (uint32_t op = 0xA000; op < 0x10000; ++op) {
     if ((op & 0xF000) != 0xA000 && (op & 0xF000) != 0xF000) continue;
