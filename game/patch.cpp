@@ -14,11 +14,11 @@ bool ApplyPatch(st::Machine& m, const Patch& patch) {
   for (size_t i = 0; same && i < patch.expected.size(); ++i)
     same = m.ram[start + i] == patch.expected[i];
   if (!same) {
-    Log("patch %s: unexpected code at $%X, not applied", patch.name.c_str(), patch.offset);
+    base::Log("patch %s: unexpected code at $%X, not applied", patch.name.c_str(), patch.offset);
     return false;
   }
   for (size_t i = 0; i < patch.replacement.size(); ++i) m.ram[start + i] = patch.replacement[i];
-  Log("patch %s applied", patch.name.c_str());
+  base::Log("patch %s applied", patch.name.c_str());
   return true;
 }
 
@@ -30,12 +30,12 @@ bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t op
           uint32_t operand, st::HookHandler handler) {
   const bool inside = uint64_t(address) + 6 <= st::kRamSize;
   if (!inside || st::PeekWord(m, address) != opcode || st::PeekLong(m, address + 2) != operand) {
-    Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - kTextStart);
+    base::Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - kTextStart);
     return false;
   }
   st::PokeWord(m, address, kIllegal);
   SetHook(m, address, std::move(handler));
-  Log("hook %s installed", name.c_str());
+  base::Log("hook %s installed", name.c_str());
   return true;
 }
 
