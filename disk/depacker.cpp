@@ -16,15 +16,13 @@
 #include <iterator>
 #include <utility>
 
+#include "base/bytes.h"
+
 namespace disk {
 
 namespace {
 
 constexpr size_t kHeaderSize = 28;
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 }  // namespace
 
@@ -86,7 +84,7 @@ bool SplitUnpacked(std::vector<uint8_t> unpacked, size_t image_size, LoadedProgr
     return false;
   }
   std::vector<uint32_t> relocations;
-  uint32_t offset = BigEndian32(&unpacked[image_size]);
+  uint32_t offset = base::BigEndian32(&unpacked[image_size]);
   if (offset != 0) {
     relocations.push_back(offset);
     for (size_t i = image_size + 4; i < unpacked.size(); ++i) {
@@ -113,7 +111,7 @@ bool UnpackMainProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std
     error = "not a TOS program";
     return false;
   }
-  const uint64_t t = BigEndian32(&file[2]);
+  const uint64_t t = base::BigEndian32(&file[2]);
   if (file.size() < kHeaderSize + t) {
     error = "truncated program";
     return false;

@@ -11,12 +11,13 @@
 // data clusters numbered from 2. Only the root directory is read.
 #include "disk/disk_image.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#include "base/bytes.h"
+#include "base/file_read.h"
 
 namespace disk {
 
@@ -29,23 +30,11 @@ constexpr int kMaxChainClusters = 4096;
 // could otherwise expand each 4-byte run to 64 KB until memory runs out.
 constexpr size_t kMaxImageSize = 32u << 20;
 
-uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t LittleEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void PutLittleEndian16(uint8_t* p, unsigned value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
-void PutLittleEndian32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-void PutBigEndian16(std::vector<uint8_t>& out, unsigned value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
+using base::BigEndian16;
+using base::LittleEndian16;
+using base::LittleEndian32;
+using base::PutLittleEndian16;
+using base::PutLittleEndian32;
 
 // "NAME" + "." + "EXT" with the blank padding of both fields removed.
 std::string EntryName(const uint8_t* entry) {
@@ -87,7 +76,7 @@ std::vector<uint8_t> CompressTrack(const uint8_t* data, size_t size) {
     if (run >= 5 || value == 0xE5) {
       out.push_back(0xE5);
       out.push_back(value);
-      PutBigEndian16(out, static_cast<unsigned>(run));
+      base::AppendBigEndian16(out, static_cast<unsigned>(run));
     } else {
       out.insert(out.end(), data + i, data + i + run);
     }
@@ -99,30 +88,17 @@ std::vector<uint8_t> CompressTrack(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::vector<uint8_t> ReadDiskImage(const std::string& path, std::string& error) {
-  std::vector<uint8_t> file;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    // Only a regular file has a size to read: a folder opens on POSIX
-    // systems, and seeking to its end gives no usable length.
-    struct stat info;
-    long size = -1;
-    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(f, 0, SEEK_END) == 0)
-      size = std::ftell(f);
-    if (size > static_cast<long>(kMaxImageSize)) {
-      std::fclose(f);
-      error = "disk image too large";
-      return {};
-    }
-    if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-      file.resize(static_cast<size_t>(size));
-      if (std::fread(file.data(), 1, file.size(), f) != file.size()) file.clear();
-    }
-    std::fclose(f);
+  // A folder opens on POSIX systems but cannot be read: "can't read" too.
+  base::FileBytes file = base::ReadFileBytes(path, kMaxImageSize);
+  if (file.status == base::FileBytes::kTooLarge) {
+    error = "disk image too large";
+    return {};
   }
-  if (file.size() < kSectorSize) {
+  if (file.bytes.size() < kSectorSize) {
     error = "can't read " + path;
     return {};
   }
-  return DecodeDiskImage(file, error);
+  return DecodeDiskImage(file.bytes, error);
 }
 
 std::vector<uint8_t> DecodeDiskImage(const std::vector<uint8_t>& file, std::string& error) {
@@ -356,21 +332,21 @@ std::vector<uint8_t> EncodeMsa(const std::vector<uint8_t>& image, const DiskGeom
       image.size() < static_cast<size_t>(g.tracks) * g.sides * track_size)
     return {};
   std::vector<uint8_t> out;
-  PutBigEndian16(out, 0x0E0F);
-  PutBigEndian16(out, static_cast<unsigned>(g.sectors_per_track));
-  PutBigEndian16(out, static_cast<unsigned>(g.sides - 1));
-  PutBigEndian16(out, 0);
-  PutBigEndian16(out, static_cast<unsigned>(g.tracks - 1));
+  base::AppendBigEndian16(out, 0x0E0F);
+  base::AppendBigEndian16(out, static_cast<unsigned>(g.sectors_per_track));
+  base::AppendBigEndian16(out, static_cast<unsigned>(g.sides - 1));
+  base::AppendBigEndian16(out, 0);
+  base::AppendBigEndian16(out, static_cast<unsigned>(g.tracks - 1));
   for (int t = 0; t < g.tracks * g.sides; ++t) {
     const uint8_t* data = image.data() + static_cast<size_t>(t) * track_size;
     std::vector<uint8_t> packed = CompressTrack(data, track_size);
     // A record exactly as long as the track is read as uncompressed, so
     // packing only pays (and is only unambiguous) when strictly shorter.
     if (packed.size() < track_size) {
-      PutBigEndian16(out, static_cast<unsigned>(packed.size()));
+      base::AppendBigEndian16(out, static_cast<unsigned>(packed.size()));
       out.insert(out.end(), packed.begin(), packed.end());
     } else {
-      PutBigEndian16(out, static_cast<unsigned>(track_size));
+      base::AppendBigEndian16(out, static_cast<unsigned>(track_size));
       out.insert(out.end(), data, data + track_size);
     }
   }

@@ -3,16 +3,16 @@
 // of lengths can wrap around and pass a bounds check.
 #include "disk/tos_program.h"
 
+#include "base/bytes.h"
+
 namespace disk {
 
 namespace {
 
 constexpr size_t kHeaderSize = 28;
 
-uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
-         uint32_t(b[at + 3]);
-}
+using base::BigEndian16;
+using base::BigEndian32;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool ParseTosProgram(const std::vector<uint8_t>& file, LoadedProgram& out, std::
   out.relocations.clear();
   out.bss_size = bss;
 
-  const bool absolute = (file[26] << 8 | file[27]) != 0;
+  const bool absolute = BigEndian16(file, 26) != 0;
   if (absolute || file.size() < table + 4) return true;
   uint32_t offset = BigEndian32(file, table);
   if (offset == 0) return true;

@@ -21,10 +21,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 #include "st/cpu_binding.h"
@@ -45,9 +47,9 @@ using Bytes = std::vector<uint8_t>;
 }
 
 Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("can't read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<Bytes> bytes = base::ReadWholeFile(path.string());
+  if (!bytes) Fail("can't read " + path.string());
+  return std::move(*bytes);
 }
 
 void WriteFile(const fs::path& path, const Bytes& data) {
@@ -58,10 +60,6 @@ void WriteFile(const fs::path& path, const Bytes& data) {
 
 void WriteText(const fs::path& path, const std::string& text) {
   WriteFile(path, Bytes(text.begin(), text.end()));
-}
-
-uint32_t BigEndian32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 // 68000 code given as big-endian words, then a NUL-terminated name.
@@ -124,11 +122,11 @@ int main(int argc, char** argv) {
   WriteFile(out / "disk" / "looping-chains.st", LoopingDisk());
 
   const Bytes packed = ReadFile(argv[2]);
-  if (packed.size() < 28 || BigEndian32(packed, 2) < disk::depacker::kStreamOffset ||
-      packed.size() < 28 + BigEndian32(packed, 2))
+  if (packed.size() < 28 || base::BigEndian32(packed, 2) < disk::depacker::kStreamOffset ||
+      packed.size() < 28 + base::BigEndian32(packed, 2))
     Fail(std::string("not a packed program: ") + argv[2]);
   const size_t stream_start = 28 + disk::depacker::kStreamOffset;
-  const size_t stream_end = 28 + BigEndian32(packed, 2);
+  const size_t stream_end = 28 + base::BigEndian32(packed, 2);
   Bytes fixture = {uint8_t(disk::depacker::kImageSize >> 16), uint8_t(disk::depacker::kImageSize >> 8),
                    uint8_t(disk::depacker::kImageSize)};
   fixture.insert(fixture.end(), packed.begin() + long(stream_start),
@@ -186,8 +184,7 @@ int main(int argc, char** argv) {
     Bytes code = program.image;
     for (uint32_t offset : program.relocations) {
       if (uint64_t{offset} + 4 > code.size()) Fail(std::string("bad relocation: ") + argv[i]);
-      const uint32_t value = BigEndian32(code, offset) + tos::kTextStart;
-      for (int k = 0; k < 4; ++k) code[offset + size_t(k)] = uint8_t(value >> (24 - 8 * k));
+      base::PutBigEndian32(&code[offset], base::BigEndian32(code, offset) + tos::kTextStart);
     }
     const std::string name = fs::path(argv[i]).stem().string();
     // Once with every exception reported, once with all of them skipped or

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "base/file_read.h"
 #include "fuzz/fuzz_target.h"
 
 namespace fs = std::filesystem;
@@ -43,13 +43,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const fs::path& path : inputs) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
+    const std::optional<std::vector<uint8_t>> data = base::ReadWholeFile(path.string());
+    if (!data) {
       std::fprintf(stderr, "replay: can't read %s\n", path.c_str());
       return 1;
     }
-    LLVMFuzzerTestOneInput(data.data(), data.size());
+    LLVMFuzzerTestOneInput(data->data(), data->size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());
   return 0;

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/file_read.h"
 #include "fuzz/fuzz_target.h"
 #include "settings/settings.h"
 
@@ -27,8 +28,8 @@ std::string Folder() {
 }
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
+  return {bytes.begin(), bytes.end()};
 }
 
 bool HasLongLine(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/bytes.h"
 #include "st/machine.h"
 
 namespace st {
@@ -23,13 +24,8 @@ constexpr size_t kMaxQueue = 1u << 16;
 // repeated graphics and shrinks well at any level.
 constexpr int kZstdLevel = 1;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) { base::AppendLittleEndian32(out, v); }
+uint32_t GetU32(const uint8_t* p) { return base::LittleEndian32(p); }
 uint64_t GetU64(const uint8_t* p) {
   return static_cast<uint64_t>(GetU32(p)) | static_cast<uint64_t>(GetU32(p + 4)) << 32;
 }

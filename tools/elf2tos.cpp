@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
 #include "disk/tos_program.h"
 
 namespace {
@@ -41,11 +43,8 @@ class Elf {
 
   bool Has(uint64_t at, uint64_t n) const { return at + n <= b_.size(); }
   uint8_t U8(uint64_t at) const { return b_[at]; }
-  uint16_t U16(uint64_t at) const { return uint16_t(b_[at] << 8 | b_[at + 1]); }
-  uint32_t U32(uint64_t at) const {
-    return uint32_t(b_[at]) << 24 | uint32_t(b_[at + 1]) << 16 | uint32_t(b_[at + 2]) << 8 |
-           b_[at + 3];
-  }
+  uint16_t U16(uint64_t at) const { return base::BigEndian16(b_.data() + at); }
+  uint32_t U32(uint64_t at) const { return base::BigEndian32(b_.data() + at); }
   const std::vector<uint8_t>& Bytes() const { return b_; }
 
  private:
@@ -63,13 +62,6 @@ std::string Hex(uint32_t v) {
   return s;
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v >> 24));
-  out.push_back(uint8_t(v >> 16));
-  out.push_back(uint8_t(v >> 8));
-  out.push_back(uint8_t(v));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +69,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: elf2tos INPUT.elf OUTPUT.PRG\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) Fail(std::string("cannot open ") + argv[1]);
-  const Elf elf(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  std::optional<std::vector<uint8_t>> file = base::ReadWholeFile(argv[1]);
+  if (!file) Fail(std::string("cannot open ") + argv[1]);
+  const Elf elf(std::move(*file));
 
   // ELF header: 32-bit, big-endian, executable, machine 68000 (4).
   if (!elf.Has(0, 52) || elf.U32(0) != 0x7F454C46) Fail("not an ELF file");
@@ -217,13 +209,13 @@ int main(int argc, char** argv) {
   if (!disk::EncodeRelocationTable(relocations, table, error)) Fail(error);
 
   std::vector<uint8_t> out = {0x60, 0x1A};
-  Put32(out, text_size);
-  Put32(out, data_size);
-  Put32(out, bss_size);
-  Put32(out, 0);     // symbols
-  Put32(out, 0);     // reserved
-  Put32(out, 0);     // program flags
-  out.push_back(0);  // absolute flag: relocation table follows
+  base::AppendBigEndian32(out, text_size);
+  base::AppendBigEndian32(out, data_size);
+  base::AppendBigEndian32(out, bss_size);
+  base::AppendBigEndian32(out, 0);  // symbols
+  base::AppendBigEndian32(out, 0);  // reserved
+  base::AppendBigEndian32(out, 0);  // program flags
+  out.push_back(0);                 // absolute flag: relocation table follows
   out.push_back(0);
   out.insert(out.end(), image.begin(), image.end());
   out.insert(out.end(), table.begin(), table.end());

@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "disk/tos_program.h"
 #include "m68k/m68k.h"
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
   const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   base::OpenLog("/dev/null");  // the scheme's log lines are not the point here
 
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> file = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
   disk::LoadedProgram program;
   std::string error;
   if (file.empty() || !disk::ParseTosProgram(file, program, error))

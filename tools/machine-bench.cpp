@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
 #include "disk/tos_program.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
@@ -54,8 +53,7 @@ int main(int argc, char** argv) {
   if (frames < 1) frames = 1;
   const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
 
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  std::vector<uint8_t> file = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
   disk::LoadedProgram program;
   std::string error;
   if (file.empty() || !disk::ParseTosProgram(file, program, error)) {

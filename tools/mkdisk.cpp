@@ -9,9 +9,11 @@
 // OUTPUT's extension. Default geometry: 80 tracks, 2 sides, 9 sectors (720 KB).
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/file_write.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
@@ -24,19 +26,6 @@ int Usage() {
                "FILE[=NAME]...\n"
                "  OUTPUT ending in .msa is written as MSA, anything else as a raw .st image\n");
   return 2;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  data.clear();
-  uint8_t buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    data.insert(data.end(), buffer, buffer + got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 std::string UpperCase(std::string text) {
@@ -96,10 +85,12 @@ int main(int argc, char** argv) {
     }
     disk::DiskEntry entry;
     entry.name = name;
-    if (!ReadWholeFile(source, entry.data)) {
+    std::optional<std::vector<uint8_t>> data = base::ReadWholeFile(source);
+    if (!data) {
       std::fprintf(stderr, "mkdisk: can't read %s\n", source.c_str());
       return 1;
     }
+    entry.data = std::move(*data);
     entries.push_back(std::move(entry));
   }
 

@@ -18,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 
@@ -39,12 +41,7 @@ constexpr uint32_t kHashBits = 15;
   std::exit(1);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v >> 24));
-  out.push_back(uint8_t(v >> 16));
-  out.push_back(uint8_t(v >> 8));
-  out.push_back(uint8_t(v));
-}
+void Put32(std::vector<uint8_t>& out, uint32_t v) { base::AppendBigEndian32(out, v); }
 
 uint32_t Hash3(const uint8_t* p) {
   const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
@@ -118,9 +115,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: packprg INPUT.PRG OUTPUT.PRG\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) Fail(std::string("cannot open ") + argv[1]);
-  const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+  const std::optional<std::vector<uint8_t>> read = base::ReadWholeFile(argv[1]);
+  if (!read) Fail(std::string("cannot open ") + argv[1]);
+  const std::vector<uint8_t>& file = *read;
 
   disk::LoadedProgram program;
   std::string error;

@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "disk/tos_program.h"
 #include "game/main_adaptations.h"
@@ -63,8 +62,8 @@ struct Game {
 };
 
 void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
-  std::ifstream in(folder / g.file, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> file =
+      base::ReadWholeFile((folder / g.file).string()).value_or(std::vector<uint8_t>{});
   disk::LoadedProgram program;
   std::string error;
   if (file.empty() || !disk::ParseTosProgram(file, program, error))

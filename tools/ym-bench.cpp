@@ -12,12 +12,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
@@ -137,8 +136,7 @@ int main(int argc, char** argv) {
   std::filesystem::path self = std::filesystem::absolute(argv[0]);
   std::string path =
       (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  std::vector<uint8_t> file = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
   disk::LoadedProgram program;
   std::string error;
   if (file.empty() || !disk::ParseTosProgram(file, program, error)) {
