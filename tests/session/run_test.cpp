@@ -83,8 +83,8 @@ struct RunResult {
 // Runs the executable on `disk` with the user folder `dir`/user; what it
 // writes to standard error is kept in `dir`/stderr.txt for a failed test's
 // folder. `setup` names the run's environment.
-RunResult session::RunSession(const fs::path& dir, const std::vector<std::string>& args,
-                              const std::string& disk, const ProcessSetup& setup, bool headless) {
+RunResult RunSession(const fs::path& dir, const std::vector<std::string>& args,
+                     const std::string& disk, const ProcessSetup& setup, bool headless) {
   std::vector<std::string> command = {QV_QUORVEX};
   if (headless) command.push_back("--headless");
   command.push_back("--disk=" + disk);
@@ -116,7 +116,7 @@ class SessionRun : public ::testing::Test {
 
   RunResult Run(const std::vector<std::string>& args, const std::string& disk = QV_SESSION_DISK,
                 const ProcessSetup& setup = {}, bool headless = true) {
-    return session::RunSession(dir_, args, disk, setup, headless);
+    return RunSession(dir_, args, disk, setup, headless);
   }
 
   fs::path dir_;
@@ -133,11 +133,11 @@ class MainProgramRun : public ::testing::Test {
                         ("qv_session_main_program_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
     fs::create_directories(*dir_);
-    run_ = new RunResult(session::RunSession(
-        *dir_,
-        {"--frames=40", "--shot=30:" + Shot(), "--dump=30:" + Dump(), "--wav=" + Wav(),
-         "--profile=20:30:" + Profile(), "--watch=4FF00,4FF02"},
-        QV_SESSION_DISK, {}, true));
+    run_ = new RunResult(
+        RunSession(*dir_,
+                   {"--frames=40", "--shot=30:" + Shot(), "--dump=30:" + Dump(), "--wav=" + Wav(),
+                    "--profile=20:30:" + Profile(), "--watch=4FF00,4FF02"},
+                   QV_SESSION_DISK, {}, true));
   }
   static void TearDownTestSuite() {
     if (!failed_) fs::remove_all(*dir_);
