@@ -1,7 +1,12 @@
 #include "st/ym2149.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace st {
 
@@ -62,8 +67,7 @@ uint32_t EnvelopeLevel(const Ym2149& ym) {
 
 namespace {
 
-// What the registers say, decoded once per Generate call (the registers do
-// not change inside one).
+// What the registers say, decoded for Mix and Step.
 struct Decoded {
   std::array<uint32_t, 3> tone_period;
   uint32_t noise_period;
@@ -154,150 +158,254 @@ uint32_t StepsToPeriod(uint32_t counter, uint32_t period) {
   return counter < period ? period - counter : 1u;
 }
 
-// Generate's working form of the counters: for each tone, the noise and the
-// envelope, the step (counted from the start of the call) at which it next
-// changes what the mixer reads. A run of quiet steps is then one addition,
-// and the next change is looked for again only after one; the chip's own
-// counters are worked out again when the call ends. (One call would need
-// hours of chip time for the step count to reach kNever.)
-struct Countdown {
-  uint32_t now = 0;  // steps taken in this call
-  std::array<uint32_t, 3> tone_due;
-  uint32_t noise_due;
-  uint32_t env_due;  // kNever while the envelope holds
-  uint32_t next_due;
-  std::array<bool, 3> tone_reset = {false, false, false};
-  bool noise_reset = false;
-  bool env_reset = false;
+// Dividing by a power of two is multiplying by its reciprocal, bit for bit
+// (far from the ends of the exponent range).
+bool IsPowerOfTwo(double x) {
+  return x >= 0x1p-500 && x <= 0x1p500 && (std::bit_cast<uint64_t>(x) & ((1ull << 52) - 1)) == 0;
+}
 
-  Countdown(const Ym2149& ym, const Decoded& d) {
-    for (int i = 0; i < 3; ++i) tone_due[i] = StepsToPeriod(ym.tone_counter[i], d.tone_period[i]);
-    // The noise counter moves on every second step (when noise_half
-    // returns to 0).
-    noise_due =
-        (ym.noise_half ? 1u : 2u) + 2u * (StepsToPeriod(ym.noise_counter, d.noise_period) - 1);
-    env_due = ym.env_holding ? kNever : StepsToPeriod(ym.env_counter, d.env_period);
-    FindNext();
-  }
+// std::max(0.0, x), bit for bit, without a branch: whether an interval
+// ended exactly on a step (leaving zero, or a rounding below it) follows no
+// pattern a predictor could learn.
+inline double AtLeastZero(double x) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(x), _mm_setzero_pd()));
+#else
+  return std::max(0.0, x);
+#endif
+}
 
-  void FindNext() {
-    next_due = std::min(
-        std::min(std::min(tone_due[0], tone_due[1]), std::min(tone_due[2], noise_due)), env_due);
-  }
+// An empty statement the compiler must keep, so that the two arms of a
+// branch are not merged into a select.
+inline void KeepBranch() {
+#if defined(__GNUC__)
+  asm volatile("");
+#endif
+}
 
-  // Steps from now up to and including the next one that changes an output.
-  uint32_t StepsToChange() const { return next_due - now; }
+// Samples are gathered here and appended in blocks.
+constexpr int kBlock = 256;
 
-  // Advances `k` steps, no more than StepsToChange(); true when the last one
-  // changed an output the mixer reads.
-  bool Advance(Ym2149& ym, const Decoded& d, uint32_t k) {
-    now += k;
-    if (now != next_due) return false;
-    for (int i = 0; i < 3; ++i) {
-      if (tone_due[i] == now) {
-        tone_due[i] = now + d.tone_period[i];
-        tone_reset[i] = true;
-        ym.tone_out[i] ^= 1;
-      }
-    }
-    if (noise_due == now) {
-      noise_due = now + 2 * d.noise_period;
-      noise_reset = true;
-      const uint32_t old = ym.noise_lfsr;
-      ym.noise_lfsr = (old >> 1) + (((old ^ (old >> 3)) & 1) << 16);
-      ym.noise_out = ym.noise_lfsr & 1;
-    }
-    if (env_due == now) {
-      env_due = now + d.env_period;
-      env_reset = true;
-      if (++ym.env_step >= 32) {
-        const uint8_t shape = ym.regs[13];
-        const bool hold = shape & 1, alt = shape & 2, att = shape & 4, cont = shape & 8;
-        if (!cont) {
-          ym.env_holding = 1;
-          ym.env_hold_level = 0;
-          env_due = kNever;
-        } else if (hold) {
-          ym.env_holding = 1;
-          ym.env_hold_level = (alt != att) ? 31 : 0;
-          env_due = kNever;
-        } else {
-          ym.env_step = 0;
-          if (alt) ym.env_invert ^= 1;
-        }
-      }
-    }
-    FindNext();
-    return true;
-  }
+// The body of Generate. Its arithmetic on times and levels is the same, in
+// the same order, as stepping interval by interval, so the samples are the
+// same to the last bit. What sets its pace is the chain of dependent
+// operations that runs through every interval (the time into the step, and
+// from it the next interval's length), and branches the processor cannot
+// predict; so that chain is kept short (see below), and which generator is
+// due, which channels are open and what a shift of the noise register gives
+// are worked out with masks rather than branches.
+//
+// Each generator's counter is held as the step (counted from the start of
+// the call) at which it next changes what the mixer reads; a run of quiet
+// steps is then one addition. The chip's counters are worked out again when
+// the call ends. (One call would need hours of chip time for the step count
+// to reach kNever.)
+template <bool kStepIsPowerOfTwo>
+void GenerateFrom(Ym2149& ym, double ticks, std::vector<float>& out) {
+  // The registers cannot change during one call, so they are decoded once,
+  // straight into the forms used below (Decode's work, without its arrays).
+  const std::array<uint32_t, 3> tone_period = {Period(ym, 0), Period(ym, 2), Period(ym, 4)};
+  const uint32_t noise_period = ym.regs[6] == 0 ? 1 : ym.regs[6];
+  const uint32_t env_period = Period(ym, 11);
+  const uint32_t noise_step = 2 * noise_period;
+  // The noise counter moves on every second step (when noise_half returns
+  // to 0).
+  const std::array<uint32_t, 5> due_at_start = {
+      StepsToPeriod(ym.tone_counter[0], tone_period[0]),
+      StepsToPeriod(ym.tone_counter[1], tone_period[1]),
+      StepsToPeriod(ym.tone_counter[2], tone_period[2]),
+      (ym.noise_half ? 1u : 2u) + 2u * (StepsToPeriod(ym.noise_counter, noise_period) - 1),
+      ym.env_holding ? kNever : StepsToPeriod(ym.env_counter, env_period)};
+  uint32_t due0 = due_at_start[0], due1 = due_at_start[1], due2 = due_at_start[2];
+  uint32_t noise_due = due_at_start[3], env_due = due_at_start[4];
+  uint32_t now = 0;
 
-  // The chip's counters after the steps taken: counted on from where they
-  // were, or from their last reset.
-  void Store(Ym2149& ym, const Decoded& d) const {
-    for (int i = 0; i < 3; ++i) {
-      if (tone_reset[i]) ym.tone_counter[i] = d.tone_period[i] - (tone_due[i] - now);
-      else ym.tone_counter[i] += now;
-    }
-    if (noise_reset) {
-      const uint32_t since = 2 * d.noise_period - (noise_due - now);
-      ym.noise_counter = since / 2;
-      ym.noise_half = since & 1;
-    } else {
-      ym.noise_counter += ym.noise_half ? (now + 1) / 2 : now / 2;
-      ym.noise_half ^= now & 1;
-    }
-    if (env_reset) ym.env_counter = env_due == kNever ? 0 : d.env_period - (env_due - now);
-    else if (!ym.env_holding) ym.env_counter += now;
-  }
-};
+  // Mixer gates as bit masks (bit i: channel i). A tone output other than 0
+  // or 1 (only a loaded state can hold one) stays non-zero when flipped, so
+  // its gate is open like a tone switched off.
+  const uint32_t mixer = ym.regs[7];
+  uint32_t tone_bits =
+      (ym.tone_out[0] & 1u) | (ym.tone_out[1] & 1u) << 1 | (ym.tone_out[2] & 1u) << 2;
+  const uint32_t tone_open = (mixer & 7u) | uint32_t(ym.tone_out[0] > 1) |
+                             uint32_t(ym.tone_out[1] > 1) << 1 | uint32_t(ym.tone_out[2] > 1) << 2;
+  const uint32_t noise_open = (mixer >> 3) & 7u;
+  const uint32_t tone_bits_at_start = tone_bits;
+  uint32_t lfsr = ym.noise_lfsr;
+  uint32_t noise_gate = noise_open | (ym.noise_out ? 7u : 0u);
 
-}  // namespace
+  uint32_t env_step = ym.env_step, env_holding = ym.env_holding, env_invert = ym.env_invert;
+  uint32_t env_hold_level = ym.env_hold_level;
+  const uint8_t shape = ym.regs[13];
+  const bool attack = (shape & 4) != 0;
 
-void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
-  // The registers cannot change during one call, so they are decoded once.
-  // The mixer output only changes at a step that flips a tone, shifts the
-  // noise or moves the envelope; between such steps the chip is advanced in
-  // one interval up to the next change or sample boundary, and the quiet
-  // steps in it are counted in bulk. The timing fields live in locals for
-  // the call (appending a sample may reallocate and so reload them).
-  const Decoded d = Decode(ym);
-  Countdown countdown(ym, d);
-  double level = MixDecoded(ym, d);
+  // amp[i][open]: what channel i adds to the mix. Adding the 0.0 of a
+  // closed channel leaves the sum as skipping it would.
+  const auto fixed = [&](int channel) {
+    return kYmVolumeTable[2u * (ym.regs[8 + channel] & 15) + 1];
+  };
+  const bool env0 = ym.regs[8] & 0x10, env1 = ym.regs[9] & 0x10, env2 = ym.regs[10] & 0x10;
+  double amp0[2] = {0.0, fixed(0)}, amp1[2] = {0.0, fixed(1)}, amp2[2] = {0.0, fixed(2)};
+  const auto set_amps = [&] {
+    const uint32_t level = env_holding                   ? env_hold_level
+                           : attack != (env_invert != 0) ? env_step
+                                                         : 31 - env_step;
+    const double env = kYmVolumeTable[level & 31];
+    if (env0) amp0[1] = env;
+    if (env1) amp1[1] = env;
+    if (env2) amp2[1] = env;
+  };
+  set_amps();
+  const auto mix = [&] {
+    const uint32_t gate = (tone_bits | tone_open) & noise_gate;
+    return ((amp0[gate & 1] + amp1[(gate >> 1) & 1]) + amp2[gate >> 2]) / 3.0;
+  };
+  double level = mix();
+  uint32_t next_due = std::min(std::min(std::min(due0, due1), std::min(due2, noise_due)), env_due);
+
   const double step_ticks = ym.step_ticks, ticks_per_sample = ym.ticks_per_sample;
+  const double inside_step = step_ticks - kEpsilon, inside_two = 2 * step_ticks - kEpsilon;
+  const double sample_end = ticks_per_sample - kEpsilon;
+  [[maybe_unused]] const double inverse_step = 1.0 / step_ticks;
   double step_time = ym.step_time, sample_time = ym.sample_time, sample_sum = ym.sample_sum;
   double dc = ym.dc;
+  float block[kBlock];
+  int filled = 0;
+  // Steps a sample spans, as a first guess (0 if that is not a sane count).
+  const double steps_per_sample = ticks_per_sample / step_ticks;
+  uint32_t sample_crossed =
+      steps_per_sample >= 0 && steps_per_sample < 65536 ? uint32_t(steps_per_sample) : 0;
+
   while (ticks > kEpsilon) {
-    const double to_change =
-        (step_ticks - step_time) + double(countdown.StepsToChange() - 1) * step_ticks;
-    const double dt = std::min(std::min(ticks, to_change), ticks_per_sample - sample_time);
+    // Which comes first, the next change or the end of the sample, is left
+    // to a branch rather than a min: predicted, it takes this subtraction
+    // out of the chain. It also tells how many steps the interval most
+    // likely crosses: up to the change, or as many as the last interval
+    // that ended a sample.
+    const double to_change = (step_ticks - step_time) + double(next_due - now - 1) * step_ticks;
+    const double first = std::min(ticks, to_change);
+    const double to_sample = ticks_per_sample - sample_time;
+    double dt;
+    uint32_t likely;
+    if (to_sample < first) {
+      dt = to_sample;
+      likely = sample_crossed;
+      KeepBranch();
+    } else {
+      dt = first;
+      likely = next_due - now;
+    }
     sample_sum += level * dt;
     sample_time += dt;
     ticks -= dt;
 
+    // Steps crossed: none while inside the present step. The likely count is
+    // only checked: converting the quotient to an integer and back would
+    // lengthen the chain.
     const double total = step_time + dt;
-    if (total < step_ticks - kEpsilon) {
-      step_time = total;  // inside the present step
+    uint32_t crossed;
+    if (total < inside_step) {
+      crossed = 0;
+    } else if (total < inside_two) {
+      crossed = 1;
     } else {
-      const uint32_t crossed = total < 2 * step_ticks - kEpsilon
-                                   ? 1u
-                                   : static_cast<uint32_t>((total + kEpsilon) / step_ticks);
-      step_time = std::max(0.0, total - crossed * step_ticks);
-      if (countdown.Advance(ym, d, crossed)) level = MixDecoded(ym, d);
+      double whole;
+      if constexpr (kStepIsPowerOfTwo) {
+        whole = (total + kEpsilon) * inverse_step;
+      } else {
+        whole = (total + kEpsilon) / step_ticks;
+      }
+      const double guess = likely;
+      crossed = whole >= guess && whole < guess + 1 ? likely : static_cast<uint32_t>(whole);
+    }
+    step_time = AtLeastZero(total - crossed * step_ticks);
+    now += crossed;
+
+    if (now == next_due) {
+      const uint32_t hit0 = 0u - uint32_t(due0 == now), hit1 = 0u - uint32_t(due1 == now),
+                     hit2 = 0u - uint32_t(due2 == now), noise_hit = 0u - uint32_t(noise_due == now);
+      due0 += tone_period[0] & hit0;
+      due1 += tone_period[1] & hit1;
+      due2 += tone_period[2] & hit2;
+      tone_bits ^= (hit0 & 1u) | (hit1 & 2u) | (hit2 & 4u);
+      const uint32_t shifted = (lfsr >> 1) + (((lfsr ^ (lfsr >> 3)) & 1) << 16);
+      lfsr ^= (lfsr ^ shifted) & noise_hit;
+      noise_gate ^= (noise_gate ^ (noise_open | ((0u - (shifted & 1)) & 7u))) & noise_hit;
+      noise_due += noise_step & noise_hit;
+      if (env_due == now) {
+        env_due = now + env_period;
+        if (++env_step >= 32) {
+          const bool hold = shape & 1, alt = shape & 2, cont = shape & 8;
+          if (!cont) {
+            env_holding = 1;
+            env_hold_level = 0;
+            env_due = kNever;
+          } else if (hold) {
+            env_holding = 1;
+            env_hold_level = (alt != attack) ? 31 : 0;
+            env_due = kNever;
+          } else {
+            env_step = 0;
+            if (alt) env_invert ^= 1;
+          }
+        }
+        set_amps();
+      }
+      next_due = std::min(std::min(std::min(due0, due1), std::min(due2, noise_due)), env_due);
+      level = mix();
     }
 
-    if (sample_time >= ticks_per_sample - kEpsilon) {
+    if (sample_time >= sample_end) {
       const double average = sample_sum / ticks_per_sample;
       dc += (average - dc) * kDcCoefficient;
-      out.push_back(static_cast<float>(average - dc));
+      block[filled++] = static_cast<float>(average - dc);
+      if (filled == kBlock) {
+        out.insert(out.end(), block, block + filled);
+        filled = 0;
+      }
       sample_sum = 0;
       sample_time = 0;
+      sample_crossed = crossed;
     }
   }
-  countdown.Store(ym, d);
+  out.insert(out.end(), block, block + filled);
+
+  // The chip's counters after the steps taken: counted on from where they
+  // were, or from their last restart (a generator restarted when its next
+  // change moved).
+  // (Selects rather than branches: whether a generator restarted during a
+  // call follows no pattern.)
+  const std::array<uint32_t, 3> due = {due0, due1, due2};
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t restarted = tone_period[i] - (due[i] - now);
+    const uint32_t counted = ym.tone_counter[i] + now;
+    ym.tone_counter[i] = due[i] != due_at_start[i] ? restarted : counted;
+    ym.tone_out[i] ^= ((tone_bits ^ tone_bits_at_start) >> i) & 1;
+  }
+  const bool noise_shifted = noise_due != due_at_start[3];
+  const uint32_t since = noise_step - (noise_due - now);
+  const uint32_t half = ym.noise_half;
+  ym.noise_counter = noise_shifted ? since / 2 : ym.noise_counter + (now + uint32_t(half != 0)) / 2;
+  ym.noise_half = noise_shifted ? since & 1 : half ^ (now & 1);
+  ym.noise_out = noise_shifted ? lfsr & 1 : ym.noise_out;
+  ym.noise_lfsr = lfsr;
+  const uint32_t env_restarted = env_due == kNever ? 0 : env_period - (env_due - now);
+  const uint32_t env_counted = env_holding ? ym.env_counter : ym.env_counter + now;
+  ym.env_counter = env_due != due_at_start[4] ? env_restarted : env_counted;
+  ym.env_step = env_step;
+  ym.env_holding = env_holding;
+  ym.env_invert = env_invert;
+  ym.env_hold_level = env_hold_level;
   ym.step_time = step_time;
   ym.sample_time = sample_time;
   ym.sample_sum = sample_sum;
   ym.dc = dc;
+}
+
+}  // namespace
+
+void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
+  if (IsPowerOfTwo(ym.step_ticks)) GenerateFrom<true>(ym, ticks, out);
+  else GenerateFrom<false>(ym, ticks, out);
 }
 
 }  // namespace st

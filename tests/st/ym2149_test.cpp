@@ -3,7 +3,9 @@
 // register, sample counts and the DC filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "st/ym2149.h"
@@ -366,48 +368,132 @@ void ReferenceGenerate(Ym2149& ym, double ticks, std::vector<float>& out) {
   }
 }
 
+// The same definition computed as Generate computes it: up to the next
+// step that may change the mixer's output (or the sample's end) in one
+// interval, with the same operations on times and levels in the same order,
+// the quiet steps in it taken one by one. Generate must match it bit for
+// bit: how it finds the next change or counts the steps crossed may change,
+// the samples may not.
+uint32_t StepsToNextChange(const Ym2149& ym) {
+  auto period = [&ym](int low) {
+    uint32_t p = ym.regs[low] + 256u * ym.regs[low + 1];
+    return p == 0 ? 1u : p;
+  };
+  auto steps = [](uint32_t counter, uint32_t p) { return counter < p ? p - counter : 1u; };
+  uint32_t n = UINT32_MAX;
+  for (int i = 0; i < 3; ++i) n = std::min(n, steps(ym.tone_counter[i], period(2 * i)));
+  const uint32_t noise_period = ym.regs[6] == 0 ? 1u : ym.regs[6];
+  n = std::min(n, (ym.noise_half ? 1u : 2u) + 2u * (steps(ym.noise_counter, noise_period) - 1));
+  if (!ym.env_holding) n = std::min(n, steps(ym.env_counter, period(11)));
+  return n;
+}
+
+void IntervalGenerate(Ym2149& ym, double ticks, std::vector<float>& out) {
+  double level = st::Mix(ym);
+  while (ticks > 1e-9) {
+    const double to_change =
+        (ym.step_ticks - ym.step_time) + double(StepsToNextChange(ym) - 1) * ym.step_ticks;
+    const double dt = std::min({ticks, to_change, ym.ticks_per_sample - ym.sample_time});
+    ym.sample_sum += level * dt;
+    ym.sample_time += dt;
+    ticks -= dt;
+    const double total = ym.step_time + dt;
+    if (total < ym.step_ticks - 1e-9) {
+      ym.step_time = total;
+    } else {
+      const uint32_t crossed = total < 2 * ym.step_ticks - 1e-9
+                                   ? 1u
+                                   : static_cast<uint32_t>((total + 1e-9) / ym.step_ticks);
+      ym.step_time = std::max(0.0, total - crossed * ym.step_ticks);
+      for (uint32_t k = 0; k < crossed; ++k) st::Step(ym);
+      level = st::Mix(ym);
+    }
+    if (ym.sample_time >= ym.ticks_per_sample - 1e-9) {
+      const double average = ym.sample_sum / ym.ticks_per_sample;
+      ym.dc += (average - ym.dc) * kDc;
+      out.push_back(static_cast<float>(average - ym.dc));
+      ym.sample_sum = 0;
+      ym.sample_time = 0;
+    }
+  }
+}
+
+// Runs Generate, the interval-by-interval definition and IntervalGenerate
+// side by side through random register writes and call lengths: all give
+// the same samples and end in the same state, and Generate's samples and
+// timing fields are IntervalGenerate's to the last bit.
+void ExpectGenerateMatchesDefinition(uint64_t seed, double step_ticks, double rate) {
+  Ym2149 fast = ReadyChip(), slow = ReadyChip(), exact = ReadyChip();
+  for (Ym2149* ym : {&fast, &slow, &exact}) {
+    ym->step_ticks = step_ticks;
+    st::SetSampleRate(*ym, rate);
+  }
+  std::vector<float> fast_out, slow_out, exact_out;
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull;
+  auto next = [&x](uint32_t range) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t((x >> 33) % range);
+  };
+  double total = 0;
+  while (total < 1000000) {
+    for (int w = 0, writes = int(next(3)); w < writes; ++w) {
+      int reg = int(next(14));
+      // Small periods keep the counters busy; some writes shrink a period
+      // below a running counter.
+      uint8_t value = uint8_t(reg == 7                                        ? next(64)
+                              : reg == 1 || reg == 3 || reg == 5 || reg == 12 ? next(2)
+                                                                              : next(256));
+      st::YmWrite(fast, reg, value);
+      st::YmWrite(slow, reg, value);
+      st::YmWrite(exact, reg, value);
+    }
+    double ticks = next(5000) + next(1000) / 997.0;
+    st::Generate(fast, ticks, fast_out);
+    ReferenceGenerate(slow, ticks, slow_out);
+    IntervalGenerate(exact, ticks, exact_out);
+    total += ticks;
+  }
+  ASSERT_NEAR(double(fast_out.size()), double(slow_out.size()), 1.0);
+  size_t n = std::min(fast_out.size(), slow_out.size());
+  for (size_t i = 0; i < n; ++i) ASSERT_NEAR(fast_out[i], slow_out[i], 1e-5) << "sample " << i;
+  EXPECT_EQ(fast.tone_counter, slow.tone_counter);
+  EXPECT_EQ(fast.tone_out, slow.tone_out);
+  EXPECT_EQ(fast.noise_lfsr, slow.noise_lfsr);
+  EXPECT_EQ(fast.noise_counter, slow.noise_counter);
+  EXPECT_EQ(fast.noise_half, slow.noise_half);
+  EXPECT_EQ(fast.env_step, slow.env_step);
+  EXPECT_EQ(fast.env_counter, slow.env_counter);
+  EXPECT_EQ(fast.env_holding, slow.env_holding);
+  EXPECT_NEAR(fast.step_time, slow.step_time, 1e-6);
+
+  ASSERT_EQ(fast_out.size(), exact_out.size());
+  for (size_t i = 0; i < fast_out.size(); ++i)
+    ASSERT_EQ(fast_out[i], exact_out[i]) << "sample " << i;
+  EXPECT_TRUE(fast == exact);
+}
+
 // Generate skips over steps that change nothing; it must give the same
 // samples and end in the same state as the interval-by-interval definition,
 // whatever the registers do between calls.
 TEST(Ym2149, GenerateMatchesTheStepByStepDefinition) {
   for (uint64_t seed : {1u, 2u, 3u, 4u}) {
-    Ym2149 fast = ReadyChip(), slow = ReadyChip();
-    std::vector<float> fast_out, slow_out;
-    uint64_t x = seed * 0x9E3779B97F4A7C15ull;
-    auto next = [&x](uint32_t range) {
-      x = x * 6364136223846793005ull + 1442695040888963407ull;
-      return uint32_t((x >> 33) % range);
-    };
-    double total = 0;
-    while (total < 1000000) {
-      for (int w = 0, writes = int(next(3)); w < writes; ++w) {
-        int reg = int(next(14));
-        // Small periods keep the counters busy; some writes shrink a period
-        // below a running counter.
-        uint8_t value = uint8_t(reg == 7                                        ? next(64)
-                                : reg == 1 || reg == 3 || reg == 5 || reg == 12 ? next(2)
-                                                                                : next(256));
-        st::YmWrite(fast, reg, value);
-        st::YmWrite(slow, reg, value);
-      }
-      double ticks = next(5000) + next(1000) / 997.0;
-      st::Generate(fast, ticks, fast_out);
-      ReferenceGenerate(slow, ticks, slow_out);
-      total += ticks;
-    }
-    ASSERT_NEAR(double(fast_out.size()), double(slow_out.size()), 1.0) << seed;
-    size_t n = std::min(fast_out.size(), slow_out.size());
-    for (size_t i = 0; i < n; ++i)
-      ASSERT_NEAR(fast_out[i], slow_out[i], 1e-5) << "seed " << seed << " sample " << i;
-    EXPECT_EQ(fast.tone_counter, slow.tone_counter) << seed;
-    EXPECT_EQ(fast.tone_out, slow.tone_out) << seed;
-    EXPECT_EQ(fast.noise_lfsr, slow.noise_lfsr) << seed;
-    EXPECT_EQ(fast.noise_counter, slow.noise_counter) << seed;
-    EXPECT_EQ(fast.noise_half, slow.noise_half) << seed;
-    EXPECT_EQ(fast.env_step, slow.env_step) << seed;
-    EXPECT_EQ(fast.env_counter, slow.env_counter) << seed;
-    EXPECT_EQ(fast.env_holding, slow.env_holding) << seed;
-    EXPECT_NEAR(fast.step_time, slow.step_time, 1e-6) << seed;
+    SCOPED_TRACE(seed);
+    ExpectGenerateMatchesDefinition(seed, 8.0, 48000);
+  }
+}
+
+// Other step lengths (a state file holds one) and sample rates: a step
+// length that is not a power of two takes the division Generate otherwise
+// replaces by a multiplication, and the number of steps a sample spans
+// changes the counts Generate tries first.
+TEST(Ym2149, GenerateMatchesTheDefinitionForOtherStepsAndRates) {
+  struct Case {
+    double step_ticks, rate;
+  };
+  for (Case c : {Case{8.0, 44100}, Case{8.0, 8000}, Case{8.0, 250000}, Case{4.0, 48000},
+                 Case{16.0, 22050}, Case{7.5, 48000}, Case{10.0, 44100}, Case{3.0, 96000}}) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step_ticks << ", rate " << c.rate);
+    ExpectGenerateMatchesDefinition(5, c.step_ticks, c.rate);
   }
 }
 
