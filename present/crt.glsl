@@ -16,7 +16,8 @@
 // defined after the version line:
 //   CRT_ROWS    the first pass of a flat screen: for its output column and
 //               source row, the filtered row of step 3 and the halation's
-//               row sum of step 5, into two float textures
+//               row sum of step 5, into two float textures; the first also
+//               keeps the column's shadow mask stripe (step 6) in alpha
 //   CRT_FLAT    the second pass of a flat screen: the fourteen steps for an
 //               output pixel, steps 3 and 5 reading the first pass's rows
 //   CRT_CURVED  a curved screen: the fourteen steps for an output pixel in
@@ -60,9 +61,18 @@ vec3 L(vec3 t) { return t * t * (0.8 + 0.2 * t); }
 vec3 smooth3(vec3 t) { return t * t * (3.0 - 2.0 * t); }
 float smooth1(float t) { return t * t * (3.0 - 2.0 * t); }
 
+// Step 6's stripe of the output column at u: the exact remainder of the
+// column by 3. fract(p / 3) * 3 in single precision truncates to the wrong
+// stripe at columns such as 5, 7 and 10, while (p + 0.5) / 3 is never
+// within rounding of a whole number.
+float MaskStripe(float u) {
+    float p = max(floor(dst.x * u), 0.0);
+    return p - 3.0 * floor((p + 0.5) / 3.0);
+}
+
 #ifdef CRT_ROWS
 
-layout(location = 0) out vec4 filtered_row;  // step 3 along this source row
+layout(location = 0) out vec4 filtered_row;  // step 3 along this source row, the stripe
 layout(location = 1) out vec4 halation_row;  // step 5's sum along this source row
 
 void main() {
@@ -86,7 +96,7 @@ void main() {
         A += wk * L(T(c + float(k), R));
         wsum += wk;
     }
-    filtered_row = vec4(A / wsum, 1.0);
+    filtered_row = vec4(A / wsum, MaskStripe(u));
 
     // 5. Halation, across: the five columns of row R, weighted.
     float g = 1.0 + 4.0 * glow.w;
@@ -101,14 +111,16 @@ void main() {
 out vec4 frag_colour;
 
 #ifdef CRT_FLAT
-uniform sampler2D u_rows;      // the first pass's filtered rows
+uniform sampler2D u_rows;      // the first pass's filtered rows and stripes
 uniform sampler2D u_halation;  // the first pass's halation row sums
+uniform vec2 u_rows_texel;     // 1 / the first pass's width, 1 / H
 
-// Source row y (clamped as T clamps it) of a first-pass texture, at this
-// output column.
-vec3 Row(sampler2D rows, float y) {
-    ivec2 p = ivec2(int(gl_FragCoord.x), clamp(int(y), 0, int(src.y) - 1));
-    return texelFetch(rows, p, 0).rgb;
+// Source row y of a first-pass texture, at this output column. A nearest
+// sample at the texel's centre with the texture clamped to its edges is
+// that texel, the row clamped as T clamps it; the software renderer does
+// this in fewer steps than an integer load with its own clamp.
+vec4 Row(sampler2D rows, float y) {
+    return texture(rows, vec2(gl_FragCoord.x, y + 0.5) * u_rows_texel);
 }
 #endif
 
@@ -148,8 +160,9 @@ void main() {
 
     // 3. Horizontal filter: a four-tap Gaussian along rows r and r + 1.
 #ifdef CRT_FLAT
-    vec3 A = Row(u_rows, r);
-    vec3 B = Row(u_rows, r + 1.0);
+    vec4 rowA = Row(u_rows, r);
+    vec3 A = rowA.rgb;
+    vec3 B = Row(u_rows, r + 1.0).rgb;
 #else
     vec3 A = vec3(0.0);
     vec3 B = vec3(0.0);
@@ -190,7 +203,7 @@ void main() {
         vec3 sum = vec3(0.0);
         for (int j = -2; j <= 2; ++j) {
 #ifdef CRT_FLAT
-            sum += u_halation_weight[j + 2] * Row(u_halation, floor(sy + float(j) * g));
+            sum += u_halation_weight[j + 2] * Row(u_halation, floor(sy + float(j) * g)).rgb;
 #else
             for (int i = -2; i <= 2; ++i) {
                 float wij = u_halation_weight[i + 2] * u_halation_weight[j + 2];
@@ -205,13 +218,14 @@ void main() {
     //    column each, with some light bleeding into the neighbours:
     //    e' = e + mask_bleed (1 - e) / 3 and the factor
     //    1 + 0.5 mask (3 e' - 1), which is u_mask_factor.x where e is 1 and
-    //    u_mask_factor.y where it is 0. The phase is the exact remainder of
-    //    the column by 3: fract(p / 3) * 3 in single precision truncates to
-    //    the wrong stripe at columns such as 5, 7 and 10, while (p + 0.5) / 3
-    //    is never within rounding of a whole number.
+    //    u_mask_factor.y where it is 0. A flat screen's first pass found
+    //    each column's stripe.
     if (glow.x > 0.0) {
-        float p = max(floor(Dw * u), 0.0);
-        float m = p - 3.0 * floor((p + 0.5) / 3.0);
+#ifdef CRT_FLAT
+        float m = rowA.a;
+#else
+        float m = MaskStripe(u);
+#endif
         vec3 e = vec3(equal(vec3(m), vec3(0.0, 1.0, 2.0)));
         C = C * mix(vec3(u_mask_factor.y), vec3(u_mask_factor.x), e);
     }

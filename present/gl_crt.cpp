@@ -112,6 +112,10 @@ bool GlCrt::FirstPassTarget(int width) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The second pass samples the rows above the first and below the last
+    // as the edge rows.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, kRows, 0, GL_RGBA, GL_FLOAT, nullptr);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -131,6 +135,9 @@ bool GlCrt::FirstPassTarget(int width) {
     return false;
   }
   width_ = width;
+  glUseProgram(flat_);
+  glUniform2f(glGetUniformLocation(flat_, "u_rows_texel"), 1.0f / static_cast<float>(width),
+              1.0f / static_cast<float>(kRows));
   return true;
 }
 

@@ -24,6 +24,13 @@ constexpr float kCoordinateSlack = 4e-6f;
 
 int ToByte(float c) { return static_cast<int>(std::lround(c * 255.0f)); }
 
+// settings.txt with `lines` after the file's header.
+std::string SettingsFile(const char* lines) {
+  std::string text = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
+  text += lines;
+  return text;
+}
+
 bool Matches(uint32_t got, const crt_reference::Rgb& want) {
   const int g[3] = {static_cast<int>((got >> 16) & 255), static_cast<int>((got >> 8) & 255),
                     static_cast<int>(got & 255)};
@@ -37,8 +44,8 @@ class CrtPictureTest : public WindowTest {
   // Draws the test frame through the CRT into a w x h window letterboxed to
   // 320 x 217, and counts the pixels of the picture that differ from the
   // reference; the first few are reported.
-  void CheckPicture(int w, int h, const std::string& settings) {
-    WriteTextFile(folder / "settings.txt", settings);
+  void CheckPicture(int w, int h, const char* settings_lines) {
+    WriteTextFile(folder / "settings.txt", SettingsFile(settings_lines));
     settings::LoadSettings(folder / "settings.txt");
     MakeWindow(w, h, present::PresenterWindowFlags());
     ASSERT_NE(window, nullptr);
@@ -97,32 +104,27 @@ class CrtPictureTest : public WindowTest {
   }
 };
 
-const char kHeader[] = "# Quorvex PC settings (edit while the game runs: it rereads this file)\n";
-
 // The defaults, in the 1280 x 800 window a run opens: a 1180 x 800 picture.
-TEST_F(CrtPictureTest, DefaultsMatchTheReference) {
-  CheckPicture(1280, 800, std::string(kHeader) + "crt=1\n");
-}
+TEST_F(CrtPictureTest, DefaultsMatchTheReference) { CheckPicture(1280, 800, "crt=1\n"); }
 
 // Curved screen (black corners, faded edges), strong halation over a wide
 // step, a strong mask with little bleed, no scanlines' blur.
 TEST_F(CrtPictureTest, CurvatureHalationAndMaskMatchTheReference) {
   CheckPicture(640, 434,
-               std::string(kHeader) +
-                   "crt=1\ncrt_defaults=3\ncrt_curvature=0.35\ncrt_halation=0.4\n"
-                   "crt_halation_size=0.25\ncrt_mask=0.8\ncrt_mask_bleed=0.1\ncrt_blur=0.1\n"
-                   "crt_scanlines=0.9\ncrt_contrast=0.6\ncrt_brightness=0.1\n");
+               "crt=1\ncrt_defaults=3\ncrt_curvature=0.35\ncrt_halation=0.4\n"
+               "crt_halation_size=0.25\ncrt_mask=0.8\ncrt_mask_bleed=0.1\ncrt_blur=0.1\n"
+               "crt_scanlines=0.9\ncrt_contrast=0.6\ncrt_brightness=0.1\n");
 }
 
 // The mask repeats every three output columns across the whole width: a
 // flat grey frame through a mask-only CRT gives the same three colours at
 // columns p, p + 3, p + 6, ... whatever p.
 TEST_F(CrtPictureTest, MaskPhaseRepeatsEveryThreeColumns) {
-  WriteTextFile(folder / "settings.txt",
-                std::string(kHeader) +
-                    "crt=1\ncrt_defaults=3\ncrt_scanlines=0\ncrt_halation=0\ncrt_mask=1\n"
-                    "crt_mask_bleed=0\ncrt_overflow=0\ncrt_temperature=0\ncrt_saturation=1\n"
-                    "crt_contrast=0\ncrt_brightness=0\n");
+  WriteTextFile(
+      folder / "settings.txt",
+      SettingsFile("crt=1\ncrt_defaults=3\ncrt_scanlines=0\ncrt_halation=0\ncrt_mask=1\n"
+                   "crt_mask_bleed=0\ncrt_overflow=0\ncrt_temperature=0\ncrt_saturation=1\n"
+                   "crt_contrast=0\ncrt_brightness=0\n"));
   settings::LoadSettings(folder / "settings.txt");
   MakeWindow(960, 600, present::PresenterWindowFlags());
   ASSERT_NE(window, nullptr);
