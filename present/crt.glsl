@@ -8,6 +8,11 @@
 // size in output pixels (dst.xy), T(x, y) a texel with the coordinates
 // clamped to the texture, L(t) the conversion to linear light.
 //
+// Texels are read by nearest samples at their centres from textures
+// clamped to their edges: that is the texel, clamped as T clamps it, and
+// the software renderer does it in fewer steps than an integer load with
+// a clamp of its own.
+//
 // On a flat screen the horizontal filter of step 3 and the horizontal half
 // of the halation in step 5 depend only on the output column and the
 // source row, so they are worked out once for each of those (200 rows of
@@ -49,10 +54,9 @@ uniform vec2 u_mask_factor;  // lit, dim
 vec3 saturate(vec3 x) { return clamp(x, 0.0, 1.0); }
 float saturate(float x) { return clamp(x, 0.0, 1.0); }
 
+// x and y are whole numbers here.
 vec3 T(float x, float y) {
-    ivec2 size = ivec2(int(src.x), int(src.y));
-    ivec2 p = clamp(ivec2(int(x), int(y)), ivec2(0), size - 1);
-    return texelFetch(u_texture, p, 0).rgb;
+    return texture(u_texture, (vec2(x, y) + 0.5) * src.zw).rgb;
 }
 
 // The phosphor response: t^2 * (0.8 + 0.2 t), close to gamma 2.2 and cheap.
@@ -115,10 +119,8 @@ uniform sampler2D u_rows;      // the first pass's filtered rows and stripes
 uniform sampler2D u_halation;  // the first pass's halation row sums
 uniform vec2 u_rows_texel;     // 1 / the first pass's width, 1 / H
 
-// Source row y of a first-pass texture, at this output column. A nearest
-// sample at the texel's centre with the texture clamped to its edges is
-// that texel, the row clamped as T clamps it; the software renderer does
-// this in fewer steps than an integer load with its own clamp.
+// Source row y (a whole number, clamped as T clamps it) of a first-pass
+// texture, at this output column.
 vec4 Row(sampler2D rows, float y) {
     return texture(rows, vec2(gl_FragCoord.x, y + 0.5) * u_rows_texel);
 }
@@ -136,11 +138,16 @@ void main() {
     // 1. Screen curvature: a barrel warp around the centre; outside the
     //    warped screen the tube is black. The edge factors fade the last
     //    couple of output pixels so the warped border is not jagged.
+#ifdef CRT_FLAT
+    float qx = (u - 0.5) + 0.5;
+    float qy = (v - 0.5) + 0.5;
+#else
     vec2 d = vec2(u - 0.5, v - 0.5);
     float f = 1.0 + 2.0 * shape.x * (dot(d, d) - 0.25);
     vec2 dq = f * d;
     float qx = dq.x + 0.5;
     float qy = dq.y + 0.5;
+#endif
 #ifdef CRT_CURVED
     if (qx < 0.0 || qx > 1.0 || qy < 0.0 || qy > 1.0) {
         frag_colour = vec4(0.0, 0.0, 0.0, 1.0);
@@ -180,18 +187,18 @@ void main() {
 
     // 4. Scanline beams: brighter rows draw wider beams; dividing by the
     //    width (times sqrt(pi / 2)) keeps each beam's total light. The
-    //    profile exp(-0.5 d^2 / (0.5 w)^2) is written exp(-2 d^2 / w^2), with
-    //    one division for each beam.
+    //    profile exp(-0.5 d^2 / (0.5 w)^2) is written exp2(k d^2 / w^2) with
+    //    k = -2 / ln 2, with one division for each beam.
     vec3 sA = sqrt(saturate(A));
     vec3 wA = beam.y + sA * (beam.z - beam.y);
     vec3 iA = 1.0 / wA;
-    vec3 gA = exp(-2.0 * fy * fy * iA * iA);
+    vec3 gA = exp2((-2.8853901 * fy * fy) * (iA * iA));
     vec3 bA = gA * A * iA * (1.0 / 1.2533);
     float dB = 1.0 - fy;
     vec3 sB = sqrt(saturate(B));
     vec3 wB = beam.y + sB * (beam.z - beam.y);
     vec3 iB = 1.0 / wB;
-    vec3 gB = exp(-2.0 * dB * dB * iB * iB);
+    vec3 gB = exp2((-2.8853901 * dB * dB) * (iB * iB));
     vec3 bB = gB * B * iB * (1.0 / 1.2533);
     vec3 F = A + smooth1(saturate(fy)) * (B - A);
     vec3 C = F + beam.x * (bA + bB - F);
