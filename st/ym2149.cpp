@@ -245,10 +245,11 @@ void GenerateFrom(Ym2149& ym, double ticks, std::vector<float>& out) {
   };
   const bool env0 = ym.regs[8] & 0x10, env1 = ym.regs[9] & 0x10, env2 = ym.regs[10] & 0x10;
   double amp0[2] = {0.0, fixed(0)}, amp1[2] = {0.0, fixed(1)}, amp2[2] = {0.0, fixed(2)};
+  // A falling envelope's level 31 - step is step ^ 31 (what a loaded state
+  // may hold beyond 31 is cut to the table the same way).
+  uint32_t env_flip = attack != (env_invert != 0) ? 0 : 31;
   const auto set_amps = [&] {
-    const uint32_t level = env_holding                   ? env_hold_level
-                           : attack != (env_invert != 0) ? env_step
-                                                         : 31 - env_step;
+    const uint32_t level = env_holding ? env_hold_level : env_step ^ env_flip;
     const double env = kYmVolumeTable[level & 31];
     if (env0) amp0[1] = env;
     if (env1) amp1[1] = env;
@@ -345,7 +346,10 @@ void GenerateFrom(Ym2149& ym, double ticks, std::vector<float>& out) {
             env_due = kNever;
           } else {
             env_step = 0;
-            if (alt) env_invert ^= 1;
+            if (alt) {
+              env_invert ^= 1;
+              env_flip = attack != (env_invert != 0) ? 0 : 31;
+            }
           }
         }
         set_amps();
