@@ -43,8 +43,11 @@ class CrtPictureTest : public WindowTest {
  protected:
   // Draws the test frame through the CRT into a w x h window letterboxed to
   // 320 x 217, and counts the pixels of the picture that differ from the
-  // reference; the first few are reported.
-  void CheckPicture(int w, int h, const char* settings_lines) {
+  // reference; the first few are reported. With `then_lines`, the settings
+  // file is rewritten to those, reread as a running game rereads it, and
+  // the next picture of the same canvas is checked too: what the presenter
+  // works out once from the settings must follow them.
+  void CheckPicture(int w, int h, const char* settings_lines, const char* then_lines = nullptr) {
     WriteTextFile(folder / "settings.txt", SettingsFile(settings_lines));
     settings::LoadSettings(folder / "settings.txt");
     MakeWindow(w, h, present::PresenterWindowFlags());
@@ -55,19 +58,31 @@ class CrtPictureTest : public WindowTest {
     present::Crt crt;
     ASSERT_TRUE(present::InitCrt(crt, canvas.get()));
     ASSERT_TRUE(present::CrtActive(crt));
-
-    const std::vector<uint32_t> frame = TestFrame();
     canvas->SetLogicalSize(320, 217);
-    canvas->Clear({255, 0, 255, 255});
-    canvas->UploadFrame(frame.data());
-    present::DrawFrameTexture(*canvas, crt, {0, 0, 320, 217});
+    {
+      SCOPED_TRACE("first picture");
+      ComparePicture(*canvas, crt, w, h);
+    }
+    if (!then_lines) return;
+    WriteTextFile(folder / "settings.txt", SettingsFile(then_lines));
+    settings::LoadSettings(folder / "settings.txt");
+    present::ApplyCrtSettings(crt);
+    SCOPED_TRACE("after the settings changed");
+    ComparePicture(*canvas, crt, w, h);
+  }
+
+  void ComparePicture(present::Canvas& canvas, const present::Crt& crt, int w, int h) {
+    const std::vector<uint32_t> frame = TestFrame();
+    canvas.Clear({255, 0, 255, 255});
+    canvas.UploadFrame(frame.data());
+    present::DrawFrameTexture(canvas, crt, {0, 0, 320, 217});
     std::vector<uint32_t> pixels;
     int out_w = 0, out_h = 0;
-    ASSERT_TRUE(canvas->ReadPixels(pixels, out_w, out_h));
+    ASSERT_TRUE(canvas.ReadPixels(pixels, out_w, out_h));
     ASSERT_EQ(out_w, w);
     ASSERT_EQ(out_h, h);
 
-    const present::Rect vp = canvas->LogicalViewport();
+    const present::Rect vp = canvas.LogicalViewport();
     present::CrtUniforms u = crt.uniforms;
     u.dst[0] = vp.w;
     u.dst[1] = vp.h;
@@ -106,6 +121,14 @@ class CrtPictureTest : public WindowTest {
 
 // The defaults, in the 1280 x 800 window a run opens: a 1180 x 800 picture.
 TEST_F(CrtPictureTest, DefaultsMatchTheReference) { CheckPicture(1280, 800, "crt=1\n"); }
+
+// A flat screen whose blur, mask, bleed and halation change while it runs,
+// in a window whose picture is letterboxed across (a 1592 x 1080 picture).
+TEST_F(CrtPictureTest, SettingsChangedWhileRunningMatchTheReference) {
+  CheckPicture(1920, 1080, "crt=1\n",
+               "crt=1\ncrt_defaults=3\ncrt_blur=0.9\ncrt_mask=0.7\ncrt_mask_bleed=0.2\n"
+               "crt_halation=0.3\ncrt_halation_size=0.3\ncrt_scanlines=0.8\n");
+}
 
 // Curved screen (black corners, faded edges), strong halation over a wide
 // step, a strong mask with little bleed, no scanlines' blur.
