@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g_instructions = 0;
     const uint64_t limit = st::CyclesPerFrame(*m) / 2;
-    const bool running = st::RunFrame(*m);
+    const bool running = st::RunFrame(*m).running;
     FUZZ_CHECK(g_instructions <= limit, "frame %d ran %llu instructions", frame,
                static_cast<unsigned long long>(g_instructions));
     if (!running) break;

@@ -6,6 +6,7 @@
 #include "game/patch.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
+#include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "st/state_file.h"
 
@@ -57,9 +58,9 @@ void MainGame::Install(st::Machine& m, bool keep_flashes) {
 }
 
 void MainGame::ShotCreated(st::Machine& m) {
-  const uint32_t a = m68k::GetReg(m68k::kRegA0) & 0xFFFFFF;
+  const uint32_t a = st::GetReg(m, m68k::kRegA0) & 0xFFFFFF;
   st::PokeWord(m, a + 2, st::PeekWord(m, kPlayerY));
-  m68k::SetReg(m68k::kRegPC, kAfterShotCreated);
+  st::SetReg(m, m68k::kRegPC, kAfterShotCreated);
   if (a < kShotTable || a >= kShotTableEnd) return;
   ShotTrack& track = tracks_[(a - kShotTable) / 16];
   track.active = false;
@@ -84,8 +85,8 @@ void MainGame::ShotCreated(st::Machine& m) {
 }
 
 void MainGame::ShotsMove(st::Machine& m) {
-  m68k::SetReg(m68k::kRegA0, kShotTable);
-  m68k::SetReg(m68k::kRegPC, kAfterShotsMove);
+  st::SetReg(m, m68k::kRegA0, kShotTable);
+  st::SetReg(m, m68k::kRegPC, kAfterShotsMove);
   const bool own_rules = OwnRules(m);
   for (int i = 0; i < kShotSlots; ++i) {
     ShotTrack& track = tracks_[static_cast<size_t>(i)];

@@ -19,7 +19,7 @@ bool RunAhead::Run(st::Machine& m, int32_t frames, game::MainGame* main, skel::S
   for (int32_t i = 0; i < frames && ran; ++i) {
     // Only the last frame's picture is shown: the ones before draw nothing.
     copy.look_ahead = i + 1 < frames;
-    ran = st::RunFrame(copy);
+    ran = st::RunFrame(copy).running;
   }
   copy.audio.clear();
   st::SetCurrentMachine(&m);

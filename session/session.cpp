@@ -431,16 +431,15 @@ void Session::FrameStep() {
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
   if (keep_history_)
     rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
-  if (!st::RunFrame(m)) {
+  const st::FrameResult ran = st::RunFrame(m);
+  if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
     running_ = false;
   }
   // A frame cut short by a signal is not counted.
   if (EndOnSignal()) return;
-  uint32_t drawn = m.screen_flips;
-  uint32_t vbls = m.vbl_acks;
-  m.screen_flips = 0;
-  m.vbl_acks = 0;
+  uint32_t drawn = ran.screen_flips;
+  uint32_t vbls = ran.vbl_acks;
   frame_count_ = f + 1;
   save_notice_.Take(m.tos.save_reports, SDL_GetTicks64());
 
@@ -589,8 +588,6 @@ bool Session::RewindTo(int32_t target) {
   st::RunFrame(m);
   m.tos.save_folder = std::move(folder);
   m.audio.clear();
-  m.screen_flips = 0;
-  m.vbl_acks = 0;
   frame_count_ = target;
   return true;
 }

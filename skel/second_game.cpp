@@ -384,7 +384,7 @@ void SecondGame::InstallHooks(st::Machine& m) {
 }
 
 void SecondGame::EntryLaneHook(st::Machine& m) {
-  const uint32_t a = m68k::GetReg(m68k::kRegA0 + 3) & 0xFFFFFF;
+  const uint32_t a = st::GetReg(m, m68k::kRegA0 + 3) & 0xFFFFFF;
   const int16_t type = game::PeekSigned(m, a + 6);
   bool skip = type == kSkippedType;
   if (lane_hiding_ && !skip && a != 0) {
@@ -405,7 +405,7 @@ void SecondGame::EntryLaneHook(st::Machine& m) {
   } else if (lane_hiding_ && a == 0) {
     skip = true;
   }
-  m68k::SetReg(m68k::kRegPC, skip ? kLaneSkip : kLaneDraw);
+  st::SetReg(m, m68k::kRegPC, skip ? kLaneSkip : kLaneDraw);
 }
 
 void SecondGame::LookAhead(st::Machine& m) {

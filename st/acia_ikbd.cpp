@@ -2,104 +2,113 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include "base/log.h"
-#include "st/bus.h"
-#include "st/cpu_binding.h"
-#include "st/machine.h"
 
 namespace st {
 
 namespace {
 
-void QueueRelativeMousePackets(Machine& m) {
-  while (m.acia.queue.size() < kMouseQueueLimit) {
-    if (std::abs(m.acia.mouse_accum[0]) < m.acia.mouse_threshold[0] &&
-        std::abs(m.acia.mouse_accum[1]) < m.acia.mouse_threshold[1] &&
-        m.acia.mouse_buttons == m.acia.mouse_reported_buttons) {
-      return;
-    }
-    int32_t dx = std::clamp(m.acia.mouse_accum[0], -128, 127);
-    int32_t dy = std::clamp(m.acia.mouse_accum[1], -128, 127);
-    m.acia.mouse_accum[0] -= dx;
-    m.acia.mouse_accum[1] -= dy;
-    m.acia.mouse_reported_buttons = m.acia.mouse_buttons;
-    if (m.acia.mouse_y_invert) dy = -dy;
-    QueueBytes(m, {static_cast<uint8_t>(0xF8 + (m.acia.mouse_buttons & 3)),
-                   static_cast<uint8_t>(dx), static_cast<uint8_t>(dy)});
-  }
+// Folds the effects of a part of an operation into the whole's.
+void Add(AciaEffects& into, AciaEffects part) {
+  into.end_slice |= part.end_slice;
+  for (std::string& line : part.log) into.log.push_back(std::move(line));
 }
 
-void PerformCommand(Machine& m, const std::vector<uint8_t>& c) {
-  switch (c[0]) {
-    case 0x08: m.acia.mouse_on = true; break;
-    case 0x0B:
-      m.acia.mouse_threshold[0] = c[1] == 0 ? 1 : c[1];
-      m.acia.mouse_threshold[1] = c[2] == 0 ? 1 : c[2];
+AciaEffects QueueRelativeMousePackets(AciaIkbd& acia, uint64_t now) {
+  AciaEffects effects;
+  while (acia.queue.size() < kMouseQueueLimit) {
+    if (std::abs(acia.mouse_accum[0]) < acia.mouse_threshold[0] &&
+        std::abs(acia.mouse_accum[1]) < acia.mouse_threshold[1] &&
+        acia.mouse_buttons == acia.mouse_reported_buttons) {
       break;
-    case 0x0F: m.acia.mouse_y_invert = true; break;
-    case 0x10: m.acia.mouse_y_invert = false; break;
-    case 0x12: m.acia.mouse_on = false; break;
+    }
+    int32_t dx = std::clamp(acia.mouse_accum[0], -128, 127);
+    int32_t dy = std::clamp(acia.mouse_accum[1], -128, 127);
+    acia.mouse_accum[0] -= dx;
+    acia.mouse_accum[1] -= dy;
+    acia.mouse_reported_buttons = acia.mouse_buttons;
+    if (acia.mouse_y_invert) dy = -dy;
+    Add(effects, QueueBytes(acia, now,
+                            {static_cast<uint8_t>(0xF8 + (acia.mouse_buttons & 3)),
+                             static_cast<uint8_t>(dx), static_cast<uint8_t>(dy)}));
+  }
+  return effects;
+}
+
+AciaEffects PerformCommand(AciaIkbd& acia, uint64_t now, const std::vector<uint8_t>& c) {
+  switch (c[0]) {
+    case 0x08: acia.mouse_on = true; break;
+    case 0x0B:
+      acia.mouse_threshold[0] = c[1] == 0 ? 1 : c[1];
+      acia.mouse_threshold[1] = c[2] == 0 ? 1 : c[2];
+      break;
+    case 0x0F: acia.mouse_y_invert = true; break;
+    case 0x10: acia.mouse_y_invert = false; break;
+    case 0x12: acia.mouse_on = false; break;
     case 0x14:
-      m.acia.joy_events = true;
-      m.acia.mouse_on = false;
+      acia.joy_events = true;
+      acia.mouse_on = false;
       break;
     case 0x15:
-      m.acia.joy_events = false;
-      m.acia.mouse_on = false;
+      acia.joy_events = false;
+      acia.mouse_on = false;
       break;
-    case 0x16: QueueBytes(m, {0xFD, m.acia.joy_state[0], m.acia.joy_state[1]}); break;
-    case 0x1A: m.acia.joy_events = false; break;
+    case 0x16: return QueueBytes(acia, now, {0xFD, acia.joy_state[0], acia.joy_state[1]});
+    case 0x1A: acia.joy_events = false; break;
     case 0x80:
       if (c[1] == 0x01) {
-        m.acia.joy_events = true;
-        m.acia.mouse_on = true;
-        m.acia.mouse_y_invert = false;
-        m.acia.mouse_threshold = {1, 1};
-        QueueBytes(m, {0xF0});
+        acia.joy_events = true;
+        acia.mouse_on = true;
+        acia.mouse_y_invert = false;
+        acia.mouse_threshold = {1, 1};
+        return QueueBytes(acia, now, {0xF0});
       }
       break;
     default: break;  // accepted and ignored
   }
+  return {};
 }
 
 }  // namespace
 
-void KeyEvent(Machine& m, uint8_t scan_code, bool pressed) {
-  QueueBytes(m, {static_cast<uint8_t>(pressed ? scan_code : scan_code | 0x80)});
+AciaEffects KeyEvent(AciaIkbd& acia, uint64_t now, uint8_t scan_code, bool pressed) {
+  return QueueBytes(acia, now, {static_cast<uint8_t>(pressed ? scan_code : scan_code | 0x80)});
 }
 
-void JoystickEvent(Machine& m, int port, uint8_t state) {
-  if (port != 0 && port != 1) return;
-  if (m.acia.joy_state[port] == state) return;
-  m.acia.joy_state[port] = state;
+AciaEffects JoystickEvent(AciaIkbd& acia, uint64_t now, int port, uint8_t state) {
+  if (port != 0 && port != 1) return {};
+  if (acia.joy_state[port] == state) return {};
+  acia.joy_state[port] = state;
   // With the mouse on, port 0 is the mouse port and reports nothing.
-  if (m.acia.joy_events && (port == 1 || !m.acia.mouse_on)) {
-    QueueBytes(m, {static_cast<uint8_t>(0xFE + port), state});
+  if (acia.joy_events && (port == 1 || !acia.mouse_on)) {
+    return QueueBytes(acia, now, {static_cast<uint8_t>(0xFE + port), state});
   }
+  return {};
 }
 
-void MouseEvent(Machine& m, int dx, int dy, uint8_t buttons) {
-  if (!m.acia.mouse_on) return;
-  m.acia.mouse_accum[0] += dx;
-  m.acia.mouse_accum[1] += dy;
-  m.acia.mouse_buttons = buttons;
-  QueueRelativeMousePackets(m);
+AciaEffects MouseEvent(AciaIkbd& acia, uint64_t now, int dx, int dy, uint8_t buttons) {
+  if (!acia.mouse_on) return {};
+  acia.mouse_accum[0] += dx;
+  acia.mouse_accum[1] += dy;
+  acia.mouse_buttons = buttons;
+  return QueueRelativeMousePackets(acia, now);
 }
 
-void QueueBytes(Machine& m, const uint8_t* bytes, size_t count) {
-  if (count == 0) return;
-  if (m.acia.queue.empty() && !m.acia.full) {
-    m.acia.next = std::max(m.acia.next, Now(m) + kAciaByteCycles);
+AciaEffects QueueBytes(AciaIkbd& acia, uint64_t now, const uint8_t* bytes, size_t count) {
+  AciaEffects effects;
+  if (count == 0) return effects;
+  if (acia.queue.empty() && !acia.full) {
+    acia.next = std::max(acia.next, now + kAciaByteCycles);
   }
-  m.acia.queue.insert(m.acia.queue.end(), bytes, bytes + count);
-  EndSlice(m);
+  acia.queue.insert(acia.queue.end(), bytes, bytes + count);
+  effects.end_slice = true;
+  return effects;
 }
 
-void QueueBytes(Machine& m, std::initializer_list<uint8_t> bytes) {
-  QueueBytes(m, bytes.begin(), bytes.size());
+AciaEffects QueueBytes(AciaIkbd& acia, uint64_t now, std::initializer_list<uint8_t> bytes) {
+  return QueueBytes(acia, now, bytes.begin(), bytes.size());
 }
 
 int IkbdCommandLength(uint8_t first) {
@@ -121,14 +130,20 @@ int IkbdCommandLength(uint8_t first) {
   }
 }
 
-void IkbdCommand(Machine& m, uint8_t byte) {
-  m.acia.command.push_back(byte);
-  if (m.acia.command.size() < static_cast<size_t>(IkbdCommandLength(m.acia.command[0]))) return;
-  if (m.trace) base::Log("ikbd: command $%02X", m.acia.command[0]);
+AciaEffects IkbdCommand(AciaIkbd& acia, uint64_t now, uint8_t byte, bool trace) {
+  acia.command.push_back(byte);
+  if (acia.command.size() < static_cast<size_t>(IkbdCommandLength(acia.command[0]))) return {};
+  AciaEffects effects;
+  if (trace) {
+    char line[32];
+    std::snprintf(line, sizeof line, "ikbd: command $%02X", acia.command[0]);
+    effects.log.emplace_back(line);
+  }
   // The command is taken out first: an action may not see its own bytes.
   std::vector<uint8_t> command;
-  command.swap(m.acia.command);
-  PerformCommand(m, command);
+  command.swap(acia.command);
+  Add(effects, PerformCommand(acia, now, command));
+  return effects;
 }
 
 uint8_t AciaStatus(const AciaIkbd& acia) { return acia.full ? 0x83 : 0x02; }
@@ -137,17 +152,21 @@ void AciaWriteControl(AciaIkbd& acia, uint8_t value) { acia.control = value; }
 
 bool AciaInterrupt(const AciaIkbd& acia) { return acia.full; }
 
-uint8_t AciaReadData(Machine& m) {
-  uint8_t value = m.acia.data;
-  if (m.acia.full) {
-    m.acia.full = false;
-    m.acia.next = std::max(m.acia.next, Now(m) + kAciaByteCycles);
-    EndSlice(m);
+AciaDataRead AciaReadData(AciaIkbd& acia, uint64_t now) {
+  AciaDataRead read;
+  read.value = acia.data;
+  if (acia.full) {
+    acia.full = false;
+    acia.next = std::max(acia.next, now + kAciaByteCycles);
+    read.effects.end_slice = true;
   }
-  return value;
+  return read;
 }
 
-void AciaWriteData(Machine& m, uint8_t value) { IkbdCommand(m, value); }
+uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock) {
+  if (acia.queue.empty() || acia.full) return 0;
+  return std::max(clock + 1, acia.next);
+}
 
 bool DeliverAciaByte(AciaIkbd& acia, uint64_t clock) {
   if (acia.full || acia.queue.empty() || clock < acia.next) return false;

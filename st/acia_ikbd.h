@@ -16,11 +16,10 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace st {
-
-class Machine;
 
 // The IKBD sends one byte every 1.28 ms (7812.5 baud, 10 bits a byte).
 inline constexpr uint64_t kAciaByteCycles = 10240;
@@ -49,20 +48,31 @@ struct AciaIkbd {
   bool operator==(const AciaIkbd&) const = default;
 };
 
-// --- Input entry points (the only way input enters the machine) ---
+// What an operation did that the board around the chip acts on.
+struct AciaEffects {
+  // Bytes were queued or the receive register was freed: the next delivery
+  // may now fall inside the CPU slice under way.
+  bool end_slice = false;
+  std::vector<std::string> log;  // trace lines, in order
+
+  bool operator==(const AciaEffects&) const = default;
+};
+
+// --- Input at machine cycle `now` ---
 // Scan code press (pressed) or release (bit 7 set in the queued byte).
-void KeyEvent(Machine& m, uint8_t scan_code, bool pressed);
+AciaEffects KeyEvent(AciaIkbd& acia, uint64_t now, uint8_t scan_code, bool pressed);
 // Port 0 or 1; state bits 0 up, 1 down, 2 left, 3 right, 7 fire.
-void JoystickEvent(Machine& m, int port, uint8_t state);
+AciaEffects JoystickEvent(AciaIkbd& acia, uint64_t now, int port, uint8_t state);
 // Relative motion; buttons bit 1 left, bit 0 right.
-void MouseEvent(Machine& m, int dx, int dy, uint8_t buttons);
+AciaEffects MouseEvent(AciaIkbd& acia, uint64_t now, int dx, int dy, uint8_t buttons);
 
 // --- IKBD side ---
 // Appends IKBD output bytes to the ACIA queue, keeping the byte spacing.
-void QueueBytes(Machine& m, const uint8_t* bytes, size_t count);
-void QueueBytes(Machine& m, std::initializer_list<uint8_t> bytes);
-// One command byte from the CPU ($FFFC02 write, Bconout device 4, Ikbdws).
-void IkbdCommand(Machine& m, uint8_t byte);
+AciaEffects QueueBytes(AciaIkbd& acia, uint64_t now, const uint8_t* bytes, size_t count);
+AciaEffects QueueBytes(AciaIkbd& acia, uint64_t now, std::initializer_list<uint8_t> bytes);
+// One command byte from the CPU ($FFFC02 write, Bconout device 4, Ikbdws);
+// `trace` asks for a line on each complete command.
+AciaEffects IkbdCommand(AciaIkbd& acia, uint64_t now, uint8_t byte, bool trace);
 // Total length of an IKBD command by its first byte.
 int IkbdCommandLength(uint8_t first);
 
@@ -70,12 +80,17 @@ int IkbdCommandLength(uint8_t first);
 uint8_t AciaStatus(const AciaIkbd& acia);
 void AciaWriteControl(AciaIkbd& acia, uint8_t value);
 // Receive data read: frees the ACIA for the next byte on the first read.
-uint8_t AciaReadData(Machine& m);
-// Transmit data write: the byte goes to the IKBD.
-void AciaWriteData(Machine& m, uint8_t value);
+struct AciaDataRead {
+  uint8_t value = 0;
+  AciaEffects effects;
+};
+AciaDataRead AciaReadData(AciaIkbd& acia, uint64_t now);
 // The ACIA's interrupt output (status bit 7): asserted while a received byte
 // waits in the data register.
 bool AciaInterrupt(const AciaIkbd& acia);
+// The earliest machine cycle, after `clock`, at which a byte may be
+// delivered; 0 when none waits to be.
+uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock);
 // Delivers the next queued byte when it is due at `clock`. True when one
 // arrived and the receive interrupt is enabled (control bit 7), so the
 // interrupt controller is to see it.

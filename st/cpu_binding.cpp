@@ -101,6 +101,35 @@ void CpuContext::Set(const m68k::CpuState& state) {
   if (Live()) m68k::SetContext(state_);
 }
 
+uint32_t CpuContext::Register(int reg) const {
+  if (Live()) return m68k::GetReg(reg);
+  // The core is the one place that knows how a register sits in the state:
+  // the stored state visits it, and the live one is put back unchanged.
+  m68k::CpuState live;
+  m68k::GetContext(live);
+  m68k::SetContext(state_);
+  const uint32_t value = m68k::GetReg(reg);
+  m68k::SetContext(live);
+  return value;
+}
+
+void CpuContext::SetRegister(int reg, uint32_t value) {
+  if (Live()) {
+    m68k::SetReg(reg, value);
+    return;
+  }
+  m68k::CpuState live;
+  m68k::GetContext(live);
+  m68k::SetContext(state_);
+  m68k::SetReg(reg, value);
+  m68k::GetContext(state_);
+  m68k::SetContext(live);
+}
+
+uint32_t GetReg(const Machine& m, int reg) { return m.cpu.Register(reg); }
+
+void SetReg(Machine& m, int reg, uint32_t value) { m.cpu.SetRegister(reg, value); }
+
 void SetCurrentMachine(Machine* m) {
   if (m != g_current) {
     if (g_current) m68k::GetContext(g_current->cpu.state_);

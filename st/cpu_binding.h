@@ -16,6 +16,7 @@
 namespace st {
 
 class Machine;
+struct FrameResult;
 
 // A machine's 68000 registers and core state.
 class CpuContext {
@@ -31,10 +32,14 @@ class CpuContext {
   // Replaces the registers (into the core too while the machine is current):
   // a loaded save state.
   void Set(const m68k::CpuState& state);
+  // One register (m68k::Reg numbering), read and written with the core's own
+  // rules (SR assembled from its flags, a write to it switching stacks).
+  uint32_t Register(int reg) const;
+  void SetRegister(int reg, uint32_t value);
 
  private:
   friend void SetCurrentMachine(Machine* m);
-  friend bool RunFrame(Machine& m);
+  friend FrameResult RunFrame(Machine& m);
   bool Live() const;
   m68k::CpuState state_;
 };
@@ -52,6 +57,12 @@ void EndSlice(const Machine& m);
 void SetIrqLevel(const Machine& m, int level);
 // Cycles run so far in the present CPU slice of `m` (0 outside one).
 int CyclesRunInSlice(const Machine& m);
+
+// A register of `m` (m68k::Reg numbering): in the core while `m` is current,
+// in its stored state otherwise. Hooks and TOS calls reach registers this
+// way, so they act on the machine they were handed.
+uint32_t GetReg(const Machine& m, int reg);
+void SetReg(Machine& m, int reg, uint32_t value);
 
 // Binds `m`, resets the core (registers cleared, supervisor mode, mask 7) and
 // takes the reset stack pointer and PC from `m`'s RAM.

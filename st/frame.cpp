@@ -8,7 +8,6 @@
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
-#include "st/mfp.h"
 #include "st/shifter.h"
 #include "st/wiring.h"
 
@@ -18,6 +17,14 @@ namespace {
 void ConvertDisplayLine(Machine& m, int line) {
   ConvertLine(m.ram.data(), m.shifter.video_base, m.shifter.palette.data(), line,
               m.frame.data() + static_cast<size_t>(line) * kScreenWidth);
+}
+
+// Hands the frame's counters over to the caller.
+FrameResult TakeFrameResult(Machine& m) {
+  FrameResult result{!m.stopped, m.screen_flips, m.vbl_acks};
+  m.screen_flips = 0;
+  m.vbl_acks = 0;
+  return result;
 }
 
 }  // namespace
@@ -43,7 +50,7 @@ void StopMachine(Machine& m) {
   EndSlice(m);
 }
 
-bool RunFrame(Machine& m) {
+FrameResult RunFrame(Machine& m) {
   // Loads this machine's registers into the core unless it is current
   // already; the RAM fast path follows the machine.
   SetCurrentMachine(&m);
@@ -56,14 +63,8 @@ bool RunFrame(Machine& m) {
   m.shifter.line = 0;
   if (!m.stopped) {
     while (m.clock < frame_end) {
-      uint64_t next = frame_end;
-      for (const MfpTimer& t : m.mfp.timers) {
-        if (t.next != 0) next = std::min(next, t.next);
-      }
+      uint64_t next = NextChipEvent(m, frame_end);
       if (m.shifter.line < kScreenHeight) next = std::min(next, DisplayLineEnd(m, m.shifter.line));
-      if (!m.acia.queue.empty() && !m.acia.full) {
-        next = std::min(next, std::max(m.clock + 1, m.acia.next));
-      }
       uint64_t span = next > m.clock ? next - m.clock : 1;
       // The core counts its budget in an int, with room for the last
       // instruction to run past it; a longer slice runs in several.
@@ -86,7 +87,7 @@ bool RunFrame(Machine& m) {
       // the frame is left unfinished.
       if (base::StopSignalReceived() != 0) {
         m68k::GetContext(m.cpu.state_);
-        return true;
+        return TakeFrameResult(m);
       }
     }
   }
@@ -100,7 +101,7 @@ bool RunFrame(Machine& m) {
   CatchUpSound(m);
   // The machine's own copy of its registers is up to date after every frame.
   m68k::GetContext(m.cpu.state_);
-  return !m.stopped;
+  return TakeFrameResult(m);
 }
 
 }  // namespace st

@@ -28,8 +28,18 @@ uint64_t CyclesPerFrame(const Machine& m);
 // Machine cycle at which display line `line` (0-199) of this frame ends.
 uint64_t DisplayLineEnd(const Machine& m, int line);
 
-// Runs one frame of the current machine `m`; false once the run has stopped.
-bool RunFrame(Machine& m);
+// What a frame run leaves for the one who runs the machine.
+struct FrameResult {
+  bool running = true;        // false once the run has stopped
+  uint32_t screen_flips = 0;  // the screen base changed at the frame's end (0 or 1)
+  uint32_t vbl_acks = 0;      // VBL interrupts the CPU took during the frame
+
+  explicit operator bool() const { return running; }
+};
+
+// Runs one frame of the current machine `m`. The machine's flip and VBL
+// counters are handed over in the result and start again from 0.
+FrameResult RunFrame(Machine& m);
 // Ends the run: sets `stopped` and ends the CPU slice.
 void StopMachine(Machine& m);
 // Frames per second for the present sync mode.

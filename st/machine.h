@@ -27,6 +27,7 @@
 #include "st/mfp.h"
 #include "st/shifter.h"
 #include "st/tos_state.h"
+#include "st/wiring.h"
 #include "st/ym2149.h"
 
 namespace st {
@@ -38,7 +39,6 @@ inline constexpr uint32_t kRamSize = 0x100000;  // 1 MB at $000000
 inline constexpr uint32_t kRomBase = 0xFC0000;  // fake ROM, 4 KB
 inline constexpr uint32_t kRomSize = 0x1000;
 inline constexpr uint64_t kCpuClock = 8021247;  // Hz, one machine cycle
-inline constexpr uint64_t kMfpClock = 2457600;  // Hz
 inline constexpr int kFramePixels = 320 * 200;
 
 // The 1 MB of RAM: one block on a 32-byte boundary (the frame conversion
@@ -97,8 +97,8 @@ class Machine {
   std::vector<float> audio;     // 48 kHz mono samples not yet drained
   int32_t cpu_speed = 1;        // CPU cycles per machine cycle
   int32_t cycle_remainder = 0;  // CPU cycles not yet a whole machine cycle
-  uint32_t screen_flips = 0;    // frames at whose end the screen base changed
-  uint32_t vbl_acks = 0;        // VBL interrupts taken by the CPU
+  uint32_t screen_flips = 0;    // frame ends at which the screen base changed ...
+  uint32_t vbl_acks = 0;        // ... and VBL interrupts taken, until RunFrame hands them over
   uint64_t frame_start = 0;     // machine cycle at which this frame began
   uint64_t clock = 0;           // machine cycles since construction
   uint64_t audio_clock = 0;     // machine cycle up to which sound exists

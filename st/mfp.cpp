@@ -1,12 +1,7 @@
 #include "st/mfp.h"
 
 #include <cmath>
-
-#include "base/log.h"
-#include "st/bus.h"
-#include "st/cpu_binding.h"
-#include "st/machine.h"
-#include "st/wiring.h"
+#include <cstdio>
 
 namespace st {
 namespace {
@@ -32,6 +27,13 @@ int HighestBit(uint32_t bits) {
     bits >>= 1;
   }
   return h;
+}
+
+// Records in `effects` the interrupt output after an operation that began
+// with the output at `before`.
+void NoteOutput(MfpEffects& effects, bool before, const Mfp& mfp) {
+  effects.irq = MfpInterrupt(mfp);
+  effects.irq_changed = effects.irq != before;
 }
 
 }  // namespace
@@ -89,20 +91,26 @@ double TimerPeriod(int mode, int data) {
   return double(MfpPrescaler(mode)) * data * kCyclesPerMfpClock;
 }
 
-bool CountEvent(Mfp& mfp, int timer) {
-  if (TimerMode(mfp, timer) != 8) return false;
+MfpEffects CountEvent(Mfp& mfp, int timer) {
+  MfpEffects effects;
+  if (TimerMode(mfp, timer) != 8) return effects;
   MfpTimer& t = mfp.timers[timer];
   t.count -= 1;
-  if (t.count > 0) return false;
+  if (t.count > 0) return effects;
   t.count = DataValue(mfp, timer);
-  return RaiseChannel(mfp, kTimerChannel[timer]);
+  const bool before = MfpInterrupt(mfp);
+  if (RaiseChannel(mfp, kTimerChannel[timer])) NoteOutput(effects, before, mfp);
+  return effects;
 }
 
-bool ProcessTimers(Mfp& mfp, uint64_t clock) {
+MfpEffects ProcessTimers(Mfp& mfp, uint64_t clock) {
+  MfpEffects effects;
   bool raised = false;
+  bool before = false;
   for (int i = 0; i < 4; ++i) {
     MfpTimer& t = mfp.timers[i];
     while (t.next != 0 && t.next <= clock) {
+      if (!raised) before = MfpInterrupt(mfp);
       raised |= RaiseChannel(mfp, kTimerChannel[i]);
       double x = t.period + t.phase;
       double step = std::floor(x);
@@ -110,7 +118,16 @@ bool ProcessTimers(Mfp& mfp, uint64_t clock) {
       t.next += step >= 1 ? static_cast<uint64_t>(step) : 1;
     }
   }
-  return raised;
+  if (raised) NoteOutput(effects, before, mfp);
+  return effects;
+}
+
+uint64_t NextTimerExpiry(const Mfp& mfp) {
+  uint64_t next = 0;
+  for (const MfpTimer& t : mfp.timers) {
+    if (t.next != 0 && (next == 0 || t.next < next)) next = t.next;
+  }
+  return next;
 }
 
 uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs) {
@@ -131,31 +148,43 @@ uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs) {
   return mfp.regs[index];
 }
 
-void StartTimer(Machine& m, int timer) {
-  MfpTimer& t = m.mfp.timers[timer];
-  int mode = TimerMode(m.mfp, timer);
-  int data = DataValue(m.mfp, timer);
+MfpEffects StartTimer(Mfp& mfp, int timer, uint64_t now, bool trace) {
+  MfpEffects effects;
+  MfpTimer& t = mfp.timers[timer];
+  int mode = TimerMode(mfp, timer);
+  int data = DataValue(mfp, timer);
   if (mode == 0 || mode >= 8) {
     t.next = 0;
     if (mode == 8 && t.count <= 0) t.count = data;
-    return;
+    return effects;
   }
-  if (t.next != 0) return;  // the same delay mode keeps running
+  if (t.next != 0) return effects;  // the same delay mode keeps running
   t.period = TimerPeriod(mode, data);
-  if (m.trace) {
-    base::Log("timer %c: mode %d data %d -> %.0f Hz", 'A' + timer, mode, data,
-        double(kMfpClock) / (double(MfpPrescaler(mode)) * data));
+  if (trace) {
+    char line[80];
+    std::snprintf(line, sizeof line, "timer %c: mode %d data %d -> %.0f Hz", 'A' + timer, mode,
+                  data, double(kMfpClock) / (double(MfpPrescaler(mode)) * data));
+    effects.log.emplace_back(line);
   }
   t.phase = 0;
-  t.next = Now(m) + static_cast<uint64_t>(t.period);
+  t.next = now + static_cast<uint64_t>(t.period);
   // The frame loop planned the running CPU slice without this timer: end
   // the slice so the first expiry is not merged with later ones.
-  EndSlice(m);
+  effects.end_slice = true;
+  return effects;
 }
 
-void MfpWrite(Machine& m, int index, uint8_t value) {
-  if (index < 0 || index >= 24) return;
-  auto& r = m.mfp.regs;
+MfpEffects MfpWrite(Mfp& mfp, int index, uint8_t value, uint64_t now, bool trace) {
+  MfpEffects effects;
+  if (index < 0 || index >= 24) return effects;
+  const bool before = MfpInterrupt(mfp);
+  auto& r = mfp.regs;
+  // Folds a timer start's effects into the write's.
+  auto start = [&](int timer) {
+    MfpEffects started = StartTimer(mfp, timer, now, trace);
+    effects.end_slice |= started.end_slice;
+    for (std::string& line : started.log) effects.log.push_back(std::move(line));
+  };
   switch (index) {
     case kIera:
     case kIerb:
@@ -176,17 +205,17 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
       int timer = index == kTacr ? kTimerA : kTimerB;
       uint8_t old = r[index];
       r[index] = value & 0x1F;
-      if ((old ^ r[index]) & 0x0F) m.mfp.timers[timer].next = 0;
-      StartTimer(m, timer);
+      if ((old ^ r[index]) & 0x0F) mfp.timers[timer].next = 0;
+      start(timer);
       break;
     }
     case kTcdcr: {
       uint8_t old = r[index];
       r[index] = value & 0x77;
-      if ((old ^ r[index]) & 0x70) m.mfp.timers[kTimerC].next = 0;
-      if ((old ^ r[index]) & 0x07) m.mfp.timers[kTimerD].next = 0;
-      StartTimer(m, kTimerC);
-      StartTimer(m, kTimerD);
+      if ((old ^ r[index]) & 0x70) mfp.timers[kTimerC].next = 0;
+      if ((old ^ r[index]) & 0x07) mfp.timers[kTimerD].next = 0;
+      start(kTimerC);
+      start(kTimerD);
       break;
     }
     case kTadr:
@@ -196,15 +225,16 @@ void MfpWrite(Machine& m, int index, uint8_t value) {
       int timer = index - kTadr;
       r[index] = value;
       int data = value == 0 ? 256 : value;
-      int mode = TimerMode(m.mfp, timer);
-      MfpTimer& t = m.mfp.timers[timer];
+      int mode = TimerMode(mfp, timer);
+      MfpTimer& t = mfp.timers[timer];
       if (mode == 0) t.count = data;
       if (t.next != 0) t.period = TimerPeriod(mode, data);
       break;
     }
     default: r[index] = value; break;
   }
-  UpdateIrq(m);
+  NoteOutput(effects, before, mfp);
+  return effects;
 }
 
 }  // namespace st

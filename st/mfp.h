@@ -14,10 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace st {
-
-class Machine;
 
 enum MfpRegister : int {
   kGpip = 0,
@@ -52,6 +52,7 @@ inline constexpr int kChannelTimerB = 8;
 inline constexpr int kChannelTimerC = 5;
 inline constexpr int kChannelTimerD = 4;
 inline constexpr int kChannelAcia = 6;
+inline constexpr uint64_t kMfpClock = 2457600;  // Hz
 // Machine cycles per MFP clock: 8,021,247 / 2,457,600.
 inline constexpr double kCyclesPerMfpClock = 3.263853759765625;
 
@@ -73,10 +74,24 @@ struct Mfp {
   bool operator==(const Mfp&) const = default;
 };
 
-// --- The chip on its own ---
+// What an operation did that the board around the chip acts on.
+struct MfpEffects {
+  // A timer started: the CPU slice under way was planned without its first
+  // expiry.
+  bool end_slice = false;
+  bool irq_changed = false;      // the interrupt output changed ...
+  bool irq = false;              // ... to this level
+  std::vector<std::string> log;  // trace lines, in order
+
+  bool operator==(const MfpEffects&) const = default;
+};
+
 // Register read at machine cycle `now`. `inputs` are the levels of the
 // general-purpose input pins, which a GPIP read returns.
 uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs);
+// Register write (CPU or XBIOS) at machine cycle `now`; `trace` asks for a
+// line on each timer started.
+MfpEffects MfpWrite(Mfp& mfp, int index, uint8_t value, uint64_t now, bool trace);
 // Channels requesting an interrupt now.
 uint16_t MfpRequest(const Mfp& mfp);
 // The chip's interrupt output (level 6 on the ST): some channel requests.
@@ -86,22 +101,20 @@ bool MfpInterrupt(const Mfp& mfp);
 int MfpAcknowledge(Mfp& mfp);
 // Sets the channel pending if it is enabled; true when it did.
 bool RaiseChannel(Mfp& mfp, int channel);
-// Processes every timer expiry up to `clock`; true when a channel was raised.
-bool ProcessTimers(Mfp& mfp, uint64_t clock);
+// Processes every timer expiry up to `clock`.
+MfpEffects ProcessTimers(Mfp& mfp, uint64_t clock);
+// The machine cycle of the next timer expiry; 0 when no timer runs.
+uint64_t NextTimerExpiry(const Mfp& mfp);
 // An event on the input of Timer A or B: in event-count mode (8) the timer
 // counts down and, at zero, raises its channel and reloads from its data
-// register (0 = 256). True when a channel was raised.
-bool CountEvent(Mfp& mfp, int timer);
+// register (0 = 256).
+MfpEffects CountEvent(Mfp& mfp, int timer);
+// (Re)starts a timer after a control write at machine cycle `now`.
+MfpEffects StartTimer(Mfp& mfp, int timer, uint64_t now, bool trace);
 int TimerMode(const Mfp& mfp, int timer);
 // Machine cycles per expiry of a delay mode with `data` (1-256).
 double TimerPeriod(int mode, int data);
 // Prescaler of a delay mode (1-7); 0 for the other modes.
 int MfpPrescaler(int mode);
-
-// --- The chip in the machine (time, trace, CPU slice) ---
-// Register write (CPU or XBIOS); ends with UpdateIrq.
-void MfpWrite(Machine& m, int index, uint8_t value);
-// (Re)starts a timer after a control write.
-void StartTimer(Machine& m, int timer);
 
 }  // namespace st

@@ -1,5 +1,9 @@
 #include "st/wiring.h"
 
+#include <algorithm>
+#include <string>
+
+#include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -10,6 +14,23 @@
 #include "st/ym2149.h"
 
 namespace st {
+namespace {
+
+// The CPU's interrupt level from the MFP's output and the pending VBL.
+int IrqLevel(bool mfp, bool vbl) { return mfp ? 6 : vbl ? 4 : 0; }
+
+void Act(Machine& m, const MfpEffects& effects) {
+  for (const std::string& line : effects.log) base::Log("%s", line.c_str());
+  if (effects.end_slice) EndSlice(m);
+  if (effects.irq_changed) SetIrqLevel(m, IrqLevel(effects.irq, m.vbl_pending));
+}
+
+void Act(Machine& m, const AciaEffects& effects) {
+  for (const std::string& line : effects.log) base::Log("%s", line.c_str());
+  if (effects.end_slice) EndSlice(m);
+}
+
+}  // namespace
 
 uint8_t ReadIo(Machine& m, uint32_t a) {
   if ((a & 0xFFF000) == kRomBase) return m.rom[a - kRomBase];
@@ -62,15 +83,47 @@ void WriteIo(Machine& m, uint32_t a, uint8_t value) {
   }
 }
 
-void UpdateIrq(Machine& m) {
-  int level = 0;
-  if (MfpInterrupt(m.mfp)) {
-    level = 6;
-  } else if (m.vbl_pending) {
-    level = 4;
-  }
-  SetIrqLevel(m, level);
+void KeyEvent(Machine& m, uint8_t scan_code, bool pressed) {
+  Act(m, KeyEvent(m.acia, Now(m), scan_code, pressed));
 }
+
+void JoystickEvent(Machine& m, int port, uint8_t state) {
+  Act(m, JoystickEvent(m.acia, Now(m), port, state));
+}
+
+void MouseEvent(Machine& m, int dx, int dy, uint8_t buttons) {
+  Act(m, MouseEvent(m.acia, Now(m), dx, dy, buttons));
+}
+
+void MfpWrite(Machine& m, int index, uint8_t value) {
+  Act(m, MfpWrite(m.mfp, index, value, Now(m), m.trace));
+}
+
+uint8_t MfpRead(Machine& m, int index) {
+  // Bit 4 low: the ACIA interrupts (its line is active low).
+  const uint8_t inputs = AciaInterrupt(m.acia) ? 0xEF : 0xFF;
+  return MfpRead(m.mfp, index, Now(m), inputs);
+}
+
+uint8_t AciaReadData(Machine& m) {
+  AciaDataRead read = AciaReadData(m.acia, Now(m));
+  Act(m, read.effects);
+  return read.value;
+}
+
+void AciaWriteData(Machine& m, uint8_t value) { IkbdCommand(m, value); }
+
+void IkbdCommand(Machine& m, uint8_t byte) { Act(m, IkbdCommand(m.acia, Now(m), byte, m.trace)); }
+
+void QueueBytes(Machine& m, const uint8_t* bytes, size_t count) {
+  Act(m, QueueBytes(m.acia, Now(m), bytes, count));
+}
+
+void QueueBytes(Machine& m, std::initializer_list<uint8_t> bytes) {
+  QueueBytes(m, bytes.begin(), bytes.size());
+}
+
+void UpdateIrq(Machine& m) { SetIrqLevel(m, IrqLevel(MfpInterrupt(m.mfp), m.vbl_pending)); }
 
 int InterruptAcknowledge(Machine& m, int level) {
   if (level == 4) {
@@ -88,27 +141,24 @@ int InterruptAcknowledge(Machine& m, int level) {
   return m68k::kAutovector;
 }
 
-uint8_t MfpRead(Machine& m, int index) {
-  // Bit 4 low: the ACIA interrupts (its line is active low).
-  const uint8_t inputs = AciaInterrupt(m.acia) ? 0xEF : 0xFF;
-  return MfpRead(m.mfp, index, Now(m), inputs);
-}
-
 void RaiseChannel(Machine& m, int channel) {
   if (RaiseChannel(m.mfp, channel)) UpdateIrq(m);
 }
 
-void ProcessTimers(Machine& m) {
-  if (ProcessTimers(m.mfp, m.clock)) UpdateIrq(m);
+uint64_t NextChipEvent(const Machine& m, uint64_t limit) {
+  uint64_t next = limit;
+  if (uint64_t timer = NextTimerExpiry(m.mfp); timer != 0) next = std::min(next, timer);
+  if (uint64_t byte = NextAciaDelivery(m.acia, m.clock); byte != 0) next = std::min(next, byte);
+  return next;
 }
+
+void ProcessTimers(Machine& m) { Act(m, ProcessTimers(m.mfp, m.clock)); }
 
 void DeliverAciaByte(Machine& m) {
   if (DeliverAciaByte(m.acia, m.clock)) RaiseChannel(m, kChannelAcia);
 }
 
-void DisplayLineEnded(Machine& m) {
-  if (CountEvent(m.mfp, kTimerB)) UpdateIrq(m);
-}
+void DisplayLineEnded(Machine& m) { Act(m, CountEvent(m.mfp, kTimerB)); }
 
 void VerticalBlank(Machine& m) {
   if (LatchVideoBase(m.shifter)) m.screen_flips += 1;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
+#include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
 #include "tos/bios.h"
@@ -19,28 +20,25 @@ constexpr uint32_t kNotImplemented = static_cast<uint32_t>(-32);
 constexpr uint16_t kGemdosSuper = 0x20;
 constexpr uint16_t kXbiosSupexec = 38;
 
-uint32_t Get(int reg) { return m68k::GetReg(reg); }
-void Put(int reg, uint32_t value) { m68k::SetReg(reg, value); }
-
 // GEMDOS $20: switches between user and supervisor mode on the caller's
 // request. `stack` 0 means "use the current user stack" (entering) or "keep
 // the supervisor stack" (leaving).
 void Super(st::Machine& m, uint32_t args, uint32_t caller_sr, uint32_t return_pc,
            uint32_t new_ssp) {
   uint32_t stack = st::PeekLong(m, args + 2);
-  uint32_t usp = Get(m68k::kRegUSP);
+  uint32_t usp = st::GetReg(m, m68k::kRegUSP);
   if (caller_sr & kSupervisorBit) {
-    Put(m68k::kRegD0, usp);
-    Put(m68k::kRegA7, new_ssp);
-    Put(m68k::kRegUSP, new_ssp);
-    Put(m68k::kRegSR, caller_sr & ~kSupervisorBit);
-    if (stack != 0) Put(m68k::kRegISP, stack);
+    st::SetReg(m, m68k::kRegD0, usp);
+    st::SetReg(m, m68k::kRegA7, new_ssp);
+    st::SetReg(m, m68k::kRegUSP, new_ssp);
+    st::SetReg(m, m68k::kRegSR, caller_sr & ~kSupervisorBit);
+    if (stack != 0) st::SetReg(m, m68k::kRegISP, stack);
   } else {
-    Put(m68k::kRegD0, new_ssp);
-    Put(m68k::kRegSR, caller_sr | kSupervisorBit);
-    Put(m68k::kRegA7, stack != 0 ? stack : usp);
+    st::SetReg(m, m68k::kRegD0, new_ssp);
+    st::SetReg(m, m68k::kRegSR, caller_sr | kSupervisorBit);
+    st::SetReg(m, m68k::kRegA7, stack != 0 ? stack : usp);
   }
-  Put(m68k::kRegPC, return_pc);
+  st::SetReg(m, m68k::kRegPC, return_pc);
   if (m.trace) base::Log("gemdos Super($%X)", stack);
 }
 
@@ -50,7 +48,7 @@ bool TosCall(st::Machine& m, uint32_t pc) {
                      : pc == kXbiosEntry ? "XBIOS"
                                          : nullptr;
   if (!name) return false;  // no ILLEGAL sits there; let the core report it
-  uint32_t ssp = Get(m68k::kRegA7) & 0xFFFFFF;
+  uint32_t ssp = st::GetReg(m, m68k::kRegA7) & 0xFFFFFF;
   if (ssp >= 0x0FFFFB) {
     base::Log("trap with a bad supervisor stack $%X (pc $%X)", ssp, pc);
     st::StopMachine(m);
@@ -60,7 +58,8 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   uint32_t caller_sr = st::PeekWord(m, ssp);
   uint32_t return_pc = st::PeekLong(m, ssp + 2);
   uint32_t new_ssp = ssp + 6;
-  uint32_t args = (caller_sr & kSupervisorBit) ? new_ssp : (Get(m68k::kRegUSP) & 0xFFFFFF);
+  uint32_t args =
+      (caller_sr & kSupervisorBit) ? new_ssp : (st::GetReg(m, m68k::kRegUSP) & 0xFFFFFF);
   uint16_t fn = st::PeekWord(m, args);
 
   if (pc == kGemdosEntry && fn == kGemdosSuper) {
@@ -72,8 +71,8 @@ bool TosCall(st::Machine& m, uint32_t pc) {
     // frame; its RTS lands on the RTE stub, which returns to the caller.
     uint32_t routine = st::PeekLong(m, args + 2);
     st::PokeLong(m, ssp - 4, kRteStub);
-    Put(m68k::kRegA7, ssp - 4);
-    Put(m68k::kRegPC, routine);
+    st::SetReg(m, m68k::kRegA7, ssp - 4);
+    st::SetReg(m, m68k::kRegPC, routine);
     return true;
   }
 
@@ -90,23 +89,23 @@ bool TosCall(st::Machine& m, uint32_t pc) {
   }
   // In this order, so that a user-mode caller is back on its own stack and
   // the supervisor stack is unwound.
-  Put(m68k::kRegD0, result);
-  Put(m68k::kRegA7, new_ssp);
-  Put(m68k::kRegSR, caller_sr);
-  Put(m68k::kRegPC, return_pc);
+  st::SetReg(m, m68k::kRegD0, result);
+  st::SetReg(m, m68k::kRegA7, new_ssp);
+  st::SetReg(m, m68k::kRegSR, caller_sr);
+  st::SetReg(m, m68k::kRegPC, return_pc);
   return true;
 }
 
 }  // namespace
 
 bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
-  const uint32_t pc = m68k::GetReg(m68k::kRegPPC) & 0xFFFFFF;
+  const uint32_t pc = st::GetReg(m, m68k::kRegPPC) & 0xFFFFFF;
 
   auto hook = m.hooks.find(pc);
   if (hook != m.hooks.end()) {
     // A handler that leaves the PC alone continues after the ILLEGAL; one
     // that sets it (even to this very address) continues there.
-    m68k::SetReg(m68k::kRegPC, pc + 2);
+    st::SetReg(m, m68k::kRegPC, pc + 2);
     st::HookHandler handler = hook->second;  // the handler may edit the table
     handler(m);
     return true;
@@ -126,9 +125,9 @@ bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
   if (pc < kExceptionStubs) return TosCall(m, pc);
 
   uint32_t vector = (pc - kExceptionStubs) / 2;
-  uint32_t sp = m68k::GetReg(m68k::kRegA7) & 0xFFFFFF;
+  uint32_t sp = st::GetReg(m, m68k::kRegA7) & 0xFFFFFF;
   base::Log("unhandled exception vector %u ($%X) from pc $%06X (sr $%04X)", vector, vector * 4,
-      st::PeekLong(m, sp + 2), unsigned{st::PeekWord(m, sp)});
+            st::PeekLong(m, sp + 2), unsigned{st::PeekWord(m, sp)});
   st::StopMachine(m);
   return true;
 }

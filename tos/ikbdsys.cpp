@@ -6,6 +6,7 @@
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
+#include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "tos/rom.h"
 
@@ -75,7 +76,7 @@ uint32_t KbdvecsSlot(uint8_t header) {
 void KeyboardSystemHandler(st::Machine& m) {
   uint8_t b = st::AciaReadData(m);
   // Back to the RTS at $FC0010, so the ILLEGAL returns into the ACIA routine.
-  m68k::SetReg(m68k::kRegPC, kRtsStub);
+  st::SetReg(m, m68k::kRegPC, kRtsStub);
 
   if (m.tos.ikbd_packet_length == 0) {
     if (b <= 0xF5) {
@@ -104,8 +105,8 @@ void KeyboardSystemHandler(st::Machine& m) {
     if (kPacketBuffer + i < st::kRamSize) m.ram[kPacketBuffer + i] = packet[i];
   }
   st::PokeLong(m, kPacketHandlerSlot, handler);
-  m68k::SetReg(m68k::kRegA0, kPacketBuffer);
-  m68k::SetReg(m68k::kRegPC, kPacketCaller);
+  st::SetReg(m, m68k::kRegA0, kPacketBuffer);
+  st::SetReg(m, m68k::kRegPC, kPacketCaller);
 }
 
 uint8_t ConsoleChar(uint8_t scan_code, bool shifted) {

@@ -86,12 +86,12 @@ bool LoadProgram(st::Machine& m, const disk::LoadedProgram& program, disk::DiskF
   st::PokeLong(m, kUserStack, kProgramReturnStub);
   st::PokeLong(m, kUserStack + 4, kProgramBase);
 
-  m68k::SetReg(m68k::kRegSR, 0x2300);
-  m68k::SetReg(m68k::kRegA7, kSupervisorStack);
-  m68k::SetReg(m68k::kRegUSP, kUserStack);
-  m68k::SetReg(m68k::kRegSR, 0x0300);
-  m68k::SetReg(m68k::kRegPC, kTextStart);
-  m68k::SetReg(m68k::kRegA0 + 4, image_end);
+  st::SetReg(m, m68k::kRegSR, 0x2300);
+  st::SetReg(m, m68k::kRegA7, kSupervisorStack);
+  st::SetReg(m, m68k::kRegUSP, kUserStack);
+  st::SetReg(m, m68k::kRegSR, 0x0300);
+  st::SetReg(m, m68k::kRegPC, kTextStart);
+  st::SetReg(m, m68k::kRegA0 + 4, image_end);
   return true;
 }
 

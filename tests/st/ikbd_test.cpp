@@ -16,6 +16,7 @@
 #include "m68k/m68k.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
+#include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "st/mfp.h"
 #include "st/wiring.h"
@@ -410,10 +411,10 @@ class KeyboardHandler : public ::testing::Test {
   uint32_t Feed(uint8_t b) {
     m->acia.data = b;
     m->acia.full = true;
-    m68k::SetReg(m68k::kRegPC, 0xFC0014);
+    st::SetReg(*m, m68k::kRegPC, 0xFC0014);
     tos::KeyboardSystemHandler(*m);
     EXPECT_FALSE(m->acia.full);
-    return m68k::GetReg(m68k::kRegPC);
+    return st::GetReg(*m, m68k::kRegPC);
   }
   std::unique_ptr<Machine> m;
 };
@@ -438,7 +439,7 @@ TEST_F(KeyboardHandler, MousePacketGoesToTheProgramHandler) {
   EXPECT_EQ(m->tos.ikbd_packet_length, 3u);
   EXPECT_EQ(Feed(0x10), 0xFC0010u);
   EXPECT_EQ(Feed(0xF0), 0xFC0080u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegA0), 0x2048u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegA0), 0x2048u);
   EXPECT_EQ(st::PeekLong(*m, 0x2040), 0x00012340u);
   EXPECT_EQ(m->ram[0x2048], 0xF9);
   EXPECT_EQ(m->ram[0x2049], 0x10);

@@ -121,12 +121,12 @@ TEST_F(Load, MemoryLayout) {
 
   // CPU: user mode at the text, both stacks in place, A4 at the BSS.
   EXPECT_EQ(st::CurrentMachine(), m.get());
-  EXPECT_EQ(m68k::GetReg(m68k::kRegSR), 0x0300u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegPC), 0x10100u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegA7), 0xF7FF8u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegUSP), 0xF7FF8u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegISP), 0x8000u);
-  EXPECT_EQ(m68k::GetReg(m68k::kRegA0 + 4), 0x10140u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegSR), 0x0300u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegPC), 0x10100u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegA7), 0xF7FF8u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegUSP), 0xF7FF8u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegISP), 0x8000u);
+  EXPECT_EQ(st::GetReg(*m, m68k::kRegA0 + 4), 0x10140u);
 }
 
 TEST_F(Load, FilesAndSaveFolderMoveIn) {

@@ -26,7 +26,12 @@ namespace machine_test {
 inline std::unique_ptr<st::Machine> NewMachine() { return std::make_unique<st::Machine>(); }
 
 inline std::string ProgramPath(const std::string& name) {
-  return std::string(QV_MACHINE_PROGRAMS) + "/" + name;
+  // Appended in place: GCC 12 misreads the temporaries of a + b + c as out of
+  // bounds.
+  std::string path = QV_MACHINE_PROGRAMS;
+  path += '/';
+  path += name;
+  return path;
 }
 
 // Parses and places a test program in a new machine (made current).

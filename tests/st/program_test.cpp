@@ -146,7 +146,7 @@ TEST_F(Program, HookShadowsARomStub) {
   auto m = Boot("RET_ENTRY.PRG");
   m->hooks[0xFC001C] = [](st::Machine& target) {
     target.ram[0x1100] = 1;
-    m68k::SetReg(m68k::kRegPC, 0xFC001C);  // stay here: an endless wait
+    st::SetReg(target, m68k::kRegPC, 0xFC001C);  // stay here: an endless wait
   };
   EXPECT_EQ(RunFrames(*m, 2), 2);
   EXPECT_FALSE(m->stopped);
@@ -178,9 +178,13 @@ TEST_F(Program, TimerBEventCountChangesThePaletteEveryHundredLines) {
 
 TEST_F(Program, VblHandlerCountsFrames) {
   auto m = Boot("VBL.PRG");
+  uint32_t acks = 0;
   for (int frame = 1; frame <= 10; ++frame) {
-    ASSERT_TRUE(st::RunFrame(*m));
-    EXPECT_EQ(m->vbl_acks, static_cast<uint32_t>(frame - 1));
+    const st::FrameResult ran = st::RunFrame(*m);
+    ASSERT_TRUE(ran.running);
+    acks += ran.vbl_acks;
+    EXPECT_EQ(acks, static_cast<uint32_t>(frame - 1));
+    EXPECT_EQ(m->vbl_acks, 0u);  // handed over: the next frame counts from 0
     EXPECT_TRUE(m->vbl_pending);
   }
   EXPECT_EQ(Long(*m, kBox), 9u);  // the VBL of frame n is taken in frame n+1
@@ -188,17 +192,18 @@ TEST_F(Program, VblHandlerCountsFrames) {
 
 TEST_F(Program, ScreenBaseChangeShowsFromTheNextFrame) {
   auto m = Boot("SCREEN_BASE.PRG");
-  ASSERT_TRUE(st::RunFrame(*m));
+  const st::FrameResult first = st::RunFrame(*m);
+  ASSERT_TRUE(first.running);
   EXPECT_EQ(Long(*m, kBox), 1u);
   EXPECT_EQ(Pixel(*m, 0, 0), kWhite);  // still the old screen
-  EXPECT_EQ(m->screen_flips, 1u);
+  EXPECT_EQ(first.screen_flips, 1u);
   EXPECT_EQ(m->shifter.video_base, 0xE0000u);
-  m->screen_flips = 0;
-  ASSERT_TRUE(st::RunFrame(*m));
+  const st::FrameResult second = st::RunFrame(*m);
+  ASSERT_TRUE(second.running);
   EXPECT_EQ(Pixel(*m, 0, 0), kRed);
   EXPECT_EQ(Pixel(*m, 319, 0), kRed);
   EXPECT_EQ(Pixel(*m, 0, 1), kWhite);
-  EXPECT_EQ(m->screen_flips, 0u);
+  EXPECT_EQ(second.screen_flips, 0u);  // the first frame's flip is not counted again
 }
 
 TEST_F(Program, SixtyHertzFrameAfterSyncWrite) {
@@ -220,11 +225,15 @@ TEST_F(Program, CpuSpeedMultipliesInstructionsNotFrames) {
   RunFrames(*m, 2);
   auto measure = [&](int speed) {
     m->cpu_speed = speed;
-    m->vbl_acks = 0;
     uint32_t before = Long(*m, kBox);
     uint64_t clock = m->clock;
-    RunFrames(*m, 5);
-    EXPECT_EQ(m->vbl_acks, 5u) << "speed " << speed;
+    uint32_t acks = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+      const st::FrameResult ran = st::RunFrame(*m);
+      EXPECT_TRUE(ran.running) << "speed " << speed;
+      acks += ran.vbl_acks;
+    }
+    EXPECT_EQ(acks, 5u) << "speed " << speed;
     EXPECT_NEAR(static_cast<double>(m->clock - clock), 5 * 160256.0, 100.0);
     return static_cast<double>(Long(*m, kBox) - before);
   };
