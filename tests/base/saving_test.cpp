@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "settings/settings.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 
 // The version of an intact game file as save_writer writes it, or -1.
 long GameFileVersion(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> data = ReadFile(path);
   if (data.size() != 256 * 1024) return -1;
   const uint32_t version =
       uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];

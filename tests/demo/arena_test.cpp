@@ -118,7 +118,7 @@ struct Picture {
 
 Picture ReadPicture(const fs::path& path) {
   Picture p;
-  p.bytes = standin::ReadBytes(path);
+  p.bytes = ReadFile(path);
   if (p.bytes.size() < 54 || p.bytes[0] != 'B' || p.bytes[1] != 'M') return p;
   p.width = p.bytes[18] | p.bytes[19] << 8;
   p.height = p.bytes[22] | p.bytes[23] << 8;
@@ -278,7 +278,7 @@ TEST_F(Arena, ScriptedGameScoresLosesItsLivesAndSavesTheTable) {
   ASSERT_LT(place, table.size());
   table.insert(table.begin() + static_cast<long>(place), {static_cast<uint32_t>(score), 1});
   table.pop_back();
-  EXPECT_EQ(standin::ReadBytes(saved), HiFile(table));
+  EXPECT_EQ(ReadFile(saved), HiFile(table));
 
   // Again from an empty user folder: the same game, frame for frame.
   fs::remove(saved);
@@ -477,7 +477,7 @@ TEST_F(Arena, TitleMusicSounds) {
   Result r =
       Start(QV_ARENA_DISK, {"--program=QVRX1MEG.PRG", "--frames=100", "--wav=" + wav.string()});
   ASSERT_EQ(r.exit_code, 0) << r.log;
-  const std::vector<uint8_t> bytes = standin::ReadBytes(wav);
+  const std::vector<uint8_t> bytes = ReadFile(wav);
   ASSERT_GT(bytes.size(), 44u + 2 * 48000u);
   int peak = 0;
   for (size_t i = 44; i + 1 < bytes.size(); i += 2)

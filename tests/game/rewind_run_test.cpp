@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // The samples of a WAV file's data (after the 44-byte header).
 std::vector<uint8_t> Samples(const fs::path& path) {
-  std::vector<uint8_t> bytes = standin::ReadBytes(path);
+  std::vector<uint8_t> bytes = ReadFile(path);
   if (bytes.size() < 44) return {};
   return std::vector<uint8_t>(bytes.begin() + 44, bytes.end());
 }
@@ -68,7 +68,7 @@ class RewindRun : public standin::Run {
     Outcome out;
     out.result = Start(game.disk, args, kDumpFrame);
     out.ram = ram.bytes;
-    out.shot = standin::ReadBytes(shot);
+    out.shot = ReadFile(shot);
     out.sound = Samples(wav);
     return out;
   }

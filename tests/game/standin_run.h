@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,12 +16,6 @@
 namespace standin {
 
 namespace fs = std::filesystem;
-
-inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 // A RAM dump of the run (1 MB from address 0).
 struct Ram {
@@ -67,9 +60,9 @@ class Run : public ::testing::Test {
     WriteTextFile((dir_ / "stderr.txt").string(), run.error);
     Result r;
     r.exit_code = run.exited ? run.exit_code : -1;
-    std::vector<uint8_t> log = ReadBytes(dir_ / "user" / "quorvex.log");
+    std::vector<uint8_t> log = ReadFile(dir_ / "user" / "quorvex.log");
     r.log.assign(log.begin(), log.end());
-    if (dump_frame >= 0) ram.bytes = ReadBytes(dir_ / "ram.bin");
+    if (dump_frame >= 0) ram.bytes = ReadFile(dir_ / "ram.bin");
     return r;
   }
   void WriteSettings(const std::string& text) {

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 struct Received {
   int frame;  // the program's own frame count when the byte arrived
@@ -61,7 +54,7 @@ class InputRun : public ::testing::Test {
 
   // What the program recorded, from a RAM dump.
   std::vector<Received> Bytes(const fs::path& dump) {
-    std::vector<uint8_t> ram = ReadBytes(dump);
+    std::vector<uint8_t> ram = ReadFile(dump);
     EXPECT_EQ(ram.size(), 1048576u);
     std::vector<Received> out;
     if (ram.size() != 1048576u) return out;

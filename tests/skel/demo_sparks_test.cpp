@@ -157,7 +157,7 @@ TEST_F(DemoSparks, TheBestScoreStaysForTheNextSession) {
   EXPECT_EQ(ram.Word(kBest), 20);
   const fs::path saved = dir_ / "user" / "SPARKS.HI";
   EXPECT_TRUE(first.Has("saved " + saved.string() + " (4 bytes)")) << first.log;
-  EXPECT_EQ(standin::ReadBytes(saved), (std::vector<uint8_t>{'S', 'P', 0, 20}));
+  EXPECT_EQ(ReadFile(saved), (std::vector<uint8_t>{'S', 'P', 0, 20}));
 
   Result second = Start(kDemoDisk, {kSparks, "--frames=11"}, 10);
   ASSERT_EQ(second.exit_code, 0) << second.log;
@@ -176,7 +176,7 @@ TEST_F(DemoSparks, ACatchRings) {
   Result r = Start(kDemoDisk, {kSparks, "--frames=100", "--press=20:mleft:2", "--press=60:mleft:2",
                                "--wav=" + wav});
   ASSERT_EQ(r.exit_code, 0) << r.log;
-  std::vector<uint8_t> bytes = standin::ReadBytes(wav);
+  std::vector<uint8_t> bytes = ReadFile(wav);
   ASSERT_GE(bytes.size(), 44u + 2 * 960 * 95);  // the resampler keeps a few back
   // 16-bit mono at 48 kHz: 960 samples a frame.
   auto loudest = [&](int first_frame, int frames) {

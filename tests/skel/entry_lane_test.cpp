@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tests/support/files.h"
 #include "tos/load_program.h"
 
 namespace {
@@ -35,11 +34,6 @@ constexpr uint16_t kNever = 0xFFFF;
 // when it leaves the lane (object 2 is of type $1D).
 constexpr int kSpawn[7] = {10, 20, 30, 40, 40, 50, 100};
 constexpr int kLeave[7] = {150, 118, 100, 208, 152, 150, 142};
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 class EntryLane : public ::testing::Test {
  protected:

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +12,13 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/shifter.h"
+#include "tests/support/files.h"
 #include "tos/load_program.h"
 
 namespace {
 
 std::unique_ptr<st::Machine> BootIdle() {
-  std::ifstream in(QV_IDLE_PRG, std::ios::binary);
-  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<uint8_t> file = ReadFile(QV_IDLE_PRG);
   disk::LoadedProgram program;
   std::string error;
   EXPECT_TRUE(disk::ParseTosProgram(file, program, error)) << error;

@@ -17,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using standin::ReadBytes;
 using standin::Result;
 
 const std::string kDemoDisk = QV_DEMO_DISK;
@@ -93,15 +92,15 @@ TEST_F(SaveStates, ResumedRunContinuesThePlainRun) {
     ASSERT_EQ(resumed.exit_code, 0) << resumed.log;
     ASSERT_TRUE(resumed.Has("state loaded " + state)) << resumed.log;
 
-    const std::vector<uint8_t> plain_ram = ReadBytes(dir_ / "plain.ram");
+    const std::vector<uint8_t> plain_ram = ReadFile(dir_ / "plain.ram");
     ASSERT_EQ(plain_ram.size(), 1u << 20);
-    EXPECT_TRUE(plain_ram == ReadBytes(dir_ / "resumed.ram")) << "RAM";
-    const std::vector<uint8_t> plain_shot = ReadBytes(dir_ / "plain.bmp");
+    EXPECT_TRUE(plain_ram == ReadFile(dir_ / "resumed.ram")) << "RAM";
+    const std::vector<uint8_t> plain_shot = ReadFile(dir_ / "plain.bmp");
     ASSERT_FALSE(plain_shot.empty());
-    EXPECT_TRUE(plain_shot == ReadBytes(dir_ / "resumed.bmp")) << "frame image";
+    EXPECT_TRUE(plain_shot == ReadFile(dir_ / "resumed.bmp")) << "frame image";
     // The resumed run's sound is the plain run's from the state on.
-    const std::vector<uint8_t> plain_wav = ReadBytes(dir_ / "plain.wav");
-    const std::vector<uint8_t> resumed_wav = ReadBytes(dir_ / "resumed.wav");
+    const std::vector<uint8_t> plain_wav = ReadFile(dir_ / "plain.wav");
+    const std::vector<uint8_t> resumed_wav = ReadFile(dir_ / "resumed.wav");
     ASSERT_GT(plain_wav.size(), 44u);
     // 16-bit samples, 960 a frame at 50 Hz.
     ASSERT_GT(resumed_wav.size(), 44u + 2 * 900u * static_cast<size_t>(g.end_frame - g.save_frame));
@@ -119,7 +118,7 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
                   .Has("state saved " + main_state));
   ASSERT_TRUE(Fresh(QV_STANDIN_OTHER_DISK, {"--frames=20", "--save-state=10:" + other_state})
                   .Has("state saved " + other_state));
-  std::vector<uint8_t> bytes = ReadBytes(main_state);
+  std::vector<uint8_t> bytes = ReadFile(main_state);
   ASSERT_GT(bytes.size(), 100u);
   const std::string cut = Path("cut.qvs");
   WriteTextFile(cut,

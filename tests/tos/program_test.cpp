@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,10 +91,7 @@ class ProgramRun : public ::testing::Test {
     ASSERT_EQ(st::PeekWord(m, kDone), uint16_t(done + 1)) << "command " << cmd;
   }
 
-  std::string LogText() {
-    std::ifstream in(dir / "run.log");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string LogText() { return ReadTextFile((dir / "run.log").string()); }
 
   fs::path dir;
   std::vector<float> audio;
