@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -20,6 +21,11 @@ namespace {
 constexpr size_t kMaxFileBytes = 16u << 20;
 constexpr size_t kMaxName = 255;
 constexpr size_t kMaxQueue = 1u << 16;
+// A state is made between two frames, when every chip has been brought up
+// to the machine's clock; a time further than a second from it cannot come
+// from a running machine, and catching up with it would keep the next frame
+// busy for as long as the gap.
+constexpr uint64_t kMaxClockGap = kCpuClock;
 // Fast enough for a quick save between two frames; RAM is mostly zeros or
 // repeated graphics and shrinks well at any level.
 constexpr int kZstdLevel = 1;
@@ -261,6 +267,67 @@ void ReadYm(FieldReader& r, Ym2149& y) {
   int32_t select = y.select;
   r.I32(select);
   y.select = select;
+}
+
+// --- Values the chips rely on ---
+// Each returns what is wrong, or nullptr. Only what would hang the machine,
+// index outside a table or overflow is refused: a value that merely sounds
+// or plays oddly is the state's own business.
+
+bool Within(double v, double low, double high) { return v >= low && v <= high; }  // false for NaN
+
+bool Near(uint64_t t, uint64_t clock) {
+  return (t < clock ? clock - t : t - clock) <= kMaxClockGap;
+}
+
+const char* CheckMachineFields(const MachineFields& f) {
+  // The remainder is added to the cycles the core ran as an unsigned count.
+  if (f.cycle_remainder < 0 || f.cycle_remainder >= f.cpu_speed) return "machine clock";
+  if (f.clock > f.audio_clock && f.clock - f.audio_clock > kMaxClockGap) return "machine clock";
+  // A stopped machine's frames go on without its clock.
+  if (!f.stopped && f.frame_start > f.clock && f.frame_start - f.clock > kMaxClockGap)
+    return "machine clock";
+  return nullptr;
+}
+
+const char* CheckMfp(const Mfp& mfp, uint64_t clock) {
+  for (const MfpTimer& t : mfp.timers) {
+    // Event counting reloads from the data register (1-256).
+    if (t.count < 0 || t.count > 256) return "MFP counter";
+    if (t.next == 0) continue;  // stopped: a start sets period and phase anew
+    // Each expiry moves on by the whole cycles of period + phase, at least
+    // one; a timer far behind the clock would expire that many times, one far
+    // ahead overflows the count a data register read works out.
+    if (!Near(t.next, clock) || !Within(t.period, 1.0, TimerPeriod(7, 256)) ||
+        !Within(t.phase, 0.0, 1.0))
+      return "MFP timer";
+  }
+  return nullptr;
+}
+
+const char* CheckAcia(const AciaIkbd& a) {
+  // Mouse motion is compared by its magnitude and added to; far beyond what
+  // any report leaves behind, those overflow.
+  constexpr int32_t kMaxMotion = 1 << 24;
+  for (int32_t v : a.mouse_accum) {
+    if (v < -kMaxMotion || v > kMaxMotion) return "mouse motion";
+  }
+  return nullptr;
+}
+
+const char* CheckYm(const Ym2149& y) {
+  // The generator moves on by whole steps and whole samples: a step or a
+  // sample shorter than a chip tick (or none, or NaN) never lets a call end,
+  // and times outside their step or sample run it backwards.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  if (!Within(y.step_ticks, 1.0, kMax) || !Within(y.ticks_per_sample, 1.0, kMax) ||
+      !Within(y.step_time, 0.0, y.step_ticks) || !Within(y.sample_time, 0.0, y.ticks_per_sample) ||
+      !Within(y.sample_sum, 0.0, y.ticks_per_sample) || !Within(y.dc, -2.0, 2.0))
+    return "sound timing";
+  // Levels index the 32-step volume table; a held envelope's step is not
+  // read (it stays at 32 when a single cycle ends).
+  if (y.env_hold_level > 31 || (!y.env_holding && y.env_step > 31)) return "sound envelope";
+  return nullptr;
 }
 
 // --- TOS ---
@@ -608,6 +675,10 @@ bool RestoreMachine(const StateFile& file, Machine& m, std::string& error) {
     error = std::string("damaged (") + what + " chunk)";
     return false;
   };
+  auto out_of_range = [&error](const char* what) {
+    error = std::string("damaged (") + what + ")";
+    return false;
+  };
 
   if (const auto* p = Find(file, "CPU ")) {
     FieldReader r(*p);
@@ -661,6 +732,10 @@ bool RestoreMachine(const StateFile& file, Machine& m, std::string& error) {
     frame = std::move(bytes);
   }
   if (fields.cpu_speed < 1) return broken("machine");
+  if (const char* what = CheckMachineFields(fields)) return out_of_range(what);
+  if (const char* what = CheckMfp(mfp, fields.clock)) return out_of_range(what);
+  if (const char* what = CheckAcia(acia)) return out_of_range(what);
+  if (const char* what = CheckYm(ym)) return out_of_range(what);
 
   m.cpu.Set(cpu);
   m.cpu_speed = fields.cpu_speed;

@@ -9,6 +9,9 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,153 @@ TEST_F(StateFiles, BadFilesAreRefusedWithTheirReason) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_TRUE(std::equal(before.begin(), before.end(), m->ram.begin())) << "RAM changed";
     EXPECT_TRUE(cpu == m->cpu.Get()) << "registers changed";
+  }
+}
+
+// A state written by this program from a machine with one value changed:
+// the checksum is right and the chunks parse, yet the chips could not run
+// from it (a frame that never ends, a table read outside, an overflow). It
+// is refused like a damaged file and the machine stays as it was; values
+// that only play oddly, and those a run can leave behind, load.
+TEST_F(StateFiles, ValuesTheChipsCannotRunFromAreRefused) {
+  auto original = Boot("TIMER_A.PRG");
+  RunFrames(*original, 10);
+  st::SetCurrentMachine(nullptr);
+  const st::MfpTimer& timer_a = original->mfp.timers[st::kTimerA];
+  ASSERT_NE(timer_a.next, 0u) << "the program must leave Timer A running";
+  ASSERT_GT(original->clock, 0u);
+
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr uint64_t kFar = 1ull << 40;
+  // The whole machine moved on in time, every clock together.
+  const auto shift_clocks = [](st::Machine& m, uint64_t by) {
+    m.clock += by;
+    m.frame_start += by;
+    m.audio_clock += by;
+    for (st::MfpTimer& t : m.mfp.timers) {
+      if (t.next != 0) t.next += by;
+    }
+  };
+  using Change = std::function<void(st::Machine&)>;
+  struct Case {
+    const char* what;
+    Change change;
+    const char* reason;
+  };
+  const std::vector<Case> refused = {
+      {"sound step of no ticks", [](st::Machine& m) { m.ym.step_ticks = 0; }, "sound timing"},
+      {"sound step negative", [](st::Machine& m) { m.ym.step_ticks = -8; }, "sound timing"},
+      {"sound step NaN", [&](st::Machine& m) { m.ym.step_ticks = kNaN; }, "sound timing"},
+      {"sound step infinite", [&](st::Machine& m) { m.ym.step_ticks = kInf; }, "sound timing"},
+      {"sound step far below a tick", [](st::Machine& m) { m.ym.step_ticks = 1e-300; },
+       "sound timing"},
+      {"sample of no ticks", [](st::Machine& m) { m.ym.ticks_per_sample = 0; }, "sound timing"},
+      {"sample NaN", [&](st::Machine& m) { m.ym.ticks_per_sample = kNaN; }, "sound timing"},
+      {"sample far below a tick", [](st::Machine& m) { m.ym.ticks_per_sample = 1e-9; },
+       "sound timing"},
+      {"time into the step beyond it", [](st::Machine& m) { m.ym.step_time = 1e300; },
+       "sound timing"},
+      {"time into the step infinite", [&](st::Machine& m) { m.ym.step_time = kInf; },
+       "sound timing"},
+      {"time into the step NaN", [&](st::Machine& m) { m.ym.step_time = kNaN; }, "sound timing"},
+      {"time into the sample beyond it", [](st::Machine& m) { m.ym.sample_time = 1e300; },
+       "sound timing"},
+      {"time into the sample negative", [&](st::Machine& m) { m.ym.sample_time = -kInf; },
+       "sound timing"},
+      {"sample sum NaN", [&](st::Machine& m) { m.ym.sample_sum = kNaN; }, "sound timing"},
+      {"DC level infinite", [&](st::Machine& m) { m.ym.dc = kInf; }, "sound timing"},
+      {"envelope step past the table",
+       [](st::Machine& m) {
+         m.ym.env_holding = 0;
+         m.ym.env_step = 40;
+       },
+       "sound envelope"},
+      {"held envelope level past the table", [](st::Machine& m) { m.ym.env_hold_level = 32; },
+       "sound envelope"},
+      {"timer period of no cycles", [](st::Machine& m) { m.mfp.timers[st::kTimerA].period = 0; },
+       "MFP timer"},
+      {"timer period NaN", [&](st::Machine& m) { m.mfp.timers[st::kTimerA].period = kNaN; },
+       "MFP timer"},
+      {"timer period beyond any prescaler",
+       [](st::Machine& m) { m.mfp.timers[st::kTimerA].period = 1e300; }, "MFP timer"},
+      {"timer phase beyond a cycle",
+       [](st::Machine& m) { m.mfp.timers[st::kTimerA].phase = 1e300; }, "MFP timer"},
+      {"timer expiry far behind the clock",
+       [&](st::Machine& m) {
+         shift_clocks(m, kFar);
+         m.mfp.timers[st::kTimerA].next -= kFar;
+       },
+       "MFP timer"},
+      {"timer expiry far ahead of the clock",
+       [&](st::Machine& m) { m.mfp.timers[st::kTimerA].next = m.clock + kFar; }, "MFP timer"},
+      {"event counter that overflows",
+       [](st::Machine& m) { m.mfp.timers[st::kTimerB].count = INT32_MIN; }, "MFP counter"},
+      {"cycle remainder negative", [](st::Machine& m) { m.cycle_remainder = -1; }, "machine clock"},
+      {"cycle remainder a whole cycle", [](st::Machine& m) { m.cycle_remainder = m.cpu_speed; },
+       "machine clock"},
+      {"sound far behind the clock",
+       [&](st::Machine& m) {
+         shift_clocks(m, kFar);
+         m.audio_clock -= kFar;
+       },
+       "machine clock"},
+      {"frame far ahead of the clock", [&](st::Machine& m) { m.frame_start = m.clock + kFar; },
+       "machine clock"},
+      {"mouse motion that overflows", [](st::Machine& m) { m.acia.mouse_accum[0] = INT32_MIN; },
+       "mouse motion"},
+  };
+  const std::vector<std::pair<const char*, Change>> loaded = {
+      {"as written", [](st::Machine&) {}},
+      {"every clock far on", [&](st::Machine& m) { shift_clocks(m, kFar); }},
+      {"a cycle ended and held at step 32",
+       [](st::Machine& m) {
+         m.ym.env_holding = 1;
+         m.ym.env_step = 32;
+       }},
+      {"sound of an odd rate", [](st::Machine& m) { m.ym.ticks_per_sample = 1.5; }},
+      {"a stopped timer's stale values",
+       [&](st::Machine& m) {
+         m.mfp.timers[st::kTimerD] = {0, kNaN, kNaN, 0};
+       }},
+      {"a stopped machine whose frames went on",
+       [&](st::Machine& m) {
+         m.stopped = true;
+         m.frame_start = m.clock + kFar;
+       }},
+  };
+
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    st::Machine crafted = *original;
+    c.change(crafted);
+    const std::vector<uint8_t> file = st::WriteStateFile(crafted, kIdentity, {});
+    auto m = Boot("TIMER_A.PRG");
+    st::SetCurrentMachine(nullptr);
+    const st::Machine before = *m;
+    std::string error;
+    EXPECT_FALSE(Restore(file, *m, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_TRUE(m->ym == before.ym) << "sound chip changed";
+    EXPECT_TRUE(m->mfp == before.mfp) << "MFP changed";
+    EXPECT_TRUE(m->acia == before.acia) << "ACIA changed";
+    EXPECT_EQ(m->clock, before.clock);
+    EXPECT_TRUE(m->cpu.Get() == before.cpu.Get()) << "registers changed";
+  }
+  for (const auto& [what, change] : loaded) {
+    SCOPED_TRACE(what);
+    st::Machine crafted = *original;
+    change(crafted);
+    const std::vector<uint8_t> file = st::WriteStateFile(crafted, kIdentity, {});
+    auto m = Boot("TIMER_A.PRG");
+    st::SetCurrentMachine(nullptr);
+    std::string error;
+    ASSERT_TRUE(Restore(file, *m, error)) << error;
+    EXPECT_EQ(m->clock, crafted.clock);
+    EXPECT_EQ(m->ym.env_step, crafted.ym.env_step);
+    EXPECT_EQ(m->ym.ticks_per_sample, crafted.ym.ticks_per_sample);
+    EXPECT_EQ(m->mfp.timers[st::kTimerA].next, crafted.mfp.timers[st::kTimerA].next);
   }
 }
 
