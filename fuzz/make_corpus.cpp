@@ -12,7 +12,8 @@
 //              the host through GEMDOS (a file grown by 1 MB writes, handles
 //              opened in a loop, a file refilled after a truncation)
 //   state/     a save state of each PROGRAM after a few frames, one of them
-//              with game and session chunks, an unknown chunk and a file open
+//              with game and session chunks, an unknown chunk and a file open,
+//              and that one again with a sound chip whose step takes no time
 //
 // The disk images and program files of the other seeds are made by mkdisk
 // and the test programs' build steps.
@@ -204,6 +205,14 @@ int main(int argc, char** argv) {
     }
     WriteFile(out / "state" / (name + ".qvs"),
               st::WriteStateFile(m, {fs::path(argv[i]).filename().string(), 1}, extra));
+    if (i == 3) {
+      // A sound chip whose step takes no time: one bit from a state the
+      // reader refuses.
+      st::Machine stalled = m;
+      stalled.ym.step_ticks = 0;
+      WriteFile(out / "state" / (name + "-stalled-sound.qvs"),
+                st::WriteStateFile(stalled, {fs::path(argv[i]).filename().string(), 1}, {}));
+    }
     st::SetCurrentMachine(nullptr);
   }
   return 0;
