@@ -15,12 +15,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # machine draws the same pixels.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-# ccache, when the machine has it, makes a second run cheap. The tests use a
-# precompiled header, which ccache caches only with this sloppiness.
+# ccache, when the machine has it, makes a second run cheap.
 cache=""
 if command -v ccache >/dev/null 2>&1; then
     cache="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 fi
 
 # The optimised pass builds everything the program ships with, the tools and
