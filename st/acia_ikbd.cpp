@@ -163,11 +163,6 @@ AciaDataRead AciaReadData(AciaIkbd& acia, uint64_t now) {
   return read;
 }
 
-uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock) {
-  if (acia.queue.empty() || acia.full) return 0;
-  return std::max(clock + 1, acia.next);
-}
-
 bool DeliverAciaByte(AciaIkbd& acia, uint64_t clock) {
   if (acia.full || acia.queue.empty() || clock < acia.next) return false;
   acia.data = acia.queue.front();

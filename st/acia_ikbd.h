@@ -89,8 +89,12 @@ AciaDataRead AciaReadData(AciaIkbd& acia, uint64_t now);
 // waits in the data register.
 bool AciaInterrupt(const AciaIkbd& acia);
 // The earliest machine cycle, after `clock`, at which a byte may be
-// delivered; 0 when none waits to be.
-uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock);
+// delivered; 0 when none waits to be. Asked before every CPU slice, so
+// inline.
+inline uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock) {
+  if (acia.queue.empty() || acia.full) return 0;
+  return acia.next > clock + 1 ? acia.next : clock + 1;
+}
 // Delivers the next queued byte when it is due at `clock`. True when one
 // arrived and the receive interrupt is enabled (control bit 7), so the
 // interrupt controller is to see it.

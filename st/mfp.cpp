@@ -122,14 +122,6 @@ MfpEffects ProcessTimers(Mfp& mfp, uint64_t clock) {
   return effects;
 }
 
-uint64_t NextTimerExpiry(const Mfp& mfp) {
-  uint64_t next = 0;
-  for (const MfpTimer& t : mfp.timers) {
-    if (t.next != 0 && (next == 0 || t.next < next)) next = t.next;
-  }
-  return next;
-}
-
 uint8_t MfpRead(const Mfp& mfp, int index, uint64_t now, uint8_t inputs) {
   if (index < 0 || index >= 24) return 0xFF;
   if (index == kGpip) return inputs;

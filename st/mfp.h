@@ -103,8 +103,15 @@ int MfpAcknowledge(Mfp& mfp);
 bool RaiseChannel(Mfp& mfp, int channel);
 // Processes every timer expiry up to `clock`.
 MfpEffects ProcessTimers(Mfp& mfp, uint64_t clock);
-// The machine cycle of the next timer expiry; 0 when no timer runs.
-uint64_t NextTimerExpiry(const Mfp& mfp);
+// The machine cycle of the next timer expiry; 0 when no timer runs. Asked
+// before every CPU slice, so inline.
+inline uint64_t NextTimerExpiry(const Mfp& mfp) {
+  uint64_t next = 0;
+  for (const MfpTimer& t : mfp.timers) {
+    if (t.next != 0 && (next == 0 || t.next < next)) next = t.next;
+  }
+  return next;
+}
 // An event on the input of Timer A or B: in event-count mode (8) the timer
 // counts down and, at zero, raises its channel and reloads from its data
 // register (0 = 256).

@@ -152,13 +152,20 @@ uint64_t NextChipEvent(const Machine& m, uint64_t limit) {
   return next;
 }
 
-void ProcessTimers(Machine& m) { Act(m, ProcessTimers(m.mfp, m.clock)); }
+void ProcessTimers(Machine& m) {
+  // Most slices end before any expiry: no call into the chip then.
+  const uint64_t next = NextTimerExpiry(m.mfp);
+  if (next != 0 && next <= m.clock) Act(m, ProcessTimers(m.mfp, m.clock));
+}
 
 void DeliverAciaByte(Machine& m) {
   if (DeliverAciaByte(m.acia, m.clock)) RaiseChannel(m, kChannelAcia);
 }
 
-void DisplayLineEnded(Machine& m) { Act(m, CountEvent(m.mfp, kTimerB)); }
+void DisplayLineEnded(Machine& m) {
+  // Timer B sees the lines only in event-count mode.
+  if ((m.mfp.regs[kTbcr] & 0x0F) == 8) Act(m, CountEvent(m.mfp, kTimerB));
+}
 
 void VerticalBlank(Machine& m) {
   if (LatchVideoBase(m.shifter)) m.screen_flips += 1;
