@@ -9,6 +9,7 @@
 #include "app/display_modes.h"
 #include "app/launcher_loop.h"
 #include "base/log.h"
+#include "game/registry.h"
 #include "input/controls.h"
 #include "present/canvas.h"
 #include "present/crt.h"
@@ -203,7 +204,8 @@ void WriteCapture(const session::AppContext& context) {
 int RunSessions(session::AppContext& context) {
   const settings::RunOptions& options = context.options;
   if (options.headless || options.program_given || !context.canvas)
-    return session::RunSession(context, options.program, true);
+    return session::RunSession(context,
+                               options.program_given ? options.program : game::MainProgram(), true);
   return app::RunLauncherLoop(context);
 }
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "game/main_adaptations.h"
+#include "game/registry.h"
 
 namespace fs = std::filesystem;
 
@@ -123,12 +123,12 @@ DiskChoice ChooseGameDisk(const std::vector<std::string>& images) {
     DiskChoice candidate;
     candidate.path = path;
     candidate.files = disk::ReadDiskFiles(disk::ReadDiskImage(path, candidate.error));
-    candidate.is_game = candidate.files.count(game::kMainProgram) != 0;
+    candidate.is_game = candidate.files.count(game::MainProgram()) != 0;
     if (candidate.is_game) {
       candidate.skipped = std::move(skipped);
       return candidate;
     }
-    std::string reason = std::string(game::kMainProgram) + " not found";
+    std::string reason = game::MainProgram() + " not found";
     if (!candidate.error.empty()) reason += " (" + candidate.error + ")";
     skipped.push_back({path, reason});
     if (first.path.empty()) first = std::move(candidate);
@@ -141,7 +141,7 @@ DiskChoice FindGameDisk(const fs::path& program_folder) {
 }
 
 std::string WrongDiskText(const std::string& disk_path, const std::string& reader_error) {
-  std::string text = disk_path + ":\nnot the Quorvex disk (QVRX1MEG.PRG not found)";
+  std::string text = disk_path + ":\nnot the Quorvex disk (" + game::MainProgram() + " not found)";
   if (!reader_error.empty()) text += "\n" + reader_error;
   return text;
 }

@@ -44,7 +44,8 @@ struct UserFolder {
 // program (an installed program, a read-only medium) gives way to
 // `platform_folder`, the per-user data folder of the platform (empty when
 // there is none), when that one can be used.
-UserFolder PrepareUserFolder(const settings::RunOptions& options, const std::filesystem::path& program_folder,
+UserFolder PrepareUserFolder(const settings::RunOptions& options,
+                             const std::filesystem::path& program_folder,
                              const std::filesystem::path& platform_folder);
 
 // The folders searched for a disk image, in order: game/, the program
@@ -67,11 +68,11 @@ struct DiskChoice {
   // The game disk; when no image holds the main program, the first image
   // (which start-up then refuses); empty when there are no images.
   std::string path;
-  std::string error;  // the disk reader's reason for `path`, or empty
-  disk::DiskFiles files;    // of `path`
+  std::string error;      // the disk reader's reason for `path`, or empty
+  disk::DiskFiles files;  // of `path`
   bool is_game = false;
   // The images passed over before the game disk, each with the reason
-  // ("QVRX1MEG.PRG not found"), for the log. Empty when none is chosen.
+  // ("<main program> not found"), for the log. Empty when none is chosen.
   struct Skipped {
     std::string path;
     std::string reason;

@@ -6,37 +6,19 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "base/log.h"
 #include "input/controls.h"
 #include "launcher/launcher.h"
 #include "present/crt.h"
 #include "session/context.h"
-#include "session/image_files.h"
+#include "session/front_end.h"
+#include "session/host.h"
 #include "session/save_states.h"
 #include "session/session.h"
-#include "session/session_keys.h"
-#include "session/window_mode.h"
 
 namespace app {
 
 namespace {
-
-uint64_t NowNs() {
-  static const uint64_t frequency = SDL_GetPerformanceFrequency();
-  uint64_t ticks = SDL_GetPerformanceCounter();
-  return ticks / frequency * 1000000000u + ticks % frequency * 1000000000u / frequency;
-}
-
-// A launcher shot: the frame as drawn, before it is presented.
-void SaveLauncherShot(present::Canvas& canvas, const std::string& path) {
-  std::vector<uint32_t> pixels;
-  int w = 0, h = 0;
-  if (!canvas.ReadPixels(pixels, w, h)) return;
-  if (session::SaveFile(path, session::EncodeBmp(pixels.data(), w, h)))
-    base::Log("screenshot %s", path.c_str());
-}
 
 // A scripted press as the gamepad event a real press gives, every other
 // field zero.
@@ -56,6 +38,7 @@ int RunLauncherLoop(session::AppContext& context) {
   present::Canvas& canvas = *context.canvas;
   const bool scripted = options.launcher_frames != 0 || !options.launcher_shots.empty() ||
                         !options.launcher_presses.empty();
+  session::SdlClock clock;
   // Scripted runs keep the quit window on their own steady time too.
   uint64_t scripted_ms = 0;
   launcher::CrtSwitch crt{[&context] { return present::CrtAvailable(context.crt); },
@@ -78,18 +61,13 @@ int RunLauncherLoop(session::AppContext& context) {
                                              launcher::Cards()[static_cast<size_t>(card)].program),
                     missing));
     }
-    uint64_t t0 = NowNs();
+    uint64_t t0 = clock.NowNs();
     VisitEnd end = VisitEnd::kQuit;
     for (int32_t n = 0;; ++n) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return session::kSessionQuit;
-        if (event.type == SDL_KEYDOWN &&
-            session::FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod,
-                                 event.key.repeat != 0) == session::FrontKey::kToggleFullscreen) {
-          session::ToggleFullscreen(context);
-          continue;
-        }
+        if (session::ToggleFullscreenOnKey(context, event)) continue;
         // Without a machine the controls only follow pads coming and
         // going.
         context.input.gamepads.HandleDeviceEvent(event);
@@ -100,7 +78,7 @@ int RunLauncherLoop(session::AppContext& context) {
         if (title.HandleEvent(ScriptedButton(press.button)) == launcher::kLauncherQuit)
           return session::kSessionQuit;
       }
-      uint64_t t1 = NowNs();
+      uint64_t t1 = clock.NowNs();
       double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
       if (scripted) scripted_ms += static_cast<uint64_t>(seconds * 1000 + 0.5);
       PadState pad;
@@ -115,7 +93,8 @@ int RunLauncherLoop(session::AppContext& context) {
       }
       title.Render();
       auto shot = options.launcher_shots.find(n);
-      if (shot != options.launcher_shots.end()) SaveLauncherShot(canvas, shot->second);
+      // A launcher shot: the frame as drawn, before it is presented.
+      if (shot != options.launcher_shots.end()) session::SaveShot(canvas, shot->second);
       canvas.Present();
       if (options.launcher_frames != 0 && n >= options.launcher_frames) break;
       t0 = t1;

@@ -16,10 +16,10 @@
 #include "base/crash_report.h"
 #include "base/log.h"
 #include "disk/disk_image.h"
+#include "game/registry.h"
 #include "session/context.h"
 #include "settings/options.h"
 #include "settings/settings.h"
-#include "skel/second_game.h"
 
 namespace {
 
@@ -97,16 +97,9 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
 void LoadStartupSettings(session::AppContext& context) {
   settings::LoadSettings((context.user_dir / "settings.txt").string());
   context.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-  // The second game's stick settings, with their defaults, so the first
-  // file lists them.
-  settings::GetSetting("skel_stick_speed", 6);
-  settings::GetSetting("skel_stick_curve", 2);
-  settings::GetSetting("skel_stick_deadzone", 0.15);
-  settings::GetSetting("skel_dpad_speed", 1);
-  settings::GetSetting("skel_fire_mode_swap", 0);
-  settings::GetSetting("skel_50fps", 1);
+  // The games' settings, with their defaults, so the first file lists them.
+  game::PrepareGameSettings();
   settings::GetSetting("run_ahead", 0);
-  skel::ReadSecondGameSettings();
   settings::SaveSettings();
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }

@@ -11,12 +11,13 @@ set(QV_LAYERS
   "m68k"
   "st"
   "tos"
+  "patch"
   "game skel"
   "input present"
   "session launcher"
   "app")
 # The first layer allowed to include the host libraries.
-set(QV_FIRST_HOST_LAYER 6)
+set(QV_FIRST_HOST_LAYER 7)
 set(QV_HOST_HEADERS "SDL" "epoxy/" "samplerate.h" "GL/")
 
 if(NOT SOURCE_DIR)

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/patch.h"
+#include "base/log.h"
+#include "disk/depacker.h"
 #include "m68k/m68k.h"
+#include "patch/patch.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
 #include "st/state_file.h"
 
 namespace game {
+
+using patch::PeekSigned;
 
 namespace {
 
@@ -44,17 +48,54 @@ uint32_t MainGame::State(const st::Machine& m) { return st::PeekLong(m, kMainSta
 
 bool MainGame::TwinStick(const st::Machine& m) { return m.ram[kTwinStickAddress] != 0; }
 
+bool TentacleOut(const st::Machine& m) { return st::PeekLong(m, kTentacleAddress) == kTentacleOut; }
+
+bool TitleChoiceOnPort1(const st::Machine& m) { return (m.ram[kTitleChoiceAddress] & 3) == 1; }
+
+bool MainGame::ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
+                           std::string& error) const {
+  return disk::UnpackMainProgram(file, out, error);
+}
+
+patch::Screen MainGame::CurrentScreen(const st::Machine& m) const {
+  switch (State(m)) {
+    case kMainTitle: return patch::Screen::kTitle;
+    case kMainInPlay: return patch::Screen::kInPlay;
+    case kMainPaused: return patch::Screen::kPaused;
+    default: return patch::Screen::kOther;
+  }
+}
+
+void MainGame::FrameDone(const st::Machine& m, int32_t frame) {
+  const bool title = OnTitle(m);
+  if (title && !on_title_) {
+    base::Log("frame %d: title screen", frame);
+  } else if (!title && on_title_) {
+    base::Log("frame %d: left the title (%s)", frame, TwinStick(m) ? "twin-stick" : "one stick");
+  }
+  on_title_ = title;
+}
+
+patch::Snapshot MainGame::Capture() const { return std::make_shared<const MainGame>(*this); }
+
+void MainGame::Restore(const patch::Snapshot& snapshot) {
+  if (!snapshot) return;
+  const bool on_title = on_title_;
+  *this = *static_cast<const MainGame*>(snapshot.get());
+  on_title_ = on_title;
+}
+
 void MainGame::Install(st::Machine& m, bool keep_flashes) {
   if (!keep_flashes) {
-    ApplyPatch(m, Patch{"no screen flashes",
-                        kFlashOffset,
-                        {0x33, 0xC0, 0x00, 0xFF, 0x82, 0x40},
-                        {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71}});
+    patch::ApplyPatch(m, patch::Patch{"no screen flashes",
+                                      kFlashOffset,
+                                      {0x33, 0xC0, 0x00, 0xFF, 0x82, 0x40},
+                                      {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71}});
   }
-  Hook(m, "analog aim: shot created", kShotCreatedAddress, 0x3179, 0x0005D0A6,
-       [this](st::Machine& machine) { ShotCreated(machine); });
-  Hook(m, "analog aim: shots move", kShotsMoveAddress, 0x41F9, 0x000650D4,
-       [this](st::Machine& machine) { ShotsMove(machine); });
+  patch::Hook(m, "analog aim: shot created", kShotCreatedAddress, 0x3179, 0x0005D0A6,
+              [this](st::Machine& machine) { ShotCreated(machine); });
+  patch::Hook(m, "analog aim: shots move", kShotsMoveAddress, 0x41F9, 0x000650D4,
+              [this](st::Machine& machine) { ShotsMove(machine); });
 }
 
 void MainGame::ShotCreated(st::Machine& m) {

@@ -4,8 +4,10 @@
 // MainGame object per session; the hooks capture a pointer to it, so the
 // hooks of a copied machine reach the same object.
 //
-// The aim vector is the controls' (input/); the session copies it and the
-// analog-aim switch into the MainGame object before each frame.
+// The aim vector is the controls' (input/); the session hands it and the
+// analog-aim switch to the MainGame object before each frame. MainGame is
+// the main game's adapter (patch/game_adapter.h): the front end knows the
+// game only through that.
 #pragma once
 
 #include <array>
@@ -13,19 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "patch/game_adapter.h"
+
 namespace st {
 class Machine;
 }
 
 namespace game {
 
-// The aim vector: x right, y down, each -1 .. 1; inactive inside the right
-// stick's dead zone.
-struct Aim {
-  bool active = false;
-  float x = 0;
-  float y = 0;
-};
+using Aim = patch::Aim;
 
 // Facts of the main game's program.
 inline constexpr const char* kMainProgram = "QVRX1MEG.PRG";
@@ -34,6 +32,18 @@ inline constexpr uint32_t kMainTitle = 0x0001561C;
 inline constexpr uint32_t kMainInPlay = 0x00011FDA;
 inline constexpr uint32_t kMainPaused = 0x00011E32;
 inline constexpr uint32_t kTwinStickAddress = 0x18717;  // byte, non-zero: twin-stick
+// Word: its low two bits say which stick the title's A press belongs to;
+// 1 keeps it on joystick 1.
+inline constexpr uint32_t kTitleChoiceAddress = 0x5D09A;
+// Long: $000189BC while the tentacle is out.
+inline constexpr uint32_t kTentacleAddress = 0x630BE;
+inline constexpr uint32_t kTentacleOut = 0x000189BC;
+
+// What the controls' pad buttons that stand for game keys look at: the
+// tentacle is out (Y pulls it in), and the title's stick choice keeps A on
+// joystick 1.
+bool TentacleOut(const st::Machine& m);
+bool TitleChoiceOnPort1(const st::Machine& m);
 
 // Game memory the shot hooks use.
 inline constexpr uint32_t kPlayerX = 0x05D0A4;
@@ -71,15 +81,42 @@ int Sector(double vx, double vy);
 // The game's sprite for a shot moving (dx, dy).
 uint16_t ShotSprite(int dx, int dy);
 
-class MainGame {
+class MainGame : public patch::GameAdapter {
  public:
   // The patch (unless keep_flashes), then the two hooks.
   void Install(st::Machine& m, bool keep_flashes);
   // Before each frame: the analog-aim switch and the aim vector.
-  void SetAim(bool analog_on, const Aim& aim) {
+  void SetAim(bool analog_on, const Aim& aim) override {
     analog_on_ = analog_on;
     aim_ = aim;
   }
+
+  // The adapter. The game is played with the controls' joystick scheme:
+  // it has no scheme of its own.
+  const char* Program() const override { return kMainProgram; }
+  int Card() const override { return 0; }
+  bool ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
+                   std::string& error) const override;
+  void Install(st::Machine& m, const patch::Switches& switches) override {
+    Install(m, switches.keep_flashes);
+  }
+  bool OwnControls() const override { return false; }
+  patch::Screen CurrentScreen(const st::Machine& m) const override;
+  void Frame(st::Machine&, const patch::FrameInput&) override {}
+  // Logs the title screen coming and going.
+  void FrameDone(const st::Machine& m, int32_t frame) override;
+  bool HandleEvent(st::Machine&, const patch::GameEvent&, uint64_t) override { return false; }
+  std::optional<std::string> OverlayText(const st::Machine&, bool, uint64_t) const override {
+    return std::nullopt;
+  }
+  bool QuitRequested() const override { return false; }
+  void SettingsChanged() override {}
+  patch::Snapshot Capture() const override;
+  void Restore(const patch::Snapshot& snapshot) override;
+  bool LoadState(st::Machine&, const std::vector<uint8_t>& payload) override {
+    return LoadState(payload);
+  }
+  void RestoreHooks(st::Machine&) override {}
 
   // The hook handlers.
   void ShotCreated(st::Machine& m);
@@ -89,7 +126,7 @@ class MainGame {
   // What a save state keeps of this object: the shot tracks (the aim is set
   // again before every frame). LoadState takes what the payload holds and
   // is false, changing nothing, when it is damaged.
-  std::vector<uint8_t> SaveState() const;
+  std::vector<uint8_t> SaveState() const override;
   bool LoadState(const std::vector<uint8_t>& payload);
 
   // The state value at $630C2.
@@ -102,6 +139,9 @@ class MainGame {
   std::array<ShotTrack, kShotSlots> tracks_{};
   Aim aim_;
   bool analog_on_ = false;
+  // The title screen was shown after the last frame: the log's business,
+  // not the game's, so Restore leaves it as it is.
+  bool on_title_ = false;
 };
 
 }  // namespace game

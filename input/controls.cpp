@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "game/main_adaptations.h"
+#include "input/game_events.h"
 #include "input/overlay.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
@@ -137,13 +139,6 @@ constexpr uint8_t kSectorBits[8] = {kJoyRight, kJoyUp | kJoyRight,  kJoyUp,   kJ
 // values so the float conversion cannot move a raw value across it.
 constexpr float kTriggerFire = 16000.5f / 32767.0f;
 
-// Word at $5D09A: its low two bits say which stick the title's A press
-// belongs to; 1 keeps it on joystick 1.
-constexpr uint32_t kTitleChoiceAddress = 0x5D09A;
-// Long at $630BE: $000189BC while the tentacle is out, so Y pulls it in (G).
-constexpr uint32_t kTentacleAddress = 0x630BE;
-constexpr uint32_t kTentacleOut = 0x000189BC;
-
 // Timed keys are released before the third frame after the tap.
 constexpr int32_t kTapFrames = 3;
 constexpr int32_t kQuitCountdownFrames = 50;
@@ -203,15 +198,6 @@ uint8_t CancelOpposites(uint8_t state) {
   if ((state & (kJoyLeft | kJoyRight)) == (kJoyLeft | kJoyRight))
     state &= static_cast<uint8_t>(~(kJoyLeft | kJoyRight));
   return state;
-}
-
-MainState ReadMainState(const st::Machine& m) {
-  switch (st::PeekLong(m, kMainStateAddress)) {
-    case kMainTitle: return MainState::kTitle;
-    case kMainInPlay: return MainState::kInPlay;
-    case kMainPaused: return MainState::kPaused;
-    default: return MainState::kOther;
-  }
 }
 
 uint64_t SdlTicks() { return SDL_GetTicks64(); }
@@ -288,21 +274,26 @@ PadState Gamepads::Read(size_t i) const {
 
 // --- Controls ---
 
-Controls::Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms)
+Controls::Controls(RunInput& run, patch::GameAdapter* game, Clock now_ms)
     : run_(run),
-      main_adaptations_(main_adaptations),
-      second_game_(second_game),
+      game_(game),
+      joysticks_(game && !game->OwnControls()),
+      own_scheme_(game && game->OwnControls()),
       now_ms_(std::move(now_ms)) {}
 
-MainState Controls::State(const st::Machine& m) const {
-  return main_adaptations_ ? ReadMainState(m) : MainState::kOther;
+patch::Screen Controls::State(const st::Machine& m) const {
+  return joysticks_ ? game_->CurrentScreen(m) : patch::Screen::kOther;
 }
 
 bool Controls::HandleEvent(const SDL_Event& event, st::Machine* m) {
+  if (m && own_scheme_) {
+    const std::optional<patch::GameEvent> game_event = GameEventOf(event);
+    if (game_event && game_->HandleEvent(*m, *game_event, now_ms_())) return true;
+  }
   if (run_.gamepads.HandleDeviceEvent(event)) return true;
   if (!m) return false;
   const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
-  if (second_game_) {
+  if (own_scheme_) {
     if (key && !event.key.repeat) {
       uint8_t code = StScancode(event.key.keysym.scancode);
       if (code != 0) st::KeyEvent(*m, code, event.type == SDL_KEYDOWN);
@@ -328,7 +319,7 @@ bool Controls::HandleKey(const SDL_Event& event, st::Machine& m) {
   // The joystick keys drive the keyboard joysticks; the ST sees them as
   // keys only on the pause screen, where the game reads Return and Space.
   // Their releases always go through, so no key stays down in the ST.
-  if (down && IsJoystickKey(code) && State(m) != MainState::kPaused) return true;
+  if (down && IsJoystickKey(code) && State(m) != patch::Screen::kPaused) return true;
   st::KeyEvent(m, st_code, down);
   return true;
 }
@@ -336,17 +327,16 @@ bool Controls::HandleKey(const SDL_Event& event, st::Machine& m) {
 bool Controls::HandleButton(const SDL_Event& event, st::Machine& m) {
   switch (event.cbutton.button) {
     case SDL_CONTROLLER_BUTTON_BACK: {
-      MainState state = State(m);
-      if (state == MainState::kInPlay) TapKey(m, kStKeyP);
-      if (state == MainState::kPaused) TapKey(m, kStKeyO);
+      patch::Screen state = State(m);
+      if (state == patch::Screen::kInPlay) TapKey(m, kStKeyP);
+      if (state == patch::Screen::kPaused) TapKey(m, kStKeyO);
       return true;
     }
     case SDL_CONTROLLER_BUTTON_Y:
-      if (State(m) == MainState::kPaused)
-        TapKey(m, st::PeekLong(m, kTentacleAddress) == kTentacleOut ? kStKeyG : kStKeyT);
+      if (State(m) == patch::Screen::kPaused) TapKey(m, game::TentacleOut(m) ? kStKeyG : kStKeyT);
       return true;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      if (State(m) != MainState::kTitle) return false;
+      if (State(m) != patch::Screen::kTitle) return false;
       run_.analog_aim = !run_.analog_aim;
       settings::SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
       settings::SaveSettings();
@@ -365,7 +355,7 @@ void Controls::TapKey(st::Machine& m, uint8_t st_scancode) {
 
 void Controls::QuitAction(st::Machine& m) {
   switch (State(m)) {
-    case MainState::kTitle: {
+    case patch::Screen::kTitle: {
       uint64_t now = now_ms_();
       if (now < quit_deadline_) {
         quit_requested_ = true;
@@ -374,7 +364,7 @@ void Controls::QuitAction(st::Machine& m) {
       }
       break;
     }
-    case MainState::kPaused:
+    case patch::Screen::kPaused:
       TapKey(m, kStKeyO);
       quit_countdown_ = kQuitCountdownFrames;
       break;
@@ -383,7 +373,7 @@ void Controls::QuitAction(st::Machine& m) {
 }
 
 void Controls::Frame(st::Machine& m) {
-  if (second_game_) return;
+  if (own_scheme_) return;
   std::vector<PadState> pads;
   pads.reserve(run_.gamepads.Count());
   for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
@@ -391,7 +381,7 @@ void Controls::Frame(st::Machine& m) {
 }
 
 void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
-  if (second_game_) return;
+  if (own_scheme_) return;
 
   for (size_t i = 0; i < timed_keys_.size();) {
     TimedKey& key = timed_keys_[i];
@@ -406,7 +396,7 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
 
   if (quit_countdown_ > 0) {
     --quit_countdown_;
-    if (State(m) == MainState::kInPlay) {
+    if (State(m) == patch::Screen::kInPlay) {
       TapKey(m, kStKeyX);
       quit_countdown_ = 0;
       base::Log("quit to the title");
@@ -441,13 +431,13 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
       SetAimVector(true, pad.right_x, pad.right_y);
       aiming = true;
     }
-    const bool title = State(m) == MainState::kTitle;
+    const bool title = State(m) == patch::Screen::kTitle;
     // On the title RB switches analog aim (an event) and does not fire.
     if (Held(pad, kPadStart) || (Held(pad, kPadRightShoulder) && !title) ||
         pad.right_trigger > kTriggerFire)
       port0 |= kJoyFire;
     const bool a = Held(pad, kPadA);
-    if (a && !a_held_) a_fires_port0_ = title && (m.ram[kTitleChoiceAddress] & 3) != 1;
+    if (a && !a_held_) a_fires_port0_ = title && !game::TitleChoiceOnPort1(m);
     a_held_ = a;
     if (a) {
       if (a_fires_port0_) {
@@ -470,34 +460,25 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
   st::JoystickEvent(m, 1, CancelOpposites(port1));
 }
 
-std::optional<std::string> Controls::OverlayText(const st::Machine& m,
-                                                 const SecondGameTimes& second) {
-  if (second_game_) {
-    SecondOverlayInputs in;
-    in.state = st::PeekWord(m, kSecondStateAddress);
-    in.pad = run_.gamepads.Count() > 0;
-    in.now = now_ms_();
-    in.quit_deadline = second.quit_deadline;
-    in.hint_until = second.hint_until;
-    return SecondOverlayText(in);
-  }
-  if (!main_adaptations_) {
+std::optional<std::string> Controls::OverlayText(const st::Machine& m) {
+  if (own_scheme_) return game_->OverlayText(m, run_.gamepads.Count() > 0, now_ms_());
+  if (!joysticks_) {
     title_seen_ = false;
     return std::nullopt;
   }
   MainOverlayInputs in;
-  in.state = ReadMainState(m);
+  in.state = game_->CurrentScreen(m);
   in.pad = run_.gamepads.Count() > 0;
   in.now = now_ms_();
   in.analog_aim = run_.analog_aim;
-  if (in.state == MainState::kTitle) {
+  if (in.state == patch::Screen::kTitle) {
     // The analog-aim line shows for 4 seconds each time the title is
     // shown anew.
     if (!title_seen_) {
       aim_hint_until_ = in.now + kTitleAimHintMs;
       title_seen_ = true;
     }
-  } else if (in.state != MainState::kPaused) {
+  } else if (in.state != patch::Screen::kPaused) {
     title_seen_ = false;
   }
   in.quit_deadline = quit_deadline_;

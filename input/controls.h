@@ -9,8 +9,10 @@
 // keys. Escape and B are the quit action, with a second press needed on the
 // title screen.
 //
-// The second game has its own scheme (skel/): here its keys only pass
-// through to the ST and the per-frame step does nothing.
+// The game is known through its adapter (patch/game_adapter.h), which
+// says which screen it shows. A game with its own scheme (the second game,
+// skel/) sees the key and button downs first; what it leaves passes
+// through to the ST as keys, and the per-frame step does nothing.
 //
 // Lifetimes: the open gamepads and the analog-aim switch live for the whole
 // run (`RunInput`, owned by the application); everything else is the state
@@ -26,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "game/main_adaptations.h"
-#include "skel/pad_state.h"
+#include "patch/game_adapter.h"
+#include "patch/pad_state.h"
 
 namespace st {
 class Machine;
@@ -55,14 +57,6 @@ inline constexpr uint8_t kJoyFire = 0x80;
 
 // Up with down, or left with right, cancel each other.
 uint8_t CancelOpposites(uint8_t state);
-
-// The main game's screen, from the 32-bit word at $630C2.
-inline constexpr uint32_t kMainStateAddress = 0x630C2;
-inline constexpr uint32_t kMainTitle = 0x0001561C;
-inline constexpr uint32_t kMainInPlay = 0x00011FDA;
-inline constexpr uint32_t kMainPaused = 0x00011E32;
-enum class MainState { kOther, kTitle, kInPlay, kPaused };
-MainState ReadMainState(const st::Machine& m);
 
 // ST scan codes the controls tap.
 inline constexpr uint8_t kStKeyP = 0x19;  // pause
@@ -117,22 +111,17 @@ uint64_t SdlTicks();
 
 // --- One session ---
 
-// The second game's quit prompt and title hint deadlines (milliseconds),
-// kept by its own controls.
-struct SecondGameTimes {
-  uint64_t quit_deadline = 0;
-  uint64_t hint_until = 0;
-};
-
 class Controls {
  public:
-  // `main_adaptations`: the main game runs with its adaptations (the
-  // game-state tests and the pad buttons that stand for game keys act only
-  // then). `second_game`: the second game runs; most of this steps aside.
-  Controls(RunInput& run, bool main_adaptations, bool second_game, Clock now_ms = SdlTicks);
+  // `game`: the running game's adapter; null without one (the launcher,
+  // or a machine without a game's screens: the game-state tests and the
+  // pad buttons that stand for game keys act only with one). A game with
+  // its own scheme has most of this step aside.
+  Controls(RunInput& run, patch::GameAdapter* game, Clock now_ms = SdlTicks);
 
-  // An SDL event the session did not take; true when it was used. Without
-  // a machine only gamepad arrival and removal act.
+  // An SDL event the session did not take; true when it was used. The
+  // game's own scheme sees it first. Without a machine only gamepad
+  // arrival and removal act.
   bool HandleEvent(const SDL_Event& event, st::Machine* m);
   // Once before every machine frame: timed key releases, the quit
   // countdown, and the two joystick states from keyboard and pads.
@@ -147,16 +136,14 @@ class Controls {
   // After the second quit press on the title screen.
   bool QuitRequested() const { return quit_requested_; }
 
-  // The aim vector the main game's shot hooks read (x right, y down).
-  game::Aim AimVector() const { return aim_; }
-  void SetAimVector(bool active, float x, float y) { aim_ = game::Aim{active, x, y}; }
+  // The aim vector the game's hooks read (x right, y down).
+  patch::Aim AimVector() const { return aim_; }
+  void SetAimVector(bool active, float x, float y) { aim_ = patch::Aim{active, x, y}; }
 
-  // The help text over the picture for this frame, or none. The second
-  // game's quit prompt and title hint run on its own deadlines.
-  std::optional<std::string> OverlayText(const st::Machine& m,
-                                         const SecondGameTimes& second = SecondGameTimes{});
+  // The help text over the picture for this frame, or none: a game with
+  // its own scheme gives its own.
+  std::optional<std::string> OverlayText(const st::Machine& m);
 
-  bool MainAdaptations() const { return main_adaptations_; }
   size_t TimedKeyCount() const { return timed_keys_.size(); }
 
  private:
@@ -167,17 +154,18 @@ class Controls {
 
   bool HandleKey(const SDL_Event& event, st::Machine& m);
   bool HandleButton(const SDL_Event& event, st::Machine& m);
-  MainState State(const st::Machine& m) const;
+  patch::Screen State(const st::Machine& m) const;
   bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
 
   RunInput& run_;
-  bool main_adaptations_;
-  bool second_game_;
+  patch::GameAdapter* game_;
+  bool joysticks_;   // a game played with the joystick scheme runs
+  bool own_scheme_;  // a game with its own scheme runs
   Clock now_ms_;
 
   std::array<bool, SDL_NUM_SCANCODES> key_down_{};
   std::vector<TimedKey> timed_keys_;
-  game::Aim aim_;
+  patch::Aim aim_;
   uint64_t aim_hint_until_ = 0;
   uint64_t quit_deadline_ = 0;
   bool quit_requested_ = false;

@@ -3,43 +3,19 @@
 namespace input {
 
 std::optional<std::string> MainOverlayText(const MainOverlayInputs& in) {
-  if (in.state == MainState::kPaused) {
+  if (in.state == patch::Screen::kPaused) {
     if (in.pad)
       return "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load "
              "  Guide: rewind";
     return "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   "
            "End: rewind";
   }
-  if (in.state != MainState::kTitle) return std::nullopt;
+  if (in.state != patch::Screen::kTitle) return std::nullopt;
   if (in.now < in.quit_deadline)
     return in.pad ? "Press B again to quit" : "Press Esc again to quit";
   if (in.pad && in.now < in.aim_hint_until)
     return in.analog_aim ? "RB: analog aim ON" : "RB: analog aim OFF (8 directions)";
   return std::nullopt;
-}
-
-std::optional<std::string> SecondOverlayText(const SecondOverlayInputs& in) {
-  switch (in.state) {
-    case 5:
-      if (in.now < in.quit_deadline)
-        return in.pad ? "Press B again to quit" : "Press Esc again to quit";
-      if (in.pad && in.now < in.hint_until)
-        return "A: play   X: options   B: quit\nY: game secrets   LB: more info";
-      return std::nullopt;
-    case 12:
-      if (in.pad) return "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind";
-      return "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind";
-    case 6:
-      if (in.pad) return "D-pad: level - / +   A: let's blast!";
-      return std::nullopt;
-    case 9:
-      if (in.pad) return "D-pad: letter   A: pick   B: delete\nStart: done";
-      return std::nullopt;
-    case 10:
-      if (in.pad) return "D-pad: choose   A: select   B: back";
-      return std::nullopt;
-    default: return std::nullopt;
-  }
 }
 
 std::vector<OverlayLine> LayoutOverlay(const std::string& text, int display_height) {

@@ -1,7 +1,8 @@
 // The help lines drawn over the bottom of the picture: the games' pause and
 // title screens expect ST keys a PC player may not know (O to resume, T and
 // G for the tentacle), and quitting from a title needs a second press. The
-// texts depend on whether a gamepad is connected.
+// texts depend on whether a gamepad is connected. These are the joystick
+// scheme's; a game with its own scheme gives its own (patch/game_adapter.h).
 //
 // The decisions are plain functions of the game state, the pads and the
 // time; the session draws the laid-out lines with the presenter's 8x8 font.
@@ -16,9 +17,9 @@
 
 namespace input {
 
-// Main game: the text for a state at time `now` (milliseconds).
+// Main game: the text for a screen at time `now` (milliseconds).
 struct MainOverlayInputs {
-  MainState state = MainState::kOther;
+  patch::Screen state = patch::Screen::kOther;
   bool pad = false;  // at least one gamepad connected
   uint64_t now = 0;
   uint64_t quit_deadline = 0;   // a second quit press before this quits
@@ -26,17 +27,6 @@ struct MainOverlayInputs {
   bool analog_aim = false;
 };
 std::optional<std::string> MainOverlayText(const MainOverlayInputs& in);
-
-// Second game: the text for its state word at $4B632.
-inline constexpr uint32_t kSecondStateAddress = 0x4B632;
-struct SecondOverlayInputs {
-  uint16_t state = 0;  // 5 title, 6 level choice, 9 name entry, 10 options, 12 paused
-  bool pad = false;
-  uint64_t now = 0;
-  uint64_t quit_deadline = 0;
-  uint64_t hint_until = 0;
-};
-std::optional<std::string> SecondOverlayText(const SecondOverlayInputs& in);
 
 // One line of the overlay in the 320-wide logical picture: its black box is
 // (x - 4, y - 1, 8 * length + 8, 10), the text's top-left corner (x, y).

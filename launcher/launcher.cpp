@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/registry.h"
 #include "launcher/card_art.h"
 
 namespace launcher {
@@ -36,9 +37,11 @@ float LaunchProgress(const LauncherState& state, int card) {
 }  // namespace
 
 const std::array<Card, 2>& Cards() {
+  // The games' registry knows each card's program.
+  static const std::string programs[2] = {game::ProgramOfCard(0), game::ProgramOfCard(1)};
   static const std::array<Card, 2> cards = {{
       {"QUORVEX",
-       "QVRX1MEG.PRG",
+       programs[0].c_str(),
        {0.12f, 0.24f, 0.62f, 1},
        {0.95f, 0.55f, 0.12f, 1},
        {"QUORVEX  -  RUNA HALLOK, 1991", "", "Save the creatures. Blast everything else.", "",
@@ -60,7 +63,7 @@ const std::array<Card, 2>& Cards() {
         "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind", "",
         "Put your game disk in the game folder to play it."}},
       {"SUPER SKELVANE",
-       "VELKSPAR.PRG",
+       programs[1].c_str(),
        {0.6f, 0.1f, 0.1f, 1},
        {0.62f, 0.25f, 0.85f, 1},
        {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.", "",

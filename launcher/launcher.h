@@ -23,7 +23,7 @@
 
 #include "launcher/scene.h"
 #include "present/canvas.h"
-#include "skel/pad_state.h"
+#include "patch/pad_state.h"
 
 namespace launcher {
 

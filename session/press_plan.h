@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "settings/options.h"
-#include "skel/pad_state.h"
+#include "patch/pad_state.h"
 
 namespace session {
 

@@ -34,23 +34,6 @@ void XorInto(uint8_t* a, const uint8_t* b, std::size_t size) {
 
 }  // namespace
 
-AdaptationState CaptureAdaptations(const game::MainGame* main, const skel::SecondGame* second) {
-  AdaptationState state;
-  if (main) state.main = *main;
-  if (second) state.second = *second;
-  return state;
-}
-
-void RestoreAdaptations(const AdaptationState& state, game::MainGame* main,
-                        skel::SecondGame* second) {
-  if (main && state.main) *main = *state.main;
-  if (second && state.second) {
-    const skel::StickSettings settings = second->Settings();
-    *second = *state.second;
-    second->SetSettings(settings);
-  }
-}
-
 struct RewindHistory::Zstd {
   ZSTD_CCtx* compress = ZSTD_createCCtx();
   ZSTD_DCtx* decompress = ZSTD_createDCtx();

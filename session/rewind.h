@@ -23,25 +23,15 @@
 #include <optional>
 #include <vector>
 
-#include "game/main_adaptations.h"
-#include "skel/second_game.h"
+#include "patch/game_adapter.h"
 #include "st/machine_state.h"
 
 namespace session {
 
-// The games' adaptation objects live beside the machine and are read by its
-// hooks, so a moment of the machine keeps theirs too.
-struct AdaptationState {
-  std::optional<game::MainGame> main;
-  std::optional<skel::SecondGame> second;
-};
-
-// The adaptation objects' state now (null: that game does not run).
-AdaptationState CaptureAdaptations(const game::MainGame* main, const skel::SecondGame* second);
-// Puts it back. The second game's stick settings stay as they are now: they
-// follow the settings file, not the moment.
-void RestoreAdaptations(const AdaptationState& state, game::MainGame* main,
-                        skel::SecondGame* second);
+// The game's adapter lives beside the machine and is read by its hooks, so
+// a moment of the machine keeps the adapter's state too (its Capture; null
+// when no game runs).
+using AdaptationState = patch::Snapshot;
 
 inline constexpr std::size_t kRewindBudget = 64u << 20;
 

@@ -5,8 +5,8 @@
 
 namespace session {
 
-bool RunAhead::Run(st::Machine& m, int32_t frames, game::MainGame* main, skel::SecondGame* second) {
-  const AdaptationState saved = CaptureAdaptations(main, second);
+bool RunAhead::Run(st::Machine& m, int32_t frames, patch::GameAdapter* game) {
+  const AdaptationState saved = game ? game->Capture() : nullptr;
   if (copy_) {
     *copy_ = m;
   } else {
@@ -23,7 +23,7 @@ bool RunAhead::Run(st::Machine& m, int32_t frames, game::MainGame* main, skel::S
   }
   copy.audio.clear();
   st::SetCurrentMachine(&m);
-  RestoreAdaptations(saved, main, second);
+  if (game) game->Restore(saved);
   return ran;
 }
 

@@ -3,8 +3,8 @@
 // runs its one frame; a copy of it then runs `frames` frames further with
 // the input the machine holds, and the copy's picture is shown. The sound
 // and everything the game does come from the real machine only: the copy
-// makes no sound, saves no files, and the adaptation objects its hooks
-// reach (shared with the real machine) are put back as they were.
+// makes no sound, saves no files, and the game's adapter its hooks reach
+// (shared with the real machine) is put back as it was.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ class RunAhead {
  public:
   // Runs the copy; false when it stopped on the way (the real picture is
   // then the one to show). `m` is the current machine again afterwards.
-  bool Run(st::Machine& m, int32_t frames, game::MainGame* main, skel::SecondGame* second);
+  // `game`: the running game's adapter, put back as it was; may be null.
+  bool Run(st::Machine& m, int32_t frames, patch::GameAdapter* game);
   // The copy's picture after the last Run.
   const std::vector<uint32_t>& Picture() const { return copy_->frame; }
 

@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "base/file_write.h"
-#include "game/main_adaptations.h"
-#include "skel/second_game.h"
+#include "patch/game_adapter.h"
 #include "st/machine.h"
 
 namespace session {
@@ -46,8 +45,7 @@ st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8
 std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& identity,
                                  const SessionParts& parts) {
   st::StateChunks extra;
-  if (parts.main_game) extra["GAME"] = parts.main_game->SaveState();
-  if (parts.second_game) extra["GAME"] = parts.second_game->SaveState();
+  if (parts.game) extra["GAME"] = parts.game->SaveState();
   extra["SESS"] = FramePayload(parts.frame);
   return st::WriteStateFile(m, identity, extra);
 }
@@ -79,27 +77,17 @@ bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& ident
   // The game object first, from a copy to go back to: the machine's
   // restore is the last step that can fail.
   auto game = file.chunks.find("GAME");
-  if (parts.main_game) {
-    const game::MainGame before = *parts.main_game;
-    if (game != file.chunks.end() && !parts.main_game->LoadState(game->second)) {
+  if (parts.game) {
+    const patch::Snapshot before = parts.game->Capture();
+    if (game != file.chunks.end() && !parts.game->LoadState(m, game->second)) {
       error = "damaged (game chunk)";
       return false;
     }
     if (!st::RestoreMachine(file, m, error)) {
-      *parts.main_game = before;
+      parts.game->Restore(before);
       return false;
     }
-  } else if (parts.second_game) {
-    const skel::SecondGame before = *parts.second_game;
-    if (game != file.chunks.end() && !parts.second_game->LoadState(m, game->second)) {
-      error = "damaged (game chunk)";
-      return false;
-    }
-    if (!st::RestoreMachine(file, m, error)) {
-      *parts.second_game = before;
-      return false;
-    }
-    parts.second_game->RestoreHooks(m);
+    parts.game->RestoreHooks(m);
   } else if (!st::RestoreMachine(file, m, error)) {
     return false;
   }

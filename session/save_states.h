@@ -1,8 +1,8 @@
 // Save states of a game session: the machine (st/state_file.h) plus what
 // the session keeps beside it, the game adaptation's state ("GAME" chunk)
 // and the session's frame number ("SESS" chunk), in one file per state.
-// States live in the user folder, one folder per game
-// (states/QVRX1MEG/quick.qvs, .../resume.qvs), and are written through the
+// States live in the user folder, one folder per game, named after its
+// program (states/<NAME>/quick.qvs, .../resume.qvs), and are written through the
 // atomic writer, so a crash mid-write keeps the previous state.
 #pragma once
 
@@ -14,11 +14,8 @@
 
 #include "st/state_file.h"
 
-namespace game {
-class MainGame;
-}
-namespace skel {
-class SecondGame;
+namespace patch {
+class GameAdapter;
 }
 namespace st {
 class Machine;
@@ -39,12 +36,10 @@ std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
 // file as on the disk.
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file);
 
-// What belongs to one session's state besides the machine. Exactly one of
-// the two game objects is set.
+// What belongs to one session's state besides the machine.
 struct SessionParts {
-  game::MainGame* main_game = nullptr;
-  skel::SecondGame* second_game = nullptr;
-  int32_t frame = 0;  // the frame about to run
+  patch::GameAdapter* game = nullptr;  // the running game's adapter; null: none
+  int32_t frame = 0;                   // the frame about to run
 };
 
 // The whole file for the present moment.

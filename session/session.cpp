@@ -17,15 +17,15 @@
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
-#include "game/main_adaptations.h"
+#include "game/registry.h"
 #include "input/controls.h"
 #include "input/overlay.h"
-#include "input/second_game_events.h"
 #include "present/canvas.h"
 #include "present/crt.h"
 #include "session/automation.h"
 #include "session/context.h"
 #include "session/crt_guard.h"
+#include "session/front_end.h"
 #include "session/host.h"
 #include "session/image_files.h"
 #include "session/mouse.h"
@@ -37,9 +37,7 @@
 #include "session/save_notice.h"
 #include "session/save_states.h"
 #include "session/session_keys.h"
-#include "session/window_mode.h"
 #include "settings/settings.h"
-#include "skel/second_game.h"
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
@@ -121,10 +119,9 @@ class Session {
   void Pass();
   void PollEvents();
   void FrameStep();
-  void SecondGameInput(int32_t f);
+  void GameInput(int32_t f);
   void AutomationInput(int32_t f);
   bool InPlay() const;
-  void DetectTitle();
   void Present();
   void End();
   void DeliverEvent(const SDL_Event& event);
@@ -133,9 +130,7 @@ class Session {
   bool RewindHeld() const;
   void HeldRewind(int frames);
   void SetRunAhead(int32_t frames);
-  session::SessionParts StateParts() {
-    return {main_game_.get(), second_game_.get(), frame_count_};
-  }
+  session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
   bool SaveStateTo(const std::string& path);
   bool LoadStateFrom(const std::string& path);
   void QuickState();
@@ -146,7 +141,8 @@ class Session {
   bool EndOnSignal() {
     const int signal_number = base::StopSignalReceived();
     if (signal_number == 0) return false;
-    if (running_) base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    if (running_)
+      base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
     result_ = session::kSessionQuit;
     running_ = false;
     return true;
@@ -156,11 +152,9 @@ class Session {
   const settings::RunOptions& options_;
   std::string program_;
   bool direct_;
-  bool is_main_ = false;
-  // The games' adaptation state, made afresh for each session; the hooks
-  // in the machine point at it, so it outlives the machine.
-  std::unique_ptr<game::MainGame> main_game_;
-  std::unique_ptr<skel::SecondGame> second_game_;
+  // The game's adapter, made afresh for each session; the hooks in the
+  // machine point at it, so it outlives the machine.
+  std::unique_ptr<patch::GameAdapter> game_;
   std::unique_ptr<st::Machine> machine_;
   std::optional<input::Controls> controls_;
   std::unique_ptr<session::SdlQueueOutput> audio_;
@@ -189,23 +183,21 @@ class Session {
   int32_t render_shots_done_ = 0;  // render shots up to this frame are taken or passed
   int32_t settings_block_ = -1;    // frame_count_ / 50 when the settings were last looked at
   session::MouseMotion mouse_motion_;
-  uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the second game's last frame
+  uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the game's last frame
   uint64_t last_mouse_motion_ms_ = 0;
-  bool on_title_ = false;
   bool profiling_ = false;
   int result_ = session::kSessionQuit;
   bool running_ = true;
 };
 
 bool Session::Load() {
-  is_main_ = program_ == game::kMainProgram;
+  game_ = game::SessionAdapter(program_);
   disk::LoadedProgram loaded;
   std::string error;
   bool parsed = false;
   auto file = context_.disk_files.find(program_);
   if (file != context_.disk_files.end()) {
-    parsed = is_main_ ? disk::UnpackMainProgram(file->second, loaded, error)
-                      : disk::ParseTosProgram(file->second, loaded, error);
+    parsed = game_->ReadProgram(file->second, loaded, error);
   }
   if (!parsed) {
     if (error.empty()) error = program_ + " not found on the disk";
@@ -218,7 +210,7 @@ bool Session::Load() {
   }
   identity_ = session::IdentityOf(program_, file->second);
   base::Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
-      loaded.relocations.size());
+            loaded.relocations.size());
 
   machine_ = std::make_unique<st::Machine>();
   machine_->trace = options_.trace_tos;
@@ -235,18 +227,11 @@ bool Session::Load() {
 }
 
 void Session::Prepare() {
-  controls_.emplace(context_.input, is_main_, !is_main_);
-  if (is_main_) {
-    main_game_ = std::make_unique<game::MainGame>();
-    main_game_->Install(*machine_, options_.keep_flashes);
-  } else {
-    second_game_ = std::make_unique<skel::SecondGame>();
-    second_game_->SetSettings(skel::StickSettingsFromStore());
-    second_game_->SetEntryLaneHiding(!options_.entry_lane);
-  }
+  controls_.emplace(context_.input, game_.get());
+  game_->Install(*machine_, patch::Switches{options_.keep_flashes, options_.entry_lane});
   st::SetSampleRate(machine_->ym, st::kAudioSampleRate);
   base::Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
-      options_.cpu_multiplier);
+            options_.cpu_multiplier);
   if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
   if (context_.audio_device != 0) {
     SDL_ClearQueuedAudio(context_.audio_device);
@@ -256,7 +241,8 @@ void Session::Prepare() {
   session::StartPacing(pacing_, clock_.NowNs());
   // Without a presenter nothing waits for the display.
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
-  if (context_.window && !is_main_) SDL_SetRelativeMouseMode(SDL_TRUE);
+  // A game reading the ST mouse holds the pointer in the window.
+  if (context_.window && game_->OwnControls()) SDL_SetRelativeMouseMode(SDL_TRUE);
   watches_ = session::UsableWatches(options_.watches);
   rewind_.Clear();
   rewinds_done_.assign(options_.rewinds.size(), false);
@@ -282,7 +268,7 @@ void Session::PollEvents() {
         running_ = false;
         continue;
       case SDL_MOUSEMOTION:
-        if (!is_main_) {
+        if (game_->OwnControls()) {
           session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
           continue;
         }
@@ -290,15 +276,12 @@ void Session::PollEvents() {
         last_mouse_motion_ms_ = SDL_GetTicks64();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (!is_main_) mouse_presses_ |= SDL_BUTTON(event.button.button);
+        if (game_->OwnControls()) mouse_presses_ |= SDL_BUTTON(event.button.button);
         break;
       case SDL_KEYDOWN: {
+        if (session::ToggleFullscreenOnKey(context_, event)) continue;
         session::FrontKey key = session::FrontKeyFor(event.key.keysym.scancode,
                                                      event.key.keysym.mod, event.key.repeat != 0);
-        if (key == session::FrontKey::kToggleFullscreen) {
-          session::ToggleFullscreen(context_);
-          continue;
-        }
         if (key == session::FrontKey::kToggleCrt) {
           present::ToggleCrt(context_.crt);
           continue;
@@ -326,15 +309,14 @@ void Session::PollEvents() {
   }
 }
 
-// The second game's scheme sees events first; what it leaves goes to the
-// controls.
+// The controls hand the game's own scheme its events first.
 void Session::DeliverEvent(const SDL_Event& event) {
-  if (second_game_ && input::HandleSecondGameEvent(event, *second_game_, *machine_, SDL_GetTicks64()))
-    return;
   controls_->HandleEvent(event, machine_.get());
 }
 
-void Session::SecondGameInput(int32_t f) {
+// The host's mouse and first pad, and the automation's mouse and virtual
+// pad, for the game's own scheme.
+void Session::GameInput(int32_t f) {
   uint8_t buttons = 0;
   if (!options_.headless)
     buttons = session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
@@ -342,13 +324,15 @@ void Session::SecondGameInput(int32_t f) {
   session::SecondGamePlan plan = session::PlanSecondGame(options_.presses, f);
   buttons |= plan.mouse_buttons_held;
   session::AddStMotion(mouse_motion_, plan.mouse_dx, plan.mouse_dy);
-  if (plan.pad_used) second_game_->SetVirtualPad(plan.pad);
-  int dx = 0;
-  int dy = 0;
-  session::TakeWholeMotion(mouse_motion_, dx, dy);
+  patch::FrameInput input;
+  if (plan.pad_used) input.virtual_pad = plan.pad;
+  session::TakeWholeMotion(mouse_motion_, input.mouse_dx, input.mouse_dy);
   std::optional<PadState> pad;
   if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
-  second_game_->Frame(*machine_, pad ? &*pad : nullptr, dx, dy, buttons, SDL_GetTicks64());
+  input.pad = pad ? &*pad : nullptr;
+  input.mouse_buttons = buttons;
+  input.now_ms = SDL_GetTicks64();
+  game_->Frame(*machine_, input);
 }
 
 void Session::AutomationInput(int32_t f) {
@@ -398,21 +382,7 @@ void Session::AutomationInput(int32_t f) {
   }
 }
 
-bool Session::InPlay() const {
-  if (is_main_) return controls_->MainAdaptations() && game::MainGame::InPlay(*machine_);
-  return skel::SecondGame::InPlay(*machine_);
-}
-
-void Session::DetectTitle() {
-  bool title = game::MainGame::OnTitle(*machine_);
-  if (title && !on_title_) {
-    base::Log("frame %d: title screen", frame_count_);
-  } else if (!title && on_title_) {
-    base::Log("frame %d: left the title (%s)", frame_count_,
-        game::MainGame::TwinStick(*machine_) ? "twin-stick" : "one stick");
-  }
-  on_title_ = title;
-}
+bool Session::InPlay() const { return game_->CurrentScreen(*machine_) == patch::Screen::kInPlay; }
 
 void Session::FrameStep() {
   AutomationRewind();
@@ -421,16 +391,15 @@ void Session::FrameStep() {
   if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
   session::FrameRan(pacing_);
   controls_->Frame(m);
-  if (!is_main_) SecondGameInput(f);
+  GameInput(f);
   AutomationInput(f);
-  // The shot hooks read the aim of this frame: the controls' or, when an
+  // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  if (main_game_) main_game_->SetAim(context_.input.analog_aim, controls_->AimVector());
+  game_->SetAim(context_.input.analog_aim, controls_->AimVector());
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_)
-    rewind_.Keep(f, m, session::CaptureAdaptations(main_game_.get(), second_game_.get()));
+  if (keep_history_) rewind_.Keep(f, m, game_->Capture());
   const st::FrameResult ran = st::RunFrame(m);
   if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
@@ -446,7 +415,7 @@ void Session::FrameStep() {
   if (!watches_.empty() && frame_count_ % 10 == 0)
     base::Log("frame %d:%s", frame_count_, session::WatchValues(m, watches_).c_str());
   LogLine(session::CountPlayFrame(pacing_.play, frame_count_, in_play, drawn, vbls));
-  if (is_main_) DetectTitle();
+  game_->FrameDone(m, frame_count_);
   auto shot = options_.shots.find(frame_count_);
   if (shot != options_.shots.end() && session::SaveFrameShot(m, shot->second))
     base::Log("screenshot %s", shot->second.c_str());
@@ -468,10 +437,7 @@ void Session::Present() {
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   // The pause overlay's text, over the picture and under the render shot.
-  input::SecondGameTimes second;
-  if (second_game_)
-    second = input::SecondGameTimes{second_game_->QuitDeadline(), second_game_->HintUntil()};
-  std::optional<std::string> text = controls_->OverlayText(*machine_, second);
+  std::optional<std::string> text = controls_->OverlayText(*machine_);
   if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
   if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))
@@ -491,19 +457,7 @@ void Session::Present() {
   // showing that frame's outcome, rather than never.
   auto shot = options_.render_shots.upper_bound(render_shots_done_);
   const auto shots_end = options_.render_shots.upper_bound(frame_count_);
-  if (shot != shots_end) {
-    // The whole target at the window's size: letterbox bars, CRT and
-    // overlay included, as the player sees it.
-    std::vector<uint32_t> pixels;
-    int w = 0;
-    int h = 0;
-    const bool read = canvas.ReadPixels(pixels, w, h) && w > 0 && h > 0 &&
-                      pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
-    for (; read && shot != shots_end; ++shot) {
-      if (session::SaveFile(shot->second, session::EncodeBmp(pixels.data(), w, h)))
-        base::Log("screenshot %s", shot->second.c_str());
-    }
-  }
+  for (; shot != shots_end; ++shot) session::SaveShot(canvas, shot->second);
   render_shots_done_ = std::max(render_shots_done_, frame_count_);
   canvas.Present();
   const uint64_t presented = clock_.NowNs();
@@ -514,7 +468,7 @@ void Session::Present() {
 void Session::Pass() {
   PollEvents();
   EndOnSignal();
-  if (running_ && (controls_->QuitRequested() || (second_game_ && second_game_->QuitRequested()))) {
+  if (running_ && (controls_->QuitRequested() || game_->QuitRequested())) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
     running_ = false;
   }
@@ -525,11 +479,12 @@ void Session::Pass() {
   bool new_block = frame_count_ / 50 != settings_block_;
   settings_block_ = frame_count_ / 50;
   if (new_block && settings::RereadSettingsIfChanged()) {
-    const skel::StickSettings stick = skel::ReadSecondGameSettings();
-    if (second_game_) second_game_->SetSettings(stick);
+    game::ReadGameSettings(*game_);
     present::ApplyCrtSettings(context_.crt);
-    if (options_.aim_mode == -1) context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1) SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+    if (options_.aim_mode == -1)
+      context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
+    if (options_.run_ahead == -1)
+      SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -558,9 +513,8 @@ void Session::Pass() {
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get());
-  run_ahead_shown_ =
-      running_ && !rewinding && run_ahead_frames_ > 0 &&
-      run_ahead_.Run(*machine_, run_ahead_frames_, main_game_.get(), second_game_.get());
+  run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
+                     run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
   if (context_.canvas) Present();
 }
 
@@ -582,7 +536,7 @@ bool Session::RewindTo(int32_t target) {
   st::Machine& m = *machine_;
   session::AdaptationState adaptations;
   if (!rewind_.Restore(target - 1, m, adaptations)) return false;
-  session::RestoreAdaptations(adaptations, main_game_.get(), second_game_.get());
+  game_->Restore(adaptations);
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);

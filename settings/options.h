@@ -42,18 +42,18 @@ struct RewindStep {
 inline constexpr int32_t kMaxCpuMultiplier = 64;
 
 struct RunOptions {
-  std::string disk_path;                 // --disk=PATH; empty: search the folders
-  std::string log_path;                  // --log=PATH; empty: user folder/quorvex.log
-  std::string user_dir;                  // --userdata=PATH; empty: userdata beside the program
-  bool trace_tos = false;                // --trace-tos
-  bool fullscreen = true;                // --fullscreen / --window (last wins)
-  bool match_refresh = true;             // --refresh=desktop clears
-  bool keep_flashes = false;             // --flashes
-  bool entry_lane = false;               // --entry-lane
-  int32_t aim_mode = -1;                 // --aim=8: 0, --aim=analog: 1, -1: the setting decides
-  int32_t cpu_multiplier = 8;            // --cpu=N, 1 to kMaxCpuMultiplier
-  bool aspect_correct = true;            // --aspect=square clears
-  std::string program = "QVRX1MEG.PRG";  // --program=NAME, upper-cased
+  std::string disk_path;       // --disk=PATH; empty: search the folders
+  std::string log_path;        // --log=PATH; empty: user folder/quorvex.log
+  std::string user_dir;        // --userdata=PATH; empty: userdata beside the program
+  bool trace_tos = false;      // --trace-tos
+  bool fullscreen = true;      // --fullscreen / --window (last wins)
+  bool match_refresh = true;   // --refresh=desktop clears
+  bool keep_flashes = false;   // --flashes
+  bool entry_lane = false;     // --entry-lane
+  int32_t aim_mode = -1;       // --aim=8: 0, --aim=analog: 1, -1: the setting decides
+  int32_t cpu_multiplier = 8;  // --cpu=N, 1 to kMaxCpuMultiplier
+  bool aspect_correct = true;  // --aspect=square clears
+  std::string program;         // --program=NAME, upper-cased; else the main game's
   bool program_given = false;
   std::vector<LauncherPress> launcher_presses;    // --lpress=N:BUTTON
   std::map<int32_t, std::string> launcher_shots;  // --lshot=N:PATH

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "game/patch.h"
+#include "disk/tos_program.h"
 #include "m68k/m68k.h"
+#include "patch/patch.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
 #include "st/bus.h"
@@ -33,7 +34,7 @@ constexpr int kOptionRows[4] = {84, 104, 134, 186};
 bool Exists(const st::Machine& m, uint32_t object) {
   return m.ram[object] != 0 || m.ram[object + 1] != 0;
 }
-int16_t Row(const st::Machine& m, uint32_t object) { return game::PeekSigned(m, object + 4); }
+int16_t Row(const st::Machine& m, uint32_t object) { return patch::PeekSigned(m, object + 4); }
 uint32_t ObjectAddress(int k) { return kLaneTable + kLaneObjectSize * static_cast<uint32_t>(k); }
 bool InLane(const st::Machine& m, int k) {
   const uint32_t object = ObjectAddress(k);
@@ -51,8 +52,8 @@ void SetPointer(st::Machine& m, int x, int y) {
 
 // The game's pointer words read as signed: a value the game left out of range
 // is still moved from where it is and then limited.
-int PointerX(const st::Machine& m) { return game::PeekSigned(m, kPointerX); }
-int PointerY(const st::Machine& m) { return game::PeekSigned(m, kPointerY); }
+int PointerX(const st::Machine& m) { return patch::PeekSigned(m, kPointerX); }
+int PointerY(const st::Machine& m) { return patch::PeekSigned(m, kPointerY); }
 
 bool MenuState(int s) { return s == kLevelChoice || s == kNameEntry || s == kOptions; }
 
@@ -74,14 +75,91 @@ StickSettings StickSettingsFromStore() {
   return s;
 }
 
+void SettingDefaults() {
+  settings::GetSetting("skel_stick_speed", 6);
+  settings::GetSetting("skel_stick_curve", 2);
+  settings::GetSetting("skel_stick_deadzone", 0.15);
+  settings::GetSetting("skel_dpad_speed", 1);
+  settings::GetSetting("skel_fire_mode_swap", 0);
+  settings::GetSetting("skel_50fps", 1);
+}
+
 StickSettings ReadSecondGameSettings() {
   StickSettings s = StickSettingsFromStore();
   base::Log("skelvane stick: speed %.2f, curve %.2f, dead zone %.2f, d-pad %.2f", s.speed, s.curve,
-      s.deadzone, s.dpad);
+            s.deadzone, s.dpad);
   return s;
 }
 
-int SecondGame::State(const st::Machine& m) { return game::PeekSigned(m, kStateAddress); }
+int SecondGame::State(const st::Machine& m) { return patch::PeekSigned(m, kStateAddress); }
+
+std::optional<std::string> OverlayText(const OverlayInputs& in) {
+  switch (in.state) {
+    case kTitle:
+      if (in.now < in.quit_deadline)
+        return in.pad ? "Press B again to quit" : "Press Esc again to quit";
+      if (in.pad && in.now < in.hint_until)
+        return "A: play   X: options   B: quit\nY: game secrets   LB: more info";
+      return std::nullopt;
+    case kPaused:
+      if (in.pad) return "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind";
+      return "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind";
+    case kLevelChoice:
+      if (in.pad) return "D-pad: level - / +   A: let's blast!";
+      return std::nullopt;
+    case kNameEntry:
+      if (in.pad) return "D-pad: letter   A: pick   B: delete\nStart: done";
+      return std::nullopt;
+    case kOptions:
+      if (in.pad) return "D-pad: choose   A: select   B: back";
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+bool SecondGame::ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
+                             std::string& error) const {
+  return disk::ParseTosProgram(file, out, error);
+}
+
+void SecondGame::Install(st::Machine&, const patch::Switches& switches) {
+  SetSettings(StickSettingsFromStore());
+  SetEntryLaneHiding(!switches.entry_lane);
+}
+
+patch::Screen SecondGame::CurrentScreen(const st::Machine& m) const {
+  switch (State(m)) {
+    case kTitle: return patch::Screen::kTitle;
+    case kInPlay: return patch::Screen::kInPlay;
+    case kPaused: return patch::Screen::kPaused;
+    default: return patch::Screen::kOther;
+  }
+}
+
+void SecondGame::Frame(st::Machine& m, const patch::FrameInput& input) {
+  if (input.virtual_pad) SetVirtualPad(*input.virtual_pad);
+  Frame(m, input.pad, input.mouse_dx, input.mouse_dy, input.mouse_buttons, input.now_ms);
+}
+
+bool SecondGame::HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) {
+  if (event.type == patch::GameEvent::Type::kButtonDown) return ButtonDown(m, event.button, now_ms);
+  return KeyDown(m, event.key, event.letter, event.shift, event.repeat, now_ms);
+}
+
+std::optional<std::string> SecondGame::OverlayText(const st::Machine& m, bool pad,
+                                                   uint64_t now_ms) const {
+  return skel::OverlayText(
+      OverlayInputs{st::PeekWord(m, kStateAddress), pad, now_ms, quit_deadline_, hint_until_});
+}
+
+patch::Snapshot SecondGame::Capture() const { return std::make_shared<const SecondGame>(*this); }
+
+void SecondGame::Restore(const patch::Snapshot& snapshot) {
+  if (!snapshot) return;
+  const StickSettings settings = settings_;
+  *this = *static_cast<const SecondGame*>(snapshot.get());
+  settings_ = settings;
+}
 
 void SecondGame::HoldKey(st::Machine& m, uint8_t scan_code, int32_t frames) {
   st::KeyEvent(m, scan_code, true);
@@ -378,14 +456,15 @@ void SecondGame::InstallHooks(st::Machine& m) {
       return;
     }
   }
-  st::PokeWord(m, kLaneTest, game::kIllegal);
-  game::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
-  base::Log("skelvane: entry lane hook installed (%s)", lane_hiding_ ? "hiding it" : "original look");
+  st::PokeWord(m, kLaneTest, patch::kIllegal);
+  patch::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
+  base::Log("skelvane: entry lane hook installed (%s)",
+            lane_hiding_ ? "hiding it" : "original look");
 }
 
 void SecondGame::EntryLaneHook(st::Machine& m) {
   const uint32_t a = st::GetReg(m, m68k::kRegA0 + 3) & 0xFFFFFF;
-  const int16_t type = game::PeekSigned(m, a + 6);
+  const int16_t type = patch::PeekSigned(m, a + 6);
   bool skip = type == kSkippedType;
   if (lane_hiding_ && !skip && a != 0) {
     // Hidden while it and every object chained behind it are in the lane
@@ -436,7 +515,7 @@ void SecondGame::LookAhead(st::Machine& m) {
         leave_frame_[static_cast<size_t>(k)] = lane_frame_ + i - kShowBefore;
         if (m.trace)
           base::Log("lane: frame %lld, object %d leaves the lane in %d frames",
-              static_cast<long long>(lane_frame_), k, i);
+                    static_cast<long long>(lane_frame_), k, i);
       }
     }
     // The real machine is the core's again before the copy goes.
@@ -529,8 +608,8 @@ bool SecondGame::LoadState(st::Machine& m, const std::vector<uint8_t>& payload) 
 }
 
 void SecondGame::RestoreHooks(st::Machine& m) {
-  if (lane_hook_checked_ && st::PeekWord(m, kLaneTest) == game::kIllegal)
-    game::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
+  if (lane_hook_checked_ && st::PeekWord(m, kLaneTest) == patch::kIllegal)
+    patch::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
 }
 
 }  // namespace skel

@@ -14,16 +14,21 @@
 // makes the game take its "skip this object" branch for a hidden object.
 //
 // All of it is one SecondGame object per session; the hook captures a pointer
-// to it, so the hook in the look-ahead's copy reaches the same object.
+// to it, so the hook in the look-ahead's copy reaches the same object. It is
+// the second game's adapter (patch/game_adapter.h): the front end knows the
+// game only through that.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "skel/pad_state.h"
+#include "patch/game_adapter.h"
+#include "patch/pad_state.h"
 
 namespace st {
 class Machine;
@@ -73,6 +78,9 @@ struct StickSettings {
 StickSettings StickSettingsFromStore();
 // Reads them and logs "skelvane stick: ...".
 StickSettings ReadSecondGameSettings();
+// Puts each stick setting with its default into the store, so a new
+// settings file lists them.
+void SettingDefaults();
 
 // A queued pointer action: place the pointer (x < 0 leaves it), press the key
 // (0: none), click the left button for 4 frames.
@@ -83,11 +91,22 @@ struct PointerAction {
 };
 
 // Keys the scheme reacts to, as the event layer reports them.
-enum class Key { kOther, kEscape, kLetter, kMinus, kPeriod, kOne, kSlash, kReturn, kBackspace };
+using Key = patch::Key;
+
+// The help text over the picture for the state word's screen at time `now`
+// (milliseconds).
+struct OverlayInputs {
+  uint16_t state = 0;
+  bool pad = false;  // at least one gamepad connected
+  uint64_t now = 0;
+  uint64_t quit_deadline = 0;  // a second quit press before this quits
+  uint64_t hint_until = 0;     // the title's pad hint shows until then
+};
+std::optional<std::string> OverlayText(const OverlayInputs& in);
 
 inline constexpr int64_t kNotKnown = INT64_MAX;
 
-class SecondGame {
+class SecondGame : public patch::GameAdapter {
  public:
   void SetSettings(const StickSettings& settings) { settings_ = settings; }
   const StickSettings& Settings() const { return settings_; }
@@ -114,7 +133,7 @@ class SecondGame {
   void QueuePointerAction(int32_t x, int32_t y, uint8_t key) { actions_.push_back({x, y, key}); }
   void ClickLetter(const st::Machine& m, char c);
 
-  bool QuitRequested() const { return quit_requested_; }
+  bool QuitRequested() const override { return quit_requested_; }
   bool Started() const { return started_; }
   // The title's pad hint shows until this SDL tick.
   uint64_t HintUntil() const { return hint_until_; }
@@ -138,12 +157,32 @@ class SecondGame {
   // puts the entry-lane hook back on `m` when the state had it (the RAM
   // restored from the state already holds its ILLEGAL); false, changing
   // nothing, when the payload is damaged.
-  std::vector<uint8_t> SaveState() const;
-  bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload);
+  std::vector<uint8_t> SaveState() const override;
+  bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) override;
   // Puts the entry-lane hook back on `m` when this object had installed it
   // and the RAM of `m` holds its ILLEGAL: for RAM restored after LoadState.
-  void RestoreHooks(st::Machine& m);
+  void RestoreHooks(st::Machine& m) override;
   static bool InPlay(const st::Machine& m) { return State(m) == kInPlay; }
+
+  // The adapter.
+  const char* Program() const override { return kSecondProgram; }
+  int Card() const override { return 1; }
+  bool ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
+                   std::string& error) const override;
+  // The stick settings from the store and the entry lane's switch; the
+  // hook itself goes in once the game has shown its title.
+  void Install(st::Machine& m, const patch::Switches& switches) override;
+  bool OwnControls() const override { return true; }
+  patch::Screen CurrentScreen(const st::Machine& m) const override;
+  void Frame(st::Machine& m, const patch::FrameInput& input) override;
+  void SetAim(bool, const patch::Aim&) override {}
+  void FrameDone(const st::Machine&, int32_t) override {}
+  bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;
+  std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
+                                         uint64_t now_ms) const override;
+  void SettingsChanged() override { SetSettings(StickSettingsFromStore()); }
+  patch::Snapshot Capture() const override;
+  void Restore(const patch::Snapshot& snapshot) override;
 
  private:
   struct TimedKey {

@@ -79,6 +79,8 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     main = std::make_unique<game::MainGame>();
     main->Install(*m, false);
   }
+  patch::GameAdapter* adapter =
+      second ? static_cast<patch::GameAdapter*>(second.get()) : main.get();
 
   session::RewindHistory history;
   session::RunAhead ahead;
@@ -101,7 +103,7 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     }
     m->cpu_speed = f >= 60 ? 8 : 1;
     auto t = Clock::now();
-    history.Keep(f, *m, session::CaptureAdaptations(main.get(), second.get()));
+    history.Keep(f, *m, adapter->Capture());
     keep_times.Add(Us(t));
     if (f == 0) fixed_bytes = history.Bytes();
     t = Clock::now();
@@ -116,10 +118,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   Times ahead2;
   for (int i = 0; i < 50; ++i) {
     auto t = Clock::now();
-    ahead.Run(*m, 1, main.get(), second.get());
+    ahead.Run(*m, 1, adapter);
     ahead1.Add(Us(t));
     t = Clock::now();
-    ahead.Run(*m, 2, main.get(), second.get());
+    ahead.Run(*m, 2, adapter);
     ahead2.Add(Us(t));
   }
 
@@ -130,7 +132,7 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     session::AdaptationState adaptations;
     const auto t = Clock::now();
     if (!history.Restore(history.Newest() - 1, *m, adaptations)) Fail("restore failed");
-    session::RestoreAdaptations(adaptations, main.get(), second.get());
+    adapter->Restore(adaptations);
     st::RunFrame(*m);
     m->audio.clear();
     back.Add(Us(t));

@@ -3,7 +3,7 @@
 // back into a freshly loaded machine as many times, and prints the state's
 // size and the time of one save and one load.
 //   state-bench DISK [PROGRAM.PRG] [FRAMES] [REPEATS]
-// Without a program it takes QVRX1MEG.PRG (unpacked as the session does).
+// Without a program it takes the main game's (read as the session does).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "disk/depacker.h"
 #include "disk/disk_image.h"
 #include "disk/tos_program.h"
-#include "game/main_adaptations.h"
+#include "game/registry.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: state-bench DISK [PROGRAM.PRG] [FRAMES] [REPEATS]\n");
     return 2;
   }
-  const std::string program_name = argc > 2 ? argv[2] : game::kMainProgram;
+  const std::string program_name = argc > 2 ? argv[2] : game::MainProgram();
   const int frames = argc > 3 ? std::atoi(argv[3]) : 500;
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 50;
   std::string error;
@@ -51,9 +50,7 @@ int main(int argc, char** argv) {
   auto file = files.find(program_name);
   if (file == files.end()) Fail(program_name + " not on the disk");
   disk::LoadedProgram program;
-  const bool parsed = program_name == game::kMainProgram
-                          ? disk::UnpackMainProgram(file->second, program, error)
-                          : disk::ParseTosProgram(file->second, program, error);
+  const bool parsed = game::SessionAdapter(program_name)->ReadProgram(file->second, program, error);
   if (!parsed) Fail(program_name + ": " + error);
   auto boot = [&] {
     auto m = std::make_unique<st::Machine>();

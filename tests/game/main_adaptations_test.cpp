@@ -14,8 +14,8 @@
 
 #include "base/log.h"
 #include "game/main_adaptations.h"
-#include "game/patch.h"
 #include "m68k/m68k.h"
+#include "patch/patch.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
@@ -88,13 +88,13 @@ class MainGameTest : public ::testing::Test {
     EXPECT_EQ(m68k::GetReg(m68k::kRegA0), game::kShotTable);
     for (int i = 0; i < game::kShotSlots; ++i) {
       const uint32_t slot = game::kShotTable + 16 * i;
-      if (game::PeekSigned(*m, slot) < 0) continue;
+      if (patch::PeekSigned(*m, slot) < 0) continue;
       st::PokeWord(
           *m, slot,
-          static_cast<uint16_t>(game::PeekSigned(*m, slot) + game::PeekSigned(*m, slot + 4)));
+          static_cast<uint16_t>(patch::PeekSigned(*m, slot) + patch::PeekSigned(*m, slot + 4)));
       st::PokeWord(
           *m, slot + 2,
-          static_cast<uint16_t>(game::PeekSigned(*m, slot + 2) + game::PeekSigned(*m, slot + 6)));
+          static_cast<uint16_t>(patch::PeekSigned(*m, slot + 2) + patch::PeekSigned(*m, slot + 6)));
     }
   }
   void Dispatch(uint32_t address) {
@@ -104,7 +104,7 @@ class MainGameTest : public ::testing::Test {
     hook->second(*m);
   }
   int16_t Slot(int i, int field) {
-    return game::PeekSigned(*m, game::kShotTable + 16 * i + 2 * field);
+    return patch::PeekSigned(*m, game::kShotTable + 16 * i + 2 * field);
   }
 
   std::unique_ptr<st::Machine> m;
@@ -161,9 +161,9 @@ TEST_F(MainGameTest, OtherVersionIsLeftAlone) {
 
 TEST_F(MainGameTest, PatchOrHookBeyondRamIsAMismatch) {
   LogCapture log;
-  EXPECT_FALSE(game::ApplyPatch(
-      *m, game::Patch{"edge", st::kRamSize - game::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
-  EXPECT_FALSE(game::Hook(*m, "edge", st::kRamSize - 4, 0, 0, [](st::Machine&) {}));
+  EXPECT_FALSE(patch::ApplyPatch(
+      *m, patch::Patch{"edge", st::kRamSize - patch::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
+  EXPECT_FALSE(patch::Hook(*m, "edge", st::kRamSize - 4, 0, 0, [](st::Machine&) {}));
   EXPECT_TRUE(m->hooks.empty());
   EXPECT_TRUE(log.Has("patch edge: unexpected code at $EFEFE, not applied"));
 }
@@ -328,6 +328,27 @@ TEST_F(MainGameTest, ReusedOrRemovedSlotDropsItsTrack) {
     EXPECT_FALSE(g.Track(0).active);
     EXPECT_EQ(Slot(0, 2), 7);  // the game's own step stays
   }
+}
+
+// The title's coming and going is logged once each, and a moment put back
+// (rewind, run-ahead) does not make the log say it again: what was logged
+// stays logged.
+TEST(MainGameAdapter, TitleLinesOnceEachAcrossARestore) {
+  LogCapture log;
+  auto m = std::make_unique<st::Machine>();
+  game::MainGame main_game;
+  const patch::Snapshot before_title = main_game.Capture();
+  st::PokeLong(*m, game::kMainStateAddress, game::kMainTitle);
+  main_game.FrameDone(*m, 5);
+  main_game.FrameDone(*m, 6);
+  main_game.Restore(before_title);
+  main_game.FrameDone(*m, 7);
+  st::PokeLong(*m, game::kMainStateAddress, game::kMainInPlay);
+  m->ram[game::kTwinStickAddress] = 1;
+  main_game.FrameDone(*m, 8);
+  main_game.FrameDone(*m, 9);
+  const std::string text = log.Text();
+  EXPECT_EQ(text, "frame 5: title screen\nframe 8: left the title (twin-stick)\n") << text;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(RunAheadTest, ShowsThePictureOfNFramesLaterAndChangesNothing) {
     const std::vector<uint32_t> picture = m_->frame;
     const uint64_t clock = m_->clock;
     const game::MainGame main_before = main_;
-    ASSERT_TRUE(ahead.Run(*m_, frames, &main_, nullptr));
+    ASSERT_TRUE(ahead.Run(*m_, frames, &main_));
     EXPECT_TRUE(std::equal(ram.begin(), ram.end(), m_->ram.begin())) << "RAM";
     EXPECT_EQ(m_->frame, picture);
     EXPECT_EQ(m_->clock, clock);

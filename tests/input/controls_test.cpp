@@ -9,9 +9,9 @@
 
 namespace {
 
-using input::kMainInPlay;
-using input::kMainPaused;
-using input::kMainTitle;
+using game::kMainInPlay;
+using game::kMainPaused;
+using game::kMainTitle;
 using input_test::Bench;
 using input_test::Button;
 using input_test::Bytes;
@@ -317,33 +317,41 @@ TEST(QuitRules, TheQuitKeyIsSentOnce) {
   EXPECT_EQ(b.Take(), (Bytes{0x18, 0x2D, 0x98, 0xAD}));
 }
 
+// The game's own scheme takes its quit key and pad buttons (Escape, Back);
+// every other key passes straight through to the ST.
 TEST(SecondGame, KeysPassThroughAndFramesDoNothing) {
   Bench b(false, true);
   b.SetState(kMainPaused);
   EXPECT_FALSE(b.Send(Key(SDL_SCANCODE_SPACE, true)));
   EXPECT_FALSE(b.Send(Key(SDL_SCANCODE_SPACE, true, true)));
-  EXPECT_FALSE(b.Send(Key(SDL_SCANCODE_ESCAPE, true)));
+  EXPECT_TRUE(b.Send(Key(SDL_SCANCODE_ESCAPE, true)));
   EXPECT_FALSE(b.Send(Key(SDL_SCANCODE_F12, true)));
   EXPECT_FALSE(b.Send(Key(SDL_SCANCODE_Q, false)));
-  EXPECT_FALSE(b.Send(Button(SDL_CONTROLLER_BUTTON_BACK, true)));
+  EXPECT_TRUE(b.Send(Button(SDL_CONTROLLER_BUTTON_BACK, true)));
   b.Frame();
   b.Frame();
-  EXPECT_EQ(b.Take(), (Bytes{0x39, 0x01, 0x90}));
+  EXPECT_EQ(b.Take(), (Bytes{0x39, 0x90}));
   EXPECT_FALSE(b.controls.QuitRequested());
 }
 
 TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
   Bench b(false, true);
-  st::PokeWord(*b.machine, input::kSecondStateAddress, 12);
+  st::PokeWord(*b.machine, skel::kStateAddress, 12);
   EXPECT_EQ(b.controls.OverlayText(*b.machine),
             "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind");
-  st::PokeWord(*b.machine, input::kSecondStateAddress, 5);
+  st::PokeWord(*b.machine, skel::kStateAddress, 5);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
-  EXPECT_EQ(b.controls.OverlayText(*b.machine, {b.now + 1, 0}), "Press Esc again to quit");
-  EXPECT_FALSE(b.controls.OverlayText(*b.machine, {b.now, 0}).has_value());
+  // Escape on the title reaches the game's scheme, whose prompt shows until
+  // its deadline.
+  EXPECT_TRUE(b.Send(Key(SDL_SCANCODE_ESCAPE, true)));
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), "Press Esc again to quit");
+  b.now += 2999;
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), "Press Esc again to quit");
+  b.now += 1;
+  EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
   // The main game's state word means nothing here.
   b.SetState(kMainPaused);
-  st::PokeWord(*b.machine, input::kSecondStateAddress, 1);
+  st::PokeWord(*b.machine, skel::kStateAddress, 1);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
 }
 

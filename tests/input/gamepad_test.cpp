@@ -12,9 +12,9 @@
 
 namespace {
 
-using input::kMainInPlay;
-using input::kMainPaused;
-using input::kMainTitle;
+using game::kMainInPlay;
+using game::kMainPaused;
+using game::kMainTitle;
 using input_test::Bench;
 using input_test::Bytes;
 using input_test::TempFolder;
@@ -153,7 +153,7 @@ TEST_F(Pads, APadConnectedBetweenSessionsIsPadOneInTheNext) {
   uint64_t now = 0;
   {
     // The launcher: no machine, only arrivals and removals act.
-    input::Controls launcher(run, false, false, [&] { return now; });
+    input::Controls launcher(run, nullptr, [&] { return now; });
     SDL_JoystickID pad = Attach("Launcher Pad");
     SDL_Event e;
     while (SDL_PollEvent(&e)) launcher.HandleEvent(e, nullptr);
@@ -162,8 +162,9 @@ TEST_F(Pads, APadConnectedBetweenSessionsIsPadOneInTheNext) {
   }
   auto m = std::make_unique<st::Machine>();
   m->acia.mouse_on = false;
-  st::PokeLong(*m, input::kMainStateAddress, kMainInPlay);
-  input::Controls session(run, true, false, [&] { return now; });
+  st::PokeLong(*m, game::kMainStateAddress, kMainInPlay);
+  game::MainGame main_game;
+  input::Controls session(run, &main_game, [&] { return now; });
   SDL_Event e;
   while (SDL_PollEvent(&e)) session.HandleEvent(e, m.get());
   session.Frame(*m);

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "base/log.h"
+#include "game/main_adaptations.h"
 #include "input/controls.h"
 #include "settings/settings.h"
+#include "skel/second_game.h"
 #include "st/bus.h"
 #include "st/machine.h"
 
@@ -78,11 +80,13 @@ class TempFolder {
 
 // One session's controls on a bare machine. The machine runs no program:
 // what the controls send stays in the ACIA queue, where Take() reads it.
-// The mouse is off, so joystick 0 reports too.
+// The mouse is off, so joystick 0 reports too. The controls play the main
+// game (`main_adaptations`), the second game (`second_game`) or no game.
 struct Bench {
   explicit Bench(bool main_adaptations = true, bool second_game = false)
       : machine(std::make_unique<st::Machine>()),
-        controls(run, main_adaptations, second_game, [this] { return now; }) {
+        game(MakeGame(main_adaptations, second_game)),
+        controls(run, game.get(), [this] { return now; }) {
     machine->acia.mouse_on = false;
   }
 
@@ -91,7 +95,12 @@ struct Bench {
     machine->acia.queue.clear();
     return out;
   }
-  void SetState(uint32_t value) { st::PokeLong(*machine, input::kMainStateAddress, value); }
+  static std::unique_ptr<patch::GameAdapter> MakeGame(bool main_adaptations, bool second_game) {
+    if (second_game) return std::make_unique<skel::SecondGame>();
+    if (main_adaptations) return std::make_unique<game::MainGame>();
+    return nullptr;
+  }
+  void SetState(uint32_t value) { st::PokeLong(*machine, game::kMainStateAddress, value); }
   bool Send(const SDL_Event& e) { return controls.HandleEvent(e, machine.get()); }
   void Frame() { controls.Frame(*machine); }
   uint8_t Port(int port) const { return machine->acia.joy_state[static_cast<size_t>(port)]; }
@@ -99,6 +108,7 @@ struct Bench {
   uint64_t now = 100000;
   input::RunInput run;
   std::unique_ptr<st::Machine> machine;
+  std::unique_ptr<patch::GameAdapter> game;
   input::Controls controls;
 };
 

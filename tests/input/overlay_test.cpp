@@ -8,7 +8,7 @@
 
 namespace {
 
-using input::MainState;
+using MainState = patch::Screen;
 using Text = std::optional<std::string>;
 
 const Text kNone = std::nullopt;
@@ -48,39 +48,6 @@ TEST(MainOverlayText, RowsTriedFromTheTop) {
                                 c.aim_hint_until, c.analog_aim};
     EXPECT_EQ(input::MainOverlayText(in), c.text)
         << static_cast<int>(c.state) << " pad " << c.pad << " now " << c.now;
-  }
-}
-
-struct SecondCase {
-  uint16_t state;
-  bool pad;
-  uint64_t now, quit_deadline, hint_until;
-  Text text;
-};
-
-TEST(SecondOverlayText, RowsTriedFromTheTop) {
-  const SecondCase cases[] = {
-      {5, false, 5, 10, 10, "Press Esc again to quit"},
-      {5, true, 5, 10, 10, "Press B again to quit"},
-      {5, true, 5, 0, 10, "A: play   X: options   B: quit\nY: game secrets   LB: more info"},
-      {5, false, 5, 0, 10, kNone},
-      {5, true, 10, 0, 10, kNone},
-      {12, false, 0, 0, 0,
-       "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind"},
-      {12, true, 0, 0, 0, "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind"},
-      {6, true, 0, 0, 0, "D-pad: level - / +   A: let's blast!"},
-      {6, false, 0, 0, 0, kNone},
-      {9, true, 0, 0, 0, "D-pad: letter   A: pick   B: delete\nStart: done"},
-      {9, false, 0, 0, 0, kNone},
-      {10, true, 0, 0, 0, "D-pad: choose   A: select   B: back"},
-      {10, false, 0, 0, 0, kNone},
-      {1, true, 5, 10, 10, kNone},
-      {0, true, 5, 10, 10, kNone},
-  };
-  for (const SecondCase& c : cases) {
-    input::SecondOverlayInputs in{c.state, c.pad, c.now, c.quit_deadline, c.hint_until};
-    EXPECT_EQ(input::SecondOverlayText(in), c.text)
-        << c.state << " pad " << c.pad << " now " << c.now;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "skel/second_game.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
 
@@ -194,17 +195,17 @@ TEST_F(Rewind, AdaptationObjectsComeBackButNotTheStickSettings) {
   session::RewindHistory history;
   skel::SecondGame game;
   game.QueuePointerAction(10, 20, 0);
-  history.Keep(0, *m_, session::CaptureAdaptations(nullptr, &game));
+  history.Keep(0, *m_, game.Capture());
   game.QueuePointerAction(30, 40, 0);
   game.QueuePointerAction(50, 60, 0);
-  history.Keep(1, *m_, session::CaptureAdaptations(nullptr, &game));
+  history.Keep(1, *m_, game.Capture());
   skel::StickSettings settings;
   settings.speed = 9;
   game.SetSettings(settings);
 
   session::AdaptationState adaptations;
   ASSERT_TRUE(history.Restore(0, *m_, adaptations));
-  session::RestoreAdaptations(adaptations, nullptr, &game);
+  game.Restore(adaptations);
   EXPECT_EQ(game.QueuedActions(), 1u);
   EXPECT_EQ(game.Settings().speed, 9);
 }

@@ -20,12 +20,8 @@ TEST(DemoOption, OnlyTheExactFlagTurnsItOn) {
     bool demo;
   };
   const Case cases[] = {
-      {{}, false},
-      {{"--demo"}, true},
-      {{"--headless", "--demo", "--frames=10"}, true},
-      {{"--demo=1"}, false},
-      {{"--Demo"}, false},
-      {{"-demo"}, false},
+      {{}, false},           {{"--demo"}, true},  {{"--headless", "--demo", "--frames=10"}, true},
+      {{"--demo=1"}, false}, {{"--Demo"}, false}, {{"-demo"}, false},
       {{"--demos"}, false},
   };
   for (const Case& c : cases) {
@@ -38,7 +34,7 @@ TEST(DemoOption, LeavesTheOtherFieldsAlone) {
   settings::RunOptions o = ParseArgs({"--demo"});
   EXPECT_TRUE(o.disk_path.empty());
   EXPECT_FALSE(o.program_given);
-  EXPECT_EQ(o.program, "QVRX1MEG.PRG");
+  EXPECT_TRUE(o.program.empty());  // the main game's (game/registry.h)
   EXPECT_FALSE(o.headless);
 }
 

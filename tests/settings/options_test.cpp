@@ -64,7 +64,7 @@ TEST(ParseOptions, Defaults) {
   EXPECT_TRUE(o.match_refresh);
   EXPECT_TRUE(o.aspect_correct);
   EXPECT_FALSE(o.program_given);
-  EXPECT_EQ(o.program, "QVRX1MEG.PRG");
+  EXPECT_TRUE(o.program.empty());  // the main game's (game/registry.h)
   EXPECT_EQ(o.aim_mode, -1);
   EXPECT_EQ(o.cpu_multiplier, 8);
   EXPECT_EQ(o.profile_start, -1);

@@ -1,11 +1,11 @@
-#include "game/patch.h"
+#include "patch/patch.h"
 
 #include <utility>
 
 #include "base/log.h"
 #include "st/bus.h"
 
-namespace game {
+namespace patch {
 
 bool ApplyPatch(st::Machine& m, const Patch& patch) {
   const uint64_t start = uint64_t(kTextStart) + patch.offset;
@@ -43,4 +43,4 @@ int16_t PeekSigned(const st::Machine& m, uint32_t address) {
   return static_cast<int16_t>(st::PeekWord(m, address));
 }
 
-}  // namespace game
+}  // namespace patch

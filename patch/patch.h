@@ -12,7 +12,7 @@
 
 #include "st/machine.h"
 
-namespace game {
+namespace patch {
 
 // Where TOS places a program's text; patch offsets and log lines count from
 // here.
@@ -43,4 +43,4 @@ bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t op
 // A signed 16-bit value of RAM, big-endian (0 beyond the end of RAM).
 int16_t PeekSigned(const st::Machine& m, uint32_t address);
 
-}  // namespace game
+}  // namespace patch
