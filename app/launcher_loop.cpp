@@ -81,8 +81,8 @@ int RunLauncherLoop(session::AppContext& context) {
       uint64_t t1 = clock.NowNs();
       double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
       if (scripted) scripted_ms += static_cast<uint64_t>(seconds * 1000 + 0.5);
-      PadState pad;
-      const PadState* first = nullptr;
+      patch::PadState pad;
+      const patch::PadState* first = nullptr;
       if (context.input.gamepads.Count() > 0) {
         pad = context.input.gamepads.Read(0);
         first = &pad;

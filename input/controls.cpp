@@ -146,14 +146,16 @@ constexpr uint64_t kQuitWindowMs = 3000;
 constexpr uint64_t kAimHintMs = 3000;
 constexpr uint64_t kTitleAimHintMs = 4000;
 
-bool Held(const PadState& pad, PadButton button) { return (pad.buttons >> button) & 1u; }
+bool Held(const patch::PadState& pad, patch::PadButton button) {
+  return (pad.buttons >> button) & 1u;
+}
 
-uint8_t Dpad(const PadState& pad) {
+uint8_t Dpad(const patch::PadState& pad) {
   uint8_t bits = 0;
-  if (Held(pad, kPadDpadUp)) bits |= kJoyUp;
-  if (Held(pad, kPadDpadDown)) bits |= kJoyDown;
-  if (Held(pad, kPadDpadLeft)) bits |= kJoyLeft;
-  if (Held(pad, kPadDpadRight)) bits |= kJoyRight;
+  if (Held(pad, patch::kPadDpadUp)) bits |= kJoyUp;
+  if (Held(pad, patch::kPadDpadDown)) bits |= kJoyDown;
+  if (Held(pad, patch::kPadDpadLeft)) bits |= kJoyLeft;
+  if (Held(pad, patch::kPadDpadRight)) bits |= kJoyRight;
   return bits;
 }
 
@@ -255,8 +257,8 @@ bool Gamepads::HandleDeviceEvent(const SDL_Event& event) {
   return false;
 }
 
-PadState Gamepads::Read(size_t i) const {
-  PadState s;
+patch::PadState Gamepads::Read(size_t i) const {
+  patch::PadState s;
   if (i >= pads_.size()) return s;
   SDL_GameController* pad = pads_[i];
   s.left_x = AxisValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
@@ -374,13 +376,13 @@ void Controls::QuitAction(st::Machine& m) {
 
 void Controls::Frame(st::Machine& m) {
   if (own_scheme_) return;
-  std::vector<PadState> pads;
+  std::vector<patch::PadState> pads;
   pads.reserve(run_.gamepads.Count());
   for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
   Frame(m, pads);
 }
 
-void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
+void Controls::Frame(st::Machine& m, const std::vector<patch::PadState>& pads) {
   if (own_scheme_) return;
 
   for (size_t i = 0; i < timed_keys_.size();) {
@@ -418,14 +420,14 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
   bool aiming = false;
 
   if (!pads.empty()) {
-    const PadState& pad = pads[0];
+    const patch::PadState& pad = pads[0];
     port1 |= StickDirection(pad.left_x, pad.left_y);
     port1 |= Dpad(pad);
-    if (Held(pad, kPadX)) port1 |= kJoyFire;
+    if (Held(pad, patch::kPadX)) port1 |= kJoyFire;
   }
   if (pads.size() == 1) {
     // Twin-stick on one pad: the right stick aims joystick 0.
-    const PadState& pad = pads[0];
+    const patch::PadState& pad = pads[0];
     port0 |= StickDirection(pad.right_x, pad.right_y);
     if (StickOutsideDeadZone(pad.right_x, pad.right_y)) {
       SetAimVector(true, pad.right_x, pad.right_y);
@@ -433,10 +435,10 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
     }
     const bool title = State(m) == patch::Screen::kTitle;
     // On the title RB switches analog aim (an event) and does not fire.
-    if (Held(pad, kPadStart) || (Held(pad, kPadRightShoulder) && !title) ||
+    if (Held(pad, patch::kPadStart) || (Held(pad, patch::kPadRightShoulder) && !title) ||
         pad.right_trigger > kTriggerFire)
       port0 |= kJoyFire;
-    const bool a = Held(pad, kPadA);
+    const bool a = Held(pad, patch::kPadA);
     if (a && !a_held_) a_fires_port0_ = title && !game::TitleChoiceOnPort1(m);
     a_held_ = a;
     if (a) {
@@ -447,12 +449,12 @@ void Controls::Frame(st::Machine& m, const std::vector<PadState>& pads) {
       }
     }
   } else if (pads.size() >= 2) {
-    const PadState& pad1 = pads[0];
-    if (Held(pad1, kPadA) || Held(pad1, kPadStart)) port1 |= kJoyFire;
-    const PadState& pad2 = pads[1];
+    const patch::PadState& pad1 = pads[0];
+    if (Held(pad1, patch::kPadA) || Held(pad1, patch::kPadStart)) port1 |= kJoyFire;
+    const patch::PadState& pad2 = pads[1];
     port0 |= StickDirection(pad2.left_x, pad2.left_y);
     port0 |= Dpad(pad2);
-    if (Held(pad2, kPadA)) port0 |= kJoyFire;
+    if (Held(pad2, patch::kPadA)) port0 |= kJoyFire;
   }
 
   if (!aiming) SetAimVector(false, 0, 0);

@@ -92,7 +92,7 @@ class Gamepads {
 
   size_t Count() const { return pads_.size(); }
   // Pad i's sticks, triggers and buttons now (axes / 32767).
-  PadState Read(size_t i) const;
+  patch::PadState Read(size_t i) const;
 
  private:
   std::vector<SDL_GameController*> pads_;
@@ -127,7 +127,7 @@ class Controls {
   // countdown, and the two joystick states from keyboard and pads.
   void Frame(st::Machine& m);
   // Frame with these pad records in place of the connected gamepads.
-  void Frame(st::Machine& m, const std::vector<PadState>& pads);
+  void Frame(st::Machine& m, const std::vector<patch::PadState>& pads);
   // ST key pressed now and released two frames later.
   void TapKey(st::Machine& m, uint8_t st_scancode);
   // Escape and B: quit from the title on a second press within 3 s;

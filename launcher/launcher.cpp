@@ -210,7 +210,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
   }
 }
 
-int Launcher::Update(const PadState* pad, double dt) {
+int Launcher::Update(const patch::PadState* pad, double dt) {
   state_.elapsed += dt;
   state_.fade_in = std::min(1.0, state_.fade_in + 2 * dt);
   if (pad && state_.launch_timer < 0) {

@@ -108,7 +108,7 @@ class Launcher {
   int HandleEvent(const SDL_Event& event);
   // `pad` may be null; dt in seconds. kLauncherStartGame once the launch
   // animation has run its course.
-  int Update(const PadState* pad, double dt);
+  int Update(const patch::PadState* pad, double dt);
   // The whole frame; the caller presents it.
   void Render();
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace patch {
+
 // Bit n of `buttons` is SDL gamepad button n.
 enum PadButton : int {
   kPadA = 0,
@@ -33,3 +35,5 @@ struct PadState {
   float right_trigger = 0;
   uint32_t buttons = 0;
 };
+
+}  // namespace patch

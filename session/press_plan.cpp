@@ -63,11 +63,11 @@ SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f) {
       plan.pad_used = true;
     }
     if (key == "gx") {
-      plan.pad.buttons |= 1u << kPadX;
+      plan.pad.buttons |= 1u << patch::kPadX;
       plan.pad_used = true;
     }
     if (key == "gy") {
-      plan.pad.buttons |= 1u << kPadY;
+      plan.pad.buttons |= 1u << patch::kPadY;
       plan.pad_used = true;
     }
     if (key == "glt") {
@@ -79,11 +79,11 @@ SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f) {
       plan.pad_used = true;
     }
     if (key == "glb") {
-      plan.pad.buttons |= 1u << kPadLeftShoulder;
+      plan.pad.buttons |= 1u << patch::kPadLeftShoulder;
       plan.pad_used = true;
     }
     if (key == "grb") {
-      plan.pad.buttons |= 1u << kPadRightShoulder;
+      plan.pad.buttons |= 1u << patch::kPadRightShoulder;
       plan.pad_used = true;
     }
     if (key == "mleft") plan.mouse_buttons_held |= 2;

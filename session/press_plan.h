@@ -45,7 +45,7 @@ uint8_t JoystickDirection(const std::string& name);
 // Second-game part of a frame step, applied before the second game's controls
 // run.
 struct SecondGamePlan {
-  PadState pad;           // the virtual gamepad, all zero at the start
+  patch::PadState pad;    // the virtual gamepad, all zero at the start
   bool pad_used = false;  // some `g` row matched: the pad replaces the real one
   float mouse_dx = 0;     // added to the pending mouse motion
   float mouse_dy = 0;

@@ -327,7 +327,7 @@ void Session::GameInput(int32_t f) {
   patch::FrameInput input;
   if (plan.pad_used) input.virtual_pad = plan.pad;
   session::TakeWholeMotion(mouse_motion_, input.mouse_dx, input.mouse_dy);
-  std::optional<PadState> pad;
+  std::optional<patch::PadState> pad;
   if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
   input.pad = pad ? &*pad : nullptr;
   input.mouse_buttons = buttons;
@@ -565,7 +565,7 @@ bool Session::RewindHeld() const {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   if (keys && keys[SDL_SCANCODE_END]) return true;
   for (size_t i = 0; i < context_.input.gamepads.Count(); ++i) {
-    if (context_.input.gamepads.Read(i).buttons >> kPadGuide & 1) return true;
+    if (context_.input.gamepads.Read(i).buttons >> patch::kPadGuide & 1) return true;
   }
   return false;
 }

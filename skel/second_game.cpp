@@ -41,7 +41,7 @@ bool InLane(const st::Machine& m, int k) {
   return Exists(m, object) && Row(m, object) < kLaneEndRow;
 }
 
-bool Pressed(const PadState& pad, int button) { return (pad.buttons >> button) & 1u; }
+bool Pressed(const patch::PadState& pad, int button) { return (pad.buttons >> button) & 1u; }
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -176,7 +176,7 @@ void SecondGame::ClickLetter(const st::Machine& m, char c) {
   }
 }
 
-void SecondGame::Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint8_t buttons,
+void SecondGame::Frame(st::Machine& m, const patch::PadState* pad, int dx, int dy, uint8_t buttons,
                        uint64_t now_ms) {
   // Timed keys.
   for (auto it = timed_keys_.begin(); it != timed_keys_.end();) {
@@ -202,7 +202,7 @@ void SecondGame::Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint
   if (started_) st::PokeWord(m, kPaceAddress, settings_.fifty_fps && state == kInPlay ? 1 : 2);
 
   // Pad.
-  const PadState* used = virtual_pad_set_ ? &virtual_pad_ : pad;
+  const patch::PadState* used = virtual_pad_set_ ? &virtual_pad_ : pad;
   virtual_pad_set_ = false;
   if (used) {
     PadInput(m, *used, state, buttons);
@@ -230,7 +230,7 @@ void SecondGame::Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint
   st::MouseEvent(m, dx, dy, buttons);
 }
 
-void SecondGame::PadInput(st::Machine& m, const PadState& pad, int state, uint8_t& buttons) {
+void SecondGame::PadInput(st::Machine& m, const patch::PadState& pad, int state, uint8_t& buttons) {
   // Left stick through the response curve.
   double motion[2] = {0, 0};
   const double x = pad.left_x;
@@ -246,10 +246,10 @@ void SecondGame::PadInput(st::Machine& m, const PadState& pad, int state, uint8_
   // The menus are driven by button events; elsewhere the d-pad moves.
   bool enabled = !MenuState(state);
   if (enabled) {
-    if (Pressed(pad, kPadDpadLeft)) motion[0] -= settings_.dpad;
-    if (Pressed(pad, kPadDpadRight)) motion[0] += settings_.dpad;
-    if (Pressed(pad, kPadDpadUp)) motion[1] -= settings_.dpad;
-    if (Pressed(pad, kPadDpadDown)) motion[1] += settings_.dpad;
+    if (Pressed(pad, patch::kPadDpadLeft)) motion[0] -= settings_.dpad;
+    if (Pressed(pad, patch::kPadDpadRight)) motion[0] += settings_.dpad;
+    if (Pressed(pad, patch::kPadDpadUp)) motion[1] -= settings_.dpad;
+    if (Pressed(pad, patch::kPadDpadDown)) motion[1] += settings_.dpad;
   }
 
   if (started_ && (motion[0] != 0 || motion[1] != 0) && std::isfinite(motion[0]) &&
@@ -269,9 +269,9 @@ void SecondGame::PadInput(st::Machine& m, const PadState& pad, int state, uint8_
     fraction_[0] = fraction_[1] = 0;
   }
 
-  if (pad.right_trigger > 0.4f || (Pressed(pad, kPadA) && enabled)) buttons |= 2;
+  if (pad.right_trigger > 0.4f || (Pressed(pad, patch::kPadA) && enabled)) buttons |= 2;
   enabled = enabled && started_ && state != kTitle;
-  if (pad.left_trigger > 0.4f || (Pressed(pad, kPadX) && enabled)) buttons |= 1;
+  if (pad.left_trigger > 0.4f || (Pressed(pad, patch::kPadX) && enabled)) buttons |= 1;
 
   const uint8_t up_key = settings_.fire_mode_swap ? kKeyAlternate : kKeyLeftShift;
   const uint8_t down_key = settings_.fire_mode_swap ? kKeyLeftShift : kKeyAlternate;
@@ -283,14 +283,14 @@ void SecondGame::PadInput(st::Machine& m, const PadState& pad, int state, uint8_
     HoldKey(m, flick < 0 ? up_key : down_key, 2);
   }
 
-  const bool rb = Pressed(pad, kPadRightShoulder);
-  const bool lb = Pressed(pad, kPadLeftShoulder);
+  const bool rb = Pressed(pad, patch::kPadRightShoulder);
+  const bool lb = Pressed(pad, patch::kPadLeftShoulder);
   if (enabled && rb && !rb_held_) HoldKey(m, up_key, 2);
   if (enabled && lb && !lb_held_) HoldKey(m, down_key, 2);
   rb_held_ = rb;
   lb_held_ = lb;
 
-  const bool control = Pressed(pad, kPadY) && enabled;
+  const bool control = Pressed(pad, patch::kPadY) && enabled;
   if (control != ctrl_held_) {
     st::KeyEvent(m, kKeyControl, control);
     ctrl_held_ = control;
@@ -366,51 +366,51 @@ bool SecondGame::ButtonDown(st::Machine& m, int button, uint64_t now_ms) {
   switch (state) {
     case kTitle:
       switch (button) {
-        case kPadB: QuitAction(m, now_ms); return true;
-        case kPadX: QueuePointerAction(-1, 0, kKeyLeftShift); return true;
-        case kPadY: QueuePointerAction(-1, 0, kKeyAlternate); return true;
-        case kPadLeftShoulder: QueuePointerAction(-1, 0, kKeyControl); return true;
-        case kPadBack:
-        case kPadStart: return true;
+        case patch::kPadB: QuitAction(m, now_ms); return true;
+        case patch::kPadX: QueuePointerAction(-1, 0, kKeyLeftShift); return true;
+        case patch::kPadY: QueuePointerAction(-1, 0, kKeyAlternate); return true;
+        case patch::kPadLeftShoulder: QueuePointerAction(-1, 0, kKeyControl); return true;
+        case patch::kPadBack:
+        case patch::kPadStart: return true;
         default: return false;
       }
     case kLevelChoice:
       switch (button) {
-        case kPadA: QueuePointerAction(157, 172, 0); return true;
-        case kPadDpadLeft: QueuePointerAction(115, 120, 0); return true;
-        case kPadDpadRight: QueuePointerAction(200, 120, 0); return true;
-        case kPadB:
-        case kPadBack:
-        case kPadStart: return true;
+        case patch::kPadA: QueuePointerAction(157, 172, 0); return true;
+        case patch::kPadDpadLeft: QueuePointerAction(115, 120, 0); return true;
+        case patch::kPadDpadRight: QueuePointerAction(200, 120, 0); return true;
+        case patch::kPadB:
+        case patch::kPadBack:
+        case patch::kPadStart: return true;
         default: return false;
       }
     case kNameEntry:
       switch (button) {
-        case kPadA: QueuePointerAction(-1, 0, 0); return true;
-        case kPadB: ClickLetter(m, '^'); return true;
-        case kPadStart: ClickLetter(m, '_'); return true;
-        case kPadBack: return true;
-        case kPadDpadLeft: MoveOnLetterBoard(m, -1, 0); return true;
-        case kPadDpadRight: MoveOnLetterBoard(m, 1, 0); return true;
-        case kPadDpadUp: MoveOnLetterBoard(m, 0, -1); return true;
-        case kPadDpadDown: MoveOnLetterBoard(m, 0, 1); return true;
+        case patch::kPadA: QueuePointerAction(-1, 0, 0); return true;
+        case patch::kPadB: ClickLetter(m, '^'); return true;
+        case patch::kPadStart: ClickLetter(m, '_'); return true;
+        case patch::kPadBack: return true;
+        case patch::kPadDpadLeft: MoveOnLetterBoard(m, -1, 0); return true;
+        case patch::kPadDpadRight: MoveOnLetterBoard(m, 1, 0); return true;
+        case patch::kPadDpadUp: MoveOnLetterBoard(m, 0, -1); return true;
+        case patch::kPadDpadDown: MoveOnLetterBoard(m, 0, 1); return true;
         default: return false;
       }
     case kOptions:
       switch (button) {
-        case kPadA: QueuePointerAction(-1, 0, 0); return true;
-        case kPadB: QueuePointerAction(160, 186, 0); return true;
-        case kPadDpadUp: MoveOnOptions(m, -1); return true;
-        case kPadDpadDown: MoveOnOptions(m, 1); return true;
-        case kPadBack:
-        case kPadStart: return true;
+        case patch::kPadA: QueuePointerAction(-1, 0, 0); return true;
+        case patch::kPadB: QueuePointerAction(160, 186, 0); return true;
+        case patch::kPadDpadUp: MoveOnOptions(m, -1); return true;
+        case patch::kPadDpadDown: MoveOnOptions(m, 1); return true;
+        case patch::kPadBack:
+        case patch::kPadStart: return true;
         default: return false;
       }
     default:
       switch (button) {
-        case kPadB: QuitAction(m, now_ms); return true;
-        case kPadBack:
-        case kPadStart:
+        case patch::kPadB: QuitAction(m, now_ms); return true;
+        case patch::kPadBack:
+        case patch::kPadStart:
           if (state == kInPlay) HoldKey(m, kKeyRightShift, 3);
           if (state == kPaused) HoldKey(m, kKeySpace, 3);
           return true;

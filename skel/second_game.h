@@ -113,7 +113,7 @@ class SecondGame : public patch::GameAdapter {
   void SetEntryLaneHiding(bool hide) { lane_hiding_ = hide; }
   // The automation's virtual pad, used in place of the real one for the
   // next Frame only.
-  void SetVirtualPad(const PadState& pad) {
+  void SetVirtualPad(const patch::PadState& pad) {
     virtual_pad_ = pad;
     virtual_pad_set_ = true;
   }
@@ -121,7 +121,8 @@ class SecondGame : public patch::GameAdapter {
   // Once before each machine frame: timed key releases, the entry-lane hook
   // and look-ahead, the pace word, the pad, queued pointer actions, state
   // changes, then the mouse packet (buttons: bit 1 left, bit 0 right).
-  void Frame(st::Machine& m, const PadState* pad, int dx, int dy, uint8_t buttons, uint64_t now_ms);
+  void Frame(st::Machine& m, const patch::PadState* pad, int dx, int dy, uint8_t buttons,
+             uint64_t now_ms);
 
   // A key going down (`letter` 'a' .. 'z' for kLetter); true when used.
   bool KeyDown(st::Machine& m, Key key, char letter, bool shift, bool repeat, uint64_t now_ms);
@@ -190,7 +191,7 @@ class SecondGame : public patch::GameAdapter {
     int32_t frames_left;
   };
   void QuitAction(st::Machine& m, uint64_t now_ms);
-  void PadInput(st::Machine& m, const PadState& pad, int state, uint8_t& buttons);
+  void PadInput(st::Machine& m, const patch::PadState& pad, int state, uint8_t& buttons);
   void PointerActions(st::Machine& m, int state, uint8_t& buttons);
   void MoveOnLetterBoard(st::Machine& m, int dx, int dy);
   void MoveOnOptions(st::Machine& m, int dy);
@@ -210,7 +211,7 @@ class SecondGame : public patch::GameAdapter {
   uint64_t quit_deadline_ = 0;
   bool quit_requested_ = false;
   bool virtual_pad_set_ = false;
-  PadState virtual_pad_;
+  patch::PadState virtual_pad_;
 
   bool lane_hiding_ = true;
   bool lane_hook_checked_ = false;

@@ -136,7 +136,7 @@ class FieldReader {
 
 // Which program a state belongs to.
 struct StateIdentity {
-  std::string program;        // GEMDOS name, e.g. "QVRX1MEG.PRG"
+  std::string program;        // the program's GEMDOS file name
   uint64_t program_hash = 0;  // XXH64 of the program file as on the disk
 };
 

@@ -395,7 +395,7 @@ TEST(Trigger, FiresAboveSixteenThousand) {
   for (const auto& c : cases) {
     Bench b;
     b.SetState(kMainInPlay);
-    PadState pad;
+    patch::PadState pad;
     pad.right_trigger = static_cast<float>(c.raw) / 32767.0f;
     b.controls.Frame(*b.machine, {pad});
     EXPECT_EQ(b.Port(0), c.port0) << c.raw;

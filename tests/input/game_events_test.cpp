@@ -47,7 +47,7 @@ TEST(GameEvents, KeyDownsAndButtonDownsOnly) {
       input::GameEventOf(Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
   ASSERT_TRUE(button.has_value());
   EXPECT_EQ(button->type, GameEvent::Type::kButtonDown);
-  EXPECT_EQ(button->button, kPadDpadLeft);
+  EXPECT_EQ(button->button, patch::kPadDpadLeft);
 
   EXPECT_FALSE(input::GameEventOf(Key(SDL_SCANCODE_A, false)).has_value());
   EXPECT_FALSE(input::GameEventOf(Button(SDL_CONTROLLER_BUTTON_A, false)).has_value());

@@ -378,7 +378,7 @@ TEST(LauncherRules, Table) {
         case Step::kEvent: result = h.launcher.HandleEvent(step.event); break;
         case Step::kAdvanceMs: h.now += step.ms; break;
         case Step::kUpdate: {
-          PadState pad;
+          patch::PadState pad;
           pad.left_x = step.stick;
           result = h.launcher.Update(step.pad ? &pad : nullptr, step.dt);
           break;
@@ -452,7 +452,7 @@ TEST(LauncherRules, UpdateEasesFadesAndTimes) {
 TEST(LauncherRules, ResetKeepsElapsedAndTheStickLatch) {
   Harness h;
   h.launcher.Reset(0);
-  PadState pad;
+  patch::PadState pad;
   pad.left_x = 0.9f;
   h.launcher.Update(&pad, 0.3);
   h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_Y));

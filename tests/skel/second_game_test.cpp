@@ -17,14 +17,14 @@ namespace {
 
 using skel::SecondGame;
 
-PadState Buttons(std::initializer_list<int> buttons) {
-  PadState pad;
+patch::PadState Buttons(std::initializer_list<int> buttons) {
+  patch::PadState pad;
   for (int b : buttons) pad.buttons |= 1u << b;
   return pad;
 }
 
-PadState LeftStick(float x, float y) {
-  PadState pad;
+patch::PadState LeftStick(float x, float y) {
+  patch::PadState pad;
   pad.left_x = x;
   pad.left_y = y;
   return pad;
@@ -53,7 +53,7 @@ class SecondGameTest : public ::testing::Test {
 
   // One frame; returns the key codes it sent (press = code, release = code
   // | $80), mouse packets left out. The mouse buttons are in `buttons`.
-  std::vector<int> Step(const PadState* pad, uint8_t mouse_buttons = 0) {
+  std::vector<int> Step(const patch::PadState* pad, uint8_t mouse_buttons = 0) {
     game.Frame(m, pad, 0, 0, mouse_buttons, now);
     now += 20;
     buttons = m.acia.mouse_buttons;
@@ -69,9 +69,9 @@ class SecondGameTest : public ::testing::Test {
     m.acia.queue.clear();
     return keys;
   }
-  std::vector<int> Step(const PadState& pad) { return Step(&pad); }
+  std::vector<int> Step(const patch::PadState& pad) { return Step(&pad); }
   // All keys sent in n frames with the same pad.
-  std::vector<int> Steps(const PadState* pad, int n) {
+  std::vector<int> Steps(const patch::PadState* pad, int n) {
     std::vector<int> all;
     for (int i = 0; i < n; ++i) {
       std::vector<int> keys = Step(pad);
@@ -91,10 +91,10 @@ class SecondGameTest : public ::testing::Test {
 TEST_F(SecondGameTest, PointerSpeedFollowsTheCurve) {
   struct Case {
     const char* name;
-    PadState pad;
+    patch::PadState pad;
     int x, y;
   };
-  PadState dpad_right_down = Buttons({kPadDpadRight, kPadDpadDown});
+  patch::PadState dpad_right_down = Buttons({patch::kPadDpadRight, patch::kPadDpadDown});
   const double half = std::pow((0.5 - 0.15) / 0.85, 2) * 6;  // about 1 pixel a frame
   const Case cases[] = {
       {"half deflection", LeftStick(0.5f, 0), 100 + static_cast<int>(10 * half), 100},
@@ -116,7 +116,7 @@ TEST_F(SecondGameTest, PointerSpeedFollowsTheCurve) {
 
 TEST_F(SecondGameTest, PointerStaysOnTheScreen) {
   SetState(skel::kInPlay);
-  PadState pad = LeftStick(1, 1);
+  patch::PadState pad = LeftStick(1, 1);
   Steps(&pad, 60);
   EXPECT_EQ(X(), 319);
   EXPECT_EQ(Y(), 199);
@@ -152,7 +152,7 @@ TEST_F(SecondGameTest, LargeDeadZone) {
   s.deadzone = 0.9;
   game.SetSettings(s);
   SetState(skel::kInPlay);
-  PadState pad = LeftStick(0.85f, 0);
+  patch::PadState pad = LeftStick(0.85f, 0);
   Steps(&pad, 10);
   EXPECT_EQ(X(), 100);
   pad = LeftStick(1, 0);
@@ -166,10 +166,10 @@ TEST_F(SecondGameTest, ShoulderTapsOnceWhileHeld) {
     int button;
     int key;
   };
-  const Case cases[] = {{false, kPadRightShoulder, 0x2A},
-                        {false, kPadLeftShoulder, 0x38},
-                        {true, kPadRightShoulder, 0x38},
-                        {true, kPadLeftShoulder, 0x2A}};
+  const Case cases[] = {{false, patch::kPadRightShoulder, 0x2A},
+                        {false, patch::kPadLeftShoulder, 0x38},
+                        {true, patch::kPadRightShoulder, 0x38},
+                        {true, patch::kPadLeftShoulder, 0x2A}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     SetUp();
@@ -177,7 +177,7 @@ TEST_F(SecondGameTest, ShoulderTapsOnceWhileHeld) {
     s.fire_mode_swap = c.swap;
     game.SetSettings(s);
     SetState(skel::kInPlay);
-    PadState pad = Buttons({c.button});
+    patch::PadState pad = Buttons({c.button});
     EXPECT_EQ(Step(pad), std::vector<int>({c.key}));
     EXPECT_EQ(Step(pad), std::vector<int>());
     EXPECT_EQ(Step(pad), std::vector<int>({c.key | 0x80}));  // released after 2 frames
@@ -196,7 +196,7 @@ TEST_F(SecondGameTest, RightStickFlicksAlternate) {
     const int up = swap ? 0x38 : 0x2A;
     const int down = swap ? 0x2A : 0x38;
     auto flick = [](float y) {
-      PadState pad;
+      patch::PadState pad;
       pad.right_y = y;
       return pad;
     };
@@ -212,10 +212,10 @@ TEST_F(SecondGameTest, RightStickFlicksAlternate) {
 
 TEST_F(SecondGameTest, YHoldsControl) {
   SetState(skel::kInPlay);
-  PadState y = Buttons({kPadY});
+  patch::PadState y = Buttons({patch::kPadY});
   EXPECT_EQ(Step(y), std::vector<int>({0x1D}));
   EXPECT_EQ(Steps(&y, 5), std::vector<int>());
-  EXPECT_EQ(Step(PadState{}), std::vector<int>({0x9D}));
+  EXPECT_EQ(Step(patch::PadState{}), std::vector<int>({0x9D}));
   EXPECT_EQ(Step(y), std::vector<int>({0x1D}));
   // The pad gone: Control is let go.
   EXPECT_EQ(Step(nullptr), std::vector<int>({0x9D}));
@@ -226,17 +226,21 @@ TEST_F(SecondGameTest, YHoldsControl) {
 TEST_F(SecondGameTest, MouseButtonsByState) {
   struct Case {
     int state;
-    PadState pad;
+    patch::PadState pad;
     uint8_t buttons;
   };
-  PadState triggers;
+  patch::PadState triggers;
   triggers.left_trigger = 0.5f;
   triggers.right_trigger = 0.5f;
   const Case cases[] = {
-      {skel::kTitle, Buttons({kPadA}), 2},     {skel::kTitle, Buttons({kPadX}), 0},
-      {skel::kInPlay, Buttons({kPadA}), 2},    {skel::kInPlay, Buttons({kPadX}), 1},
-      {skel::kNameEntry, Buttons({kPadA}), 0}, {skel::kOptions, Buttons({kPadX}), 0},
-      {skel::kLevelChoice, triggers, 3},       {skel::kInPlay, triggers, 3},
+      {skel::kTitle, Buttons({patch::kPadA}), 2},
+      {skel::kTitle, Buttons({patch::kPadX}), 0},
+      {skel::kInPlay, Buttons({patch::kPadA}), 2},
+      {skel::kInPlay, Buttons({patch::kPadX}), 1},
+      {skel::kNameEntry, Buttons({patch::kPadA}), 0},
+      {skel::kOptions, Buttons({patch::kPadX}), 0},
+      {skel::kLevelChoice, triggers, 3},
+      {skel::kInPlay, triggers, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " pad " << c.pad.buttons);
@@ -250,8 +254,8 @@ TEST_F(SecondGameTest, MouseButtonsByState) {
 // A queued action: place and press, 4 frames of left button, release, 3
 // idle frames.
 TEST_F(SecondGameTest, TitleButtonsTapKeysThroughTheQueue) {
-  EXPECT_TRUE(game.ButtonDown(m, kPadX, now));
-  EXPECT_TRUE(game.ButtonDown(m, kPadLeftShoulder, now));
+  EXPECT_TRUE(game.ButtonDown(m, patch::kPadX, now));
+  EXPECT_TRUE(game.ButtonDown(m, patch::kPadLeftShoulder, now));
   std::vector<int> keys;
   std::vector<uint8_t> held;
   for (int i = 0; i < 18; ++i) {
@@ -273,7 +277,8 @@ TEST_F(SecondGameTest, LevelChoiceButtons) {
     int button;
     int x, y;
   };
-  const Case cases[] = {{kPadA, 157, 172}, {kPadDpadLeft, 115, 120}, {kPadDpadRight, 200, 120}};
+  const Case cases[] = {
+      {patch::kPadA, 157, 172}, {patch::kPadDpadLeft, 115, 120}, {patch::kPadDpadRight, 200, 120}};
   for (const Case& c : cases) {
     SetUp();
     SetState(skel::kLevelChoice);
@@ -285,8 +290,8 @@ TEST_F(SecondGameTest, LevelChoiceButtons) {
     Step(nullptr);
     EXPECT_EQ(buttons, 2);
   }
-  EXPECT_FALSE(game.ButtonDown(m, kPadX, now));
-  EXPECT_TRUE(game.ButtonDown(m, kPadB, now));
+  EXPECT_FALSE(game.ButtonDown(m, patch::kPadX, now));
+  EXPECT_TRUE(game.ButtonDown(m, patch::kPadB, now));
 }
 
 // The letter board: columns at 75 + 20c, rows at 90 + 20r; the bottom row
@@ -298,18 +303,18 @@ TEST_F(SecondGameTest, LetterBoardMoves) {
     int x, y;
   };
   const Case cases[] = {
-      {"right", 75, 90, kPadDpadRight, 95, 90},
-      {"left at the first column", 75, 90, kPadDpadLeft, 75, 90},
-      {"up at the top row", 135, 90, kPadDpadUp, 135, 90},
-      {"right at the last column", 255, 130, kPadDpadRight, 255, 130},
-      {"down from the last column of row 2", 255, 130, kPadDpadDown, 255, 150},
-      {"down from column 3 of row 2", 135, 130, kPadDpadDown, 235, 150},
-      {"left in the bottom row", 255, 150, kPadDpadLeft, 235, 150},
-      {"right in the bottom row", 235, 150, kPadDpadRight, 255, 150},
-      {"down in the bottom row", 235, 150, kPadDpadDown, 235, 150},
-      {"up from the bottom row", 235, 150, kPadDpadUp, 235, 130},
-      {"far left of the board", 10, 10, kPadDpadRight, 95, 90},
-      {"far right below the board", 300, 199, kPadDpadLeft, 235, 150},
+      {"right", 75, 90, patch::kPadDpadRight, 95, 90},
+      {"left at the first column", 75, 90, patch::kPadDpadLeft, 75, 90},
+      {"up at the top row", 135, 90, patch::kPadDpadUp, 135, 90},
+      {"right at the last column", 255, 130, patch::kPadDpadRight, 255, 130},
+      {"down from the last column of row 2", 255, 130, patch::kPadDpadDown, 255, 150},
+      {"down from column 3 of row 2", 135, 130, patch::kPadDpadDown, 235, 150},
+      {"left in the bottom row", 255, 150, patch::kPadDpadLeft, 235, 150},
+      {"right in the bottom row", 235, 150, patch::kPadDpadRight, 255, 150},
+      {"down in the bottom row", 235, 150, patch::kPadDpadDown, 235, 150},
+      {"up from the bottom row", 235, 150, patch::kPadDpadUp, 235, 130},
+      {"far left of the board", 10, 10, patch::kPadDpadRight, 95, 90},
+      {"far right below the board", 300, 199, patch::kPadDpadLeft, 235, 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,10 +332,10 @@ TEST_F(SecondGameTest, OptionRows) {
   struct Case {
     int py, button, y;
   };
-  const Case cases[] = {{84, kPadDpadUp, 84},     {84, kPadDpadDown, 104},
-                        {94, kPadDpadDown, 104},  {95, kPadDpadUp, 84},
-                        {119, kPadDpadDown, 134}, {160, kPadDpadDown, 186},
-                        {199, kPadDpadDown, 186}, {160, kPadDpadUp, 104}};
+  const Case cases[] = {{84, patch::kPadDpadUp, 84},     {84, patch::kPadDpadDown, 104},
+                        {94, patch::kPadDpadDown, 104},  {95, patch::kPadDpadUp, 84},
+                        {119, patch::kPadDpadDown, 134}, {160, patch::kPadDpadDown, 186},
+                        {199, patch::kPadDpadDown, 186}, {160, patch::kPadDpadUp, 104}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.py);
     SetUp();
@@ -341,7 +346,7 @@ TEST_F(SecondGameTest, OptionRows) {
     EXPECT_EQ(X(), 160);
     EXPECT_EQ(Y(), c.y);
   }
-  EXPECT_FALSE(game.ButtonDown(m, kPadDpadLeft, now));
+  EXPECT_FALSE(game.ButtonDown(m, patch::kPadDpadLeft, now));
 }
 
 // Name entry: typed letters become clicks on their cells, 9 frames apart,
@@ -428,19 +433,19 @@ TEST_F(SecondGameTest, NothingBeforeTheTitle) {
   SecondGame fresh;
   SetState(skel::kInPlay);
   st::PokeWord(m, skel::kPaceAddress, 7);
-  PadState pad = LeftStick(1, 0);
+  patch::PadState pad = LeftStick(1, 0);
   fresh.Frame(m, &pad, 0, 0, 0, now);
   EXPECT_FALSE(fresh.Started());
   EXPECT_EQ(X(), 100);
   EXPECT_EQ(st::PeekWord(m, skel::kPaceAddress), 7);
-  EXPECT_FALSE(fresh.ButtonDown(m, kPadA, now));
+  EXPECT_FALSE(fresh.ButtonDown(m, patch::kPadA, now));
 }
 
 TEST_F(SecondGameTest, QuitRules) {
   // Title: a second quit press within 3 seconds quits.
   EXPECT_TRUE(game.KeyDown(m, skel::Key::kEscape, 0, false, false, 1000));
   EXPECT_FALSE(game.QuitRequested());
-  EXPECT_TRUE(game.ButtonDown(m, kPadB, 4001));  // too late: a new deadline
+  EXPECT_TRUE(game.ButtonDown(m, patch::kPadB, 4001));  // too late: a new deadline
   EXPECT_FALSE(game.QuitRequested());
   EXPECT_TRUE(game.KeyDown(m, skel::Key::kEscape, 0, false, false, 6000));
   EXPECT_TRUE(game.QuitRequested());
@@ -453,10 +458,10 @@ TEST_F(SecondGameTest, PausedAndPlayKeys) {
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {skel::kPaused, kPadB, {0x10, 0x90}},  // Q: quit to the title
-      {skel::kPaused, kPadStart, {0x39, 0xB9}},
-      {skel::kInPlay, kPadBack, {0x36, 0xB6}},
-      {skel::kInPlay, kPadB, {}},
+      {skel::kPaused, patch::kPadB, {0x10, 0x90}},  // Q: quit to the title
+      {skel::kPaused, patch::kPadStart, {0x39, 0xB9}},
+      {skel::kInPlay, patch::kPadBack, {0x36, 0xB6}},
+      {skel::kInPlay, patch::kPadB, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.button);
