@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       data[static_cast<size_t>(k)] = static_cast<uint8_t>(version >> (24 - 8 * k));
     tos::SaveFile(folder, "HISCORE.DAT", data);
     for (int slot = 0; slot < 20; ++slot) {
-      char name[16];
+      char name[24];  // room for any int, which GCC cannot rule out at -O1
       std::snprintf(name, sizeof name, "slot_%02d", slot);
       settings::SetSetting(name, version);
     }
