@@ -42,7 +42,7 @@ long SettingsVersion(const fs::path& path) {
   settings::LoadSettings(path.string());
   const double version = settings::GetSetting("slot_00", -1);
   for (int slot = 1; slot < 20; ++slot) {
-    char name[16];
+    char name[24];  // room for any int, which GCC cannot rule out at -O1
     std::snprintf(name, sizeof name, "slot_%02d", slot);
     if (settings::GetSetting(name, -1) != version) return -1;
   }
