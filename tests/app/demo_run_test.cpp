@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "tests/app/not_found_text.h"
 #include "tests/support/files.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kNotFound =
-    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
-    "the program.";
 
 class DemoRun : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "app/folders.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
+#include "tests/app/not_found_text.h"
 #include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kWrongDisk = "not the Quorvex disk (QVRX1MEG.PRG not found)";
-const std::string kNotFound =
-    "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next to "
-    "the program.";
 const std::string kSettingsHeader =
     "# Quorvex PC settings (edit while the game runs: it rereads this file)";
 

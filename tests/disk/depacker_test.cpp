@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "disk/depacker.h"
 
 namespace {
 
 constexpr uint32_t kImage = disk::depacker::kImageSize;
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 24));
-  b.push_back(uint8_t(v >> 16));
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
 
 // A compressed stream under construction; `size` counts the bytes it unpacks to.
 struct Stream {
@@ -50,7 +44,7 @@ struct Stream {
   Stream& Relocations(uint32_t first, const std::vector<uint8_t>& steps) {
     ZerosUpTo(kImage);
     std::vector<uint8_t> table;
-    Put32(table, first);
+    base::AppendBigEndian32(table, first);
     table.insert(table.end(), steps.begin(), steps.end());
     return Literal(table);
   }
@@ -76,12 +70,12 @@ std::vector<uint8_t> Packed(const std::vector<uint8_t>& stream, int signature_at
     std::copy(s.begin(), s.end(), text.begin() + signature_at);
   }
   std::vector<uint8_t> file = {0x60, 0x1A};
-  Put32(file, uint32_t(text.size()));
-  Put32(file, 0x11111111);  // data, BSS, symbols, flags: ignored
-  Put32(file, 0x22222222);
-  Put32(file, 0x33333333);
-  Put32(file, 0);
-  Put32(file, 0);
+  base::AppendBigEndian32(file, uint32_t(text.size()));
+  base::AppendBigEndian32(file, 0x11111111);  // data, BSS, symbols, flags: ignored
+  base::AppendBigEndian32(file, 0x22222222);
+  base::AppendBigEndian32(file, 0x33333333);
+  base::AppendBigEndian32(file, 0);
+  base::AppendBigEndian32(file, 0);
   file.push_back(0);
   file.push_back(0);
   file.insert(file.end(), text.begin(), text.end());

@@ -6,16 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes.h"
 #include "disk/tos_program.h"
 
 namespace {
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 24));
-  b.push_back(uint8_t(v >> 16));
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
 
 struct Header {
   uint32_t text = 0, data = 0, bss = 0, symbols = 0;
@@ -26,12 +20,12 @@ struct Header {
 // then `tail` (the relocation table, or whatever a test puts there).
 std::vector<uint8_t> Program(const Header& h, const std::vector<uint8_t>& tail = {}) {
   std::vector<uint8_t> b = {0x60, 0x1A};
-  Put32(b, h.text);
-  Put32(b, h.data);
-  Put32(b, h.bss);
-  Put32(b, h.symbols);
-  Put32(b, 0xAAAAAAAA);  // reserved: not read
-  Put32(b, 0x55555555);  // program flags: not read
+  base::AppendBigEndian32(b, h.text);
+  base::AppendBigEndian32(b, h.data);
+  base::AppendBigEndian32(b, h.bss);
+  base::AppendBigEndian32(b, h.symbols);
+  base::AppendBigEndian32(b, 0xAAAAAAAA);  // reserved: not read
+  base::AppendBigEndian32(b, 0x55555555);  // program flags: not read
   b.push_back(uint8_t(h.absolute >> 8));
   b.push_back(uint8_t(h.absolute));
   for (uint32_t i = 0; i < h.text; ++i) b.push_back(uint8_t(i));
@@ -43,7 +37,7 @@ std::vector<uint8_t> Program(const Header& h, const std::vector<uint8_t>& tail =
 
 std::vector<uint8_t> Offset(uint32_t first, std::vector<uint8_t> steps) {
   std::vector<uint8_t> b;
-  Put32(b, first);
+  base::AppendBigEndian32(b, first);
   b.insert(b.end(), steps.begin(), steps.end());
   return b;
 }

@@ -18,8 +18,7 @@ using game::kMainTitle;
 using input_test::Bench;
 using input_test::Bytes;
 using input_test::TempFolder;
-
-constexpr uint8_t U = 1, D = 2, L = 4, R = 8, F = 0x80;
+using namespace input_test::stick_bits;
 
 // SDL up with the dummy video driver and its game controllers; virtual pads
 // are attached, moved and detached by the tests.

@@ -28,6 +28,11 @@ namespace input_test {
 
 using Bytes = std::vector<uint8_t>;
 
+// The ST joystick byte: its direction bits and fire.
+namespace stick_bits {
+constexpr uint8_t U = 1, D = 2, L = 4, R = 8, F = 0x80;
+}  // namespace stick_bits
+
 inline SDL_Event Key(SDL_Scancode code, bool down, bool repeat = false) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

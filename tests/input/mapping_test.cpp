@@ -5,18 +5,20 @@
 #include <cmath>
 
 #include "input/controls.h"
+#include "tests/input/input_fixture.h"
 
 namespace {
 
 using input::StScancode;
+using namespace input_test::stick_bits;
 
-struct KeyCase {
+struct ScancodeRow {
   int sdl;
   uint8_t st;
 };
 
 // Every row of the table, by USB usage number.
-const KeyCase kKeys[] = {
+const ScancodeRow kKeys[] = {
     {4, 0x1E},   {5, 0x30},   {6, 0x2E},   {7, 0x20},  {8, 0x12},   {9, 0x21},   {10, 0x22},
     {11, 0x23},  {12, 0x17},  {13, 0x24},  {14, 0x25}, {15, 0x26},  {16, 0x32},  {17, 0x31},
     {18, 0x18},  {19, 0x19},  {20, 0x10},  {21, 0x13}, {22, 0x1F},  {23, 0x14},  {24, 0x16},
@@ -34,20 +36,18 @@ const KeyCase kKeys[] = {
 };
 
 TEST(StScancode, EveryMappedKey) {
-  for (const KeyCase& k : kKeys) EXPECT_EQ(StScancode(k.sdl), k.st) << "SDL scancode " << k.sdl;
+  for (const ScancodeRow& k : kKeys) EXPECT_EQ(StScancode(k.sdl), k.st) << "SDL scancode " << k.sdl;
 }
 
 TEST(StScancode, EveryOtherCodeIsNoKey) {
   for (int code = -1; code <= 600; ++code) {
     bool listed = false;
-    for (const KeyCase& k : kKeys) listed = listed || k.sdl == code;
+    for (const ScancodeRow& k : kKeys) listed = listed || k.sdl == code;
     if (!listed) {
       EXPECT_EQ(StScancode(code), 0) << "SDL scancode " << code;
     }
   }
 }
-
-constexpr uint8_t U = 1, D = 2, L = 4, R = 8;
 
 // A stick at `percent` of full deflection in direction `degrees`
 // (counter-clockwise from right, y of the stick positive downwards).

@@ -14,54 +14,17 @@
 
 #include "launcher/launcher.h"
 #include "launcher/scene.h"
+#include "tests/launcher/shot_image.h"
 #include "tests/support/run_process.h"
 
 namespace launcher {
 namespace {
 
-constexpr int kW = 1280, kH = 800;  // the window's size with --window
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int x, int y) const {
-    return rgb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-  }
-};
-
-// The program's shots: 24-bit bottom-up BMP files.
-bool ReadShot(const std::string& path, Shot& shot) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) return false;
-  auto le32 = [&](size_t at) {
-    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
-  };
-  const size_t offset = static_cast<size_t>(le32(10));
-  shot.w = le32(18);
-  shot.h = std::abs(le32(22));
-  const bool bottom_up = le32(22) > 0;
-  const size_t stride = (static_cast<size_t>(shot.w) * 3 + 3) & ~size_t{3};
-  if (b.size() < offset + stride * static_cast<size_t>(shot.h)) return false;
-  shot.rgb.resize(static_cast<size_t>(shot.w) * static_cast<size_t>(shot.h));
-  for (int y = 0; y < shot.h; ++y) {
-    const size_t row = offset + stride * static_cast<size_t>(bottom_up ? shot.h - 1 - y : y);
-    for (int x = 0; x < shot.w; ++x) {
-      const size_t at = row + 3 * static_cast<size_t>(x);
-      shot.rgb[static_cast<size_t>(y) * static_cast<size_t>(shot.w) + static_cast<size_t>(x)] =
-          static_cast<uint32_t>(b[at + 2] << 16 | b[at + 1] << 8 | b[at]);
-    }
-  }
-  return true;
-}
-
-int R(uint32_t p) { return (p >> 16) & 0xFF; }
-int G(uint32_t p) { return (p >> 8) & 0xFF; }
-int B(uint32_t p) { return p & 0xFF; }
+using namespace launcher_test;
 
 // The strongest amber (red well above green well above blue) in a
 // rectangle: its red channel, 0 when there is none.
-int AmberIn(const Shot& shot, float x0, float y0, float x1, float y1) {
+int AmberIn(const Image& shot, float x0, float y0, float x1, float y1) {
   int best = 0;
   for (int y = std::max(0, static_cast<int>(y0)); y < std::min(shot.h, static_cast<int>(y1)); ++y)
     for (int x = std::max(0, static_cast<int>(x0)); x < std::min(shot.w, static_cast<int>(x1));
@@ -86,7 +49,7 @@ Box DemoLineBox(int card) {
 struct DemoShots {
   ProcessResult process;
   std::string log;
-  Shot cards, help;
+  Image cards, help;
 };
 
 // Frame 34 for the cards (faded in), Y at 35, frame 40 for the help page.
@@ -108,18 +71,18 @@ DemoShots RunLauncher(const TempFolder& folder, std::vector<std::string> disk_ar
   run.process = RunProcess(args, setup);
   std::ifstream in(folder / "run.log");
   run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(ReadShot(folder / "cards.bmp", run.cards)) << run.log;
-  EXPECT_TRUE(ReadShot(folder / "help.bmp", run.help)) << run.log;
+  EXPECT_TRUE(LoadBmp(folder / "cards.bmp", run.cards)) << run.log;
+  EXPECT_TRUE(LoadBmp(folder / "help.bmp", run.help)) << run.log;
   return run;
 }
 
-bool Whole(const Shot& shot) {
-  return shot.w == kW && shot.h == kH && shot.rgb.size() == static_cast<size_t>(kW) * kH;
+bool Whole(const Image& shot) {
+  return shot.w == kW && shot.h == kH && shot.argb.size() == static_cast<size_t>(kW) * kH;
 }
 
 // Whether the help box's orange outline runs along its left and right
 // edges for `page` (within two pixels).
-bool OutlineFits(const Shot& shot, const std::vector<std::string>& page) {
+bool OutlineFits(const Image& shot, const std::vector<std::string>& page) {
   HelpLayout layout = LayoutHelp(page, kW, kH);
   auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
   for (float x : {layout.box.x, layout.box.x + layout.box.w - 1}) {

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "settings/options.h"
+#include "tests/settings/parse_args.h"
 
 namespace {
 
-settings::RunOptions Parse(std::vector<std::string> args) {
-  std::vector<const char*> argv = {"quorvex"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return settings::ParseOptions(static_cast<int>(argv.size()), argv.data());
-}
+using settings_test::Parse;
 
 TEST(MatchOption, Rules) {
   struct Case {

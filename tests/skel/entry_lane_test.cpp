@@ -19,15 +19,16 @@
 #include "st/frame.h"
 #include "st/machine.h"
 #include "st/ym2149.h"
+#include "tests/game/velk_words.h"
 #include "tests/support/files.h"
 #include "tos/load_program.h"
 
 namespace {
 
-constexpr uint32_t kPlayFrames = 0x60020;
-constexpr uint32_t kFirstDrawn = 0x60040;
-constexpr uint32_t kLeftLane = 0x60060;
-constexpr uint32_t kHiddenOutside = 0x60080;
+using velk_words::kFirstDrawn;
+using velk_words::kHiddenOutside;
+using velk_words::kLeftLane;
+using velk_words::kPlayFrames;
 constexpr uint16_t kNever = 0xFFFF;
 
 // The stand-in's schedule, in frames of play: when each object appears and

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "tests/game/standin_run.h"
+#include "tests/game/velk_words.h"
 
 namespace {
 
 using standin::Result;
 
 const std::string kSecond = "--program=VELKSPAR.PRG";
-constexpr uint32_t kLeftLane = 0x60060;
-constexpr uint32_t kClicks = 0x60100;
+using velk_words::kClickLog;
+using velk_words::kLeftLane;
 
 class SecondStandIn : public standin::Run {};
 
@@ -88,15 +89,15 @@ TEST_F(SecondStandIn, NameEntryClicks) {
                    59);
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ram.bytes[0x60200])), "qb_");
-  const int first = ram.Word(kClicks);
-  const int second = ram.Word(kClicks + 8);
-  const int third = ram.Word(kClicks + 16);
-  EXPECT_EQ(ram.Word(kClicks + 2), 195);  // q: row 1, column 6
-  EXPECT_EQ(ram.Word(kClicks + 4), 110);
-  EXPECT_EQ(ram.Word(kClicks + 10), 95);
-  EXPECT_EQ(ram.Word(kClicks + 12), 90);
-  EXPECT_EQ(ram.Word(kClicks + 18), 255);  // done: bottom row, column 9
-  EXPECT_EQ(ram.Word(kClicks + 20), 150);
+  const int first = ram.Word(kClickLog);
+  const int second = ram.Word(kClickLog + 8);
+  const int third = ram.Word(kClickLog + 16);
+  EXPECT_EQ(ram.Word(kClickLog + 2), 195);  // q: row 1, column 6
+  EXPECT_EQ(ram.Word(kClickLog + 4), 110);
+  EXPECT_EQ(ram.Word(kClickLog + 10), 95);
+  EXPECT_EQ(ram.Word(kClickLog + 12), 90);
+  EXPECT_EQ(ram.Word(kClickLog + 18), 255);  // done: bottom row, column 9
+  EXPECT_EQ(ram.Word(kClickLog + 20), 150);
   // The board stays busy 12 frames after each letter, longer than the 9
   // frames of an action.
   EXPECT_GE(second - first, 12);

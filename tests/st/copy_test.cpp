@@ -7,7 +7,6 @@
 
 #include "m68k/m68k.h"
 #include "machine_fixture.h"
-#include "programs/mailbox.h"
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
 
@@ -17,7 +16,7 @@ using machine_test::Boot;
 using machine_test::Long;
 using machine_test::RunFrames;
 
-constexpr uint32_t kBox = MAILBOX;
+using machine_test::kBox;
 
 class Copies : public ::testing::Test {
  protected:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "machine_fixture.h"
-#include "programs/mailbox.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
 
@@ -15,7 +14,7 @@ using machine_test::LogCapture;
 using machine_test::Long;
 using machine_test::RunFrames;
 
-constexpr uint32_t kBox = MAILBOX;
+using machine_test::kBox;
 
 class Faults : public ::testing::Test {
  protected:

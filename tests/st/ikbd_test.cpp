@@ -28,7 +28,7 @@ using st::Machine;
 
 std::vector<uint8_t> Queue(const Machine& m) { return {m.acia.queue.begin(), m.acia.queue.end()}; }
 
-std::unique_ptr<Machine> NewMachine() {
+std::unique_ptr<Machine> NewIkbdMachine() {
   auto m = std::make_unique<Machine>();
   m->acia.control = 0x96;
   m->mfp.regs[st::kIerb] = 0x40;
@@ -54,14 +54,14 @@ std::vector<uint8_t> Drain(Machine& m) {
 }
 
 TEST(Ikbd, KeyPressAndReleaseQueueMakeAndBreakCodes) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::KeyEvent(*m, 0x39, true);
   st::KeyEvent(*m, 0x39, false);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0x39, 0xB9}));
 }
 
 TEST(Acia, BytesAreSpacedByTenThousandTwoHundredFortyCycles) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   m->clock = 1000;
   st::KeyEvent(*m, 0x10, true);
   st::KeyEvent(*m, 0x10, false);
@@ -95,7 +95,7 @@ TEST(Acia, BytesAreSpacedByTenThousandTwoHundredFortyCycles) {
 }
 
 TEST(Acia, EventsAfterAQuietSpellWaitOneByteTime) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::KeyEvent(*m, 0x01, true);
   Drain(*m);
   m->clock = 1000000;  // long after the last byte
@@ -104,7 +104,7 @@ TEST(Acia, EventsAfterAQuietSpellWaitOneByteTime) {
 }
 
 TEST(Acia, ReadingTwiceReturnsTheSameByteAndFreesOnce) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::QueueBytes(*m, {0x42, 0x43});
   m->clock = m->acia.next;
   st::DeliverAciaByte(*m);
@@ -124,7 +124,7 @@ TEST(Acia, InterruptNeedsReceiveEnableAndTheMfpChannel) {
   };
   for (Case c : {Case{0x96, 0x40, true}, Case{0x16, 0x40, false}, Case{0x96, 0x00, false},
                  Case{0x80, 0xFF, true}}) {
-    auto m = NewMachine();
+    auto m = NewIkbdMachine();
     st::AciaWriteControl(m->acia, c.control);
     m->mfp.regs[st::kIerb] = c.ierb;
     st::QueueBytes(*m, {0x01});
@@ -147,7 +147,7 @@ TEST(Acia, LineReachesTheMfpUntilTheByteIsRead) {
   };
   for (Case c : {Case{0x96, 0x40, 0x40, true}, Case{0x96, 0x40, 0x00, false},
                  Case{0x16, 0x40, 0x40, false}, Case{0x96, 0x00, 0x40, false}}) {
-    auto m = NewMachine();
+    auto m = NewIkbdMachine();
     st::AciaWriteControl(m->acia, c.control);
     m->mfp.regs[st::kIerb] = c.ierb;
     m->mfp.regs[st::kImrb] = c.imrb;
@@ -179,7 +179,7 @@ TEST(Ikbd, CommandLengths) {
   for (Case c : cases) {
     EXPECT_EQ(st::IkbdCommandLength(c.first), c.length) << std::hex << int(c.first);
     // A command is held until its last byte arrives, then cleared.
-    auto m = NewMachine();
+    auto m = NewIkbdMachine();
     for (int i = 0; i < c.length; ++i) {
       EXPECT_EQ(m->acia.command.size(), size_t(i));
       st::IkbdCommand(*m, i == 0 ? c.first : 0x07);
@@ -210,7 +210,7 @@ TEST(Ikbd, CommandActions) {
       {"ignored", {0x09, 1, 2, 3, 4, 0x0A, 5, 6, 0x0E, 0, 1, 2, 3, 4}, true, true, false, 1, 1},
   };
   for (const Case& c : cases) {
-    auto m = NewMachine();
+    auto m = NewIkbdMachine();
     for (uint8_t b : c.bytes) st::IkbdCommand(*m, b);
     EXPECT_EQ(m->acia.joy_events, c.joy_events) << c.name;
     EXPECT_EQ(m->acia.mouse_on, c.mouse_on) << c.name;
@@ -221,7 +221,7 @@ TEST(Ikbd, CommandActions) {
 }
 
 TEST(Ikbd, CpuWritesReachTheIkbd) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::Write8(*m, 0xFFFC02, 0x12);  // the data register, as the CPU writes it
   EXPECT_FALSE(m->acia.mouse_on);
   st::AciaWriteData(*m, 0x08);
@@ -235,7 +235,7 @@ TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
                             ("quorvex-ikbd-trace-" + std::to_string(::getpid()) + ".log"))
                                .string();
   base::OpenLog(path);
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x80, 0x01, 0x0B, 2});
   m->trace = true;
   SendCommand(*m, {0x12, 0x09, 1, 2, 3});
@@ -251,16 +251,16 @@ TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
 }
 
 TEST(Ikbd, ResetCommandAnswersF0) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x80, 0x01});
   EXPECT_EQ(Queue(*m), std::vector<uint8_t>{0xF0});
-  auto other = NewMachine();
+  auto other = NewIkbdMachine();
   SendCommand(*other, {0x80, 0x00, 0x80, 0xFF});
   EXPECT_TRUE(other->acia.queue.empty());
 }
 
 TEST(Ikbd, InterrogationReportsBothSticksEvenWithEventsOff) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x15});
   st::JoystickEvent(*m, 0, 0x81);
   st::JoystickEvent(*m, 1, 0x04);
@@ -270,7 +270,7 @@ TEST(Ikbd, InterrogationReportsBothSticksEvenWithEventsOff) {
 }
 
 TEST(Ikbd, JoystickPacketsByModeAndPort) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::JoystickEvent(*m, 0, 0x01);  // mouse on: port 0 is the mouse
   EXPECT_TRUE(m->acia.queue.empty());
   st::JoystickEvent(*m, 1, 0x88);
@@ -295,7 +295,7 @@ TEST(Ikbd, JoystickPacketsByModeAndPort) {
 }
 
 TEST(Ikbd, MouseMotionIsSplitIntoPacketsOfAtMost127) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::MouseEvent(*m, 300, 0, 0);
   EXPECT_EQ(Queue(*m), (std::vector<uint8_t>{0xF8, 127, 0, 0xF8, 127, 0, 0xF8, 46, 0}));
   m->acia.queue.clear();
@@ -304,7 +304,7 @@ TEST(Ikbd, MouseMotionIsSplitIntoPacketsOfAtMost127) {
 }
 
 TEST(Ikbd, MouseThresholdsHoldBackSmallMoves) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x0B, 4, 4});
   st::MouseEvent(*m, 3, 0, 0);
   EXPECT_TRUE(m->acia.queue.empty());
@@ -315,7 +315,7 @@ TEST(Ikbd, MouseThresholdsHoldBackSmallMoves) {
 }
 
 TEST(Ikbd, MouseButtonsAloneMakeAPacket) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   st::MouseEvent(*m, 0, 0, 2);
   st::MouseEvent(*m, 0, 0, 2);
   st::MouseEvent(*m, 0, 0, 3);
@@ -324,7 +324,7 @@ TEST(Ikbd, MouseButtonsAloneMakeAPacket) {
 }
 
 TEST(Ikbd, MouseYOrigin) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x10});
   st::MouseEvent(*m, 0, 5, 0);
   SendCommand(*m, {0x0F});
@@ -333,13 +333,13 @@ TEST(Ikbd, MouseYOrigin) {
 }
 
 TEST(Ikbd, MouseOffIgnoresMotionAndAFullQueueHoldsItBack) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   SendCommand(*m, {0x12});
   st::MouseEvent(*m, 50, 50, 2);
   EXPECT_TRUE(m->acia.queue.empty());
   EXPECT_EQ(m->acia.mouse_accum[0], 0);
 
-  auto busy = NewMachine();
+  auto busy = NewIkbdMachine();
   st::MouseEvent(*busy, 10000, 0, 0);
   EXPECT_EQ(busy->acia.queue.size(), 24u);
   EXPECT_EQ(busy->acia.mouse_accum[0], 10000 - 8 * 127);
@@ -371,7 +371,7 @@ TEST(Console, ScanCodeTable) {
 }
 
 TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   tos::ConsoleKey(*m, 0x1E);
   tos::ConsoleKey(*m, 0x2A);  // left Shift down
   EXPECT_EQ(m->tos.shift_state, 0x02);
@@ -393,7 +393,7 @@ TEST(Console, ModifiersSetShiftStateAndOnlyShiftShifts) {
 }
 
 TEST(Console, QueueHoldsThirtyTwoKeys) {
-  auto m = NewMachine();
+  auto m = NewIkbdMachine();
   for (int i = 0; i < 40; ++i) tos::ConsoleKey(*m, 0x10);
   EXPECT_EQ(m->tos.console_keys.size(), 32u);
   tos::ConsoleKey(*m, 0x2A);  // modifiers still count when the queue is full
@@ -404,7 +404,7 @@ TEST(Console, QueueHoldsThirtyTwoKeys) {
 class KeyboardHandler : public ::testing::Test {
  protected:
   void SetUp() override {
-    m = NewMachine();
+    m = NewIkbdMachine();
     m68k::Init();
   }
   // Delivers a byte and runs the handler for it; returns the PC it left.
@@ -473,7 +473,7 @@ TEST_F(KeyboardHandler, PacketLengthsAndSlots) {
   const Case cases[] = {{0xF6, 8, 12}, {0xF7, 6, 16}, {0xF8, 3, 16}, {0xFB, 3, 16},
                         {0xFC, 7, 20}, {0xFD, 3, 24}, {0xFE, 2, 24}, {0xFF, 2, 24}};
   for (Case c : cases) {
-    auto fresh = NewMachine();
+    auto fresh = NewIkbdMachine();
     m = std::move(fresh);
     const uint32_t handler = 0x00030000 + c.slot;
     st::PokeLong(*m, 0x2000 + c.slot, handler);

@@ -17,11 +17,15 @@
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
+#include "tests/st/programs/mailbox.h"
 #include "tests/support/files.h"
 #include "tests/support/log_capture.h"
 #include "tos/load_program.h"
 
 namespace machine_test {
+
+// The test programs' mailbox: the long they count in.
+constexpr uint32_t kBox = MAILBOX;
 
 inline std::unique_ptr<st::Machine> NewMachine() { return std::make_unique<st::Machine>(); }
 

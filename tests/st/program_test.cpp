@@ -7,7 +7,6 @@
 
 #include "m68k/m68k.h"
 #include "machine_fixture.h"
-#include "programs/mailbox.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
 
@@ -19,7 +18,7 @@ using machine_test::Long;
 using machine_test::RunFrames;
 using machine_test::Word;
 
-constexpr uint32_t kBox = MAILBOX;
+using machine_test::kBox;
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
 class Program : public ::testing::Test {
