@@ -27,14 +27,15 @@ cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ
 cmake --build "$here/build" -j "$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
-# The sanitizer pass builds what the tests run and nothing else, at -O1 with
+# The sanitizer pass builds what the tests run and nothing else, at -Og with
 # line tables only (-g1): the sanitizers' reports keep their file and line,
-# and the build costs about half of -O2 -g. The test sources themselves are
-# compiled at -O0, which halves their instrumented build again; the code
-# under test stays at -O1.
+# and the instrumented build takes about two thirds of the time of -O1. The
+# test sources
+# themselves are compiled at -O0, which halves their instrumented build
+# again.
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_SANITIZE=ON \
-    -DQUORVEX_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DQUORVEX_TEST_FLAGS=-O0;-g1" $cache
+    -DQUORVEX_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DQUORVEX_TEST_FLAGS=-O0;-g1" $cache
 cmake --build "$here/build-asan" -j "$jobs" --target qv_tests
 # System libraries (Mesa, X11, libdbus through SDL) keep allocations of their
 # own until exit; tests/lsan.supp names them by library.
