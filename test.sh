@@ -30,9 +30,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-
 # The sanitizer pass builds what the tests run and nothing else, at -Og with
 # line tables only (-g1): the sanitizers' reports keep their file and line,
 # and the instrumented build takes about two thirds of the time of -O1. The
-# test sources
-# themselves are compiled at -O0, which halves their instrumented build
-# again.
+# test sources themselves are compiled at -O0, which halves their
+# instrumented build again.
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_SANITIZE=ON \
     -DQUORVEX_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DQUORVEX_TEST_FLAGS=-O0;-g1" $cache
