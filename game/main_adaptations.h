@@ -102,7 +102,7 @@ class MainGame : public patch::GameAdapter {
   }
   bool OwnControls() const override { return false; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
-  void Frame(st::Machine&, const patch::FrameInput&) override {}
+  void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.
   void FrameDone(const st::Machine& m, int32_t frame) override;
   bool HandleEvent(st::Machine&, const patch::GameEvent&, uint64_t) override { return false; }

@@ -7,8 +7,6 @@
 #include "input/game_events.h"
 #include "input/overlay.h"
 #include "settings/settings.h"
-#include "st/acia_ikbd.h"
-#include "st/bus.h"
 #include "st/machine.h"
 
 namespace input {
@@ -287,75 +285,107 @@ patch::Screen Controls::State(const st::Machine& m) const {
   return joysticks_ ? game_->CurrentScreen(m) : patch::Screen::kOther;
 }
 
-bool Controls::HandleEvent(const SDL_Event& event, st::Machine* m) {
-  if (m && own_scheme_) {
-    const std::optional<patch::GameEvent> game_event = GameEventOf(event);
-    if (game_event && game_->HandleEvent(*m, *game_event, now_ms_())) return true;
-  }
+patch::InputRecord Controls::TakeRecord() {
+  patch::InputRecord record = std::move(record_);
+  record_ = patch::InputRecord{};
+  record_.aim = record.aim;
+  return record;
+}
+
+bool Controls::HandleEvent(const SDL_Event& event, const st::Machine* m) {
   if (run_.gamepads.HandleDeviceEvent(event)) return true;
   if (!m) return false;
-  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
-  if (own_scheme_) {
-    if (key && !event.key.repeat) {
-      uint8_t code = StScancode(event.key.keysym.scancode);
-      if (code != 0) st::KeyEvent(*m, code, event.type == SDL_KEYDOWN);
-    }
-    return false;
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    HostKey(*m, event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+            event.key.keysym.mod);
+    return !own_scheme_;
   }
-  if (key) return HandleKey(event, *m);
-  if (event.type == SDL_CONTROLLERBUTTONDOWN) return HandleButton(event, *m);
+  if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
+    if (own_scheme_) {
+      if (const std::optional<patch::GameEvent> game_event = GameEventOf(event))
+        record_.events.push_back(*game_event);
+      return false;
+    }
+    if (event.type == SDL_CONTROLLERBUTTONUP) return false;
+    switch (event.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_BACK:
+      case SDL_CONTROLLER_BUTTON_Y:
+      case SDL_CONTROLLER_BUTTON_B: HostButton(*m, event.cbutton.button, true); return true;
+      case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        if (State(*m) != patch::Screen::kTitle) return false;
+        HostButton(*m, event.cbutton.button, true);
+        return true;
+      default: return false;
+    }
+  }
   return false;
 }
 
-bool Controls::HandleKey(const SDL_Event& event, st::Machine& m) {
-  const bool down = event.type == SDL_KEYDOWN;
-  const SDL_Scancode code = event.key.keysym.scancode;
-  if (code >= 0 && code < SDL_NUM_SCANCODES) key_down_[code] = down;
-  if (event.key.repeat) return true;
+void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repeat,
+                       uint16_t modifiers) {
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) scancode = SDL_SCANCODE_UNKNOWN;
+  const SDL_Scancode code = static_cast<SDL_Scancode>(scancode);
+  record_.now_ms = now_ms_();
+  if (own_scheme_) {
+    record_.events.push_back(KeyGameEvent(code, down, repeat, modifiers));
+    return;
+  }
+  key_down_[code] = down;
+  if (repeat) return;
   if (code == SDL_SCANCODE_ESCAPE) {
     if (down) QuitAction(m);
-    return true;
+    return;
   }
   uint8_t st_code = StScancode(code);
-  if (st_code == 0) return true;
+  if (st_code == 0) return;
   // The joystick keys drive the keyboard joysticks; the ST sees them as
   // keys only on the pause screen, where the game reads Return and Space.
   // Their releases always go through, so no key stays down in the ST.
-  if (down && IsJoystickKey(code) && State(m) != patch::Screen::kPaused) return true;
-  st::KeyEvent(m, st_code, down);
-  return true;
+  if (down && IsJoystickKey(code) && State(m) != patch::Screen::kPaused) return;
+  record_.Key(st_code, down);
 }
 
-bool Controls::HandleButton(const SDL_Event& event, st::Machine& m) {
-  switch (event.cbutton.button) {
-    case SDL_CONTROLLER_BUTTON_BACK: {
-      patch::Screen state = State(m);
-      if (state == patch::Screen::kInPlay) TapKey(m, kStKeyP);
-      if (state == patch::Screen::kPaused) TapKey(m, kStKeyO);
-      return true;
+void Controls::HostButton(const st::Machine& m, int button, bool down) {
+  record_.now_ms = now_ms_();
+  if (own_scheme_) {
+    if (down && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX) {
+      patch::GameEvent event;
+      event.type = patch::GameEvent::Type::kButtonDown;
+      event.button = static_cast<int8_t>(button);
+      record_.events.push_back(event);
     }
-    case SDL_CONTROLLER_BUTTON_Y:
-      if (State(m) == patch::Screen::kPaused) TapKey(m, game::TentacleOut(m) ? kStKeyG : kStKeyT);
-      return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      if (State(m) != patch::Screen::kTitle) return false;
+    return;
+  }
+  if (!down) return;
+  switch (button) {
+    case patch::kPadBack: {
+      patch::Screen state = State(m);
+      if (state == patch::Screen::kInPlay) TapKey(kStKeyP);
+      if (state == patch::Screen::kPaused) TapKey(kStKeyO);
+      return;
+    }
+    case patch::kPadY:
+      if (State(m) == patch::Screen::kPaused) TapKey(game::TentacleOut(m) ? kStKeyG : kStKeyT);
+      return;
+    case patch::kPadRightShoulder:
+      if (State(m) != patch::Screen::kTitle) return;
       run_.analog_aim = !run_.analog_aim;
       settings::SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
       settings::SaveSettings();
       aim_hint_until_ = now_ms_() + kAimHintMs;
       base::Log("analog aim %s", run_.analog_aim ? "on" : "off");
-      return true;
-    case SDL_CONTROLLER_BUTTON_B: QuitAction(m); return true;
-    default: return false;
+      return;
+    case patch::kPadB: QuitAction(m); return;
+    default: return;
   }
 }
 
-void Controls::TapKey(st::Machine& m, uint8_t st_scancode) {
-  st::KeyEvent(m, st_scancode, true);
+void Controls::TapKey(uint8_t st_scancode) {
+  record_.Key(st_scancode, true);
   timed_keys_.push_back(TimedKey{st_scancode, kTapFrames});
 }
 
-void Controls::QuitAction(st::Machine& m) {
+void Controls::QuitAction(const st::Machine& m) {
   switch (State(m)) {
     case patch::Screen::kTitle: {
       uint64_t now = now_ms_();
@@ -367,14 +397,15 @@ void Controls::QuitAction(st::Machine& m) {
       break;
     }
     case patch::Screen::kPaused:
-      TapKey(m, kStKeyO);
+      TapKey(kStKeyO);
       quit_countdown_ = kQuitCountdownFrames;
       break;
     default: break;
   }
 }
 
-void Controls::Frame(st::Machine& m) {
+void Controls::Frame(const st::Machine& m) {
+  record_.now_ms = now_ms_();
   if (own_scheme_) return;
   std::vector<patch::PadState> pads;
   pads.reserve(run_.gamepads.Count());
@@ -382,14 +413,15 @@ void Controls::Frame(st::Machine& m) {
   Frame(m, pads);
 }
 
-void Controls::Frame(st::Machine& m, const std::vector<patch::PadState>& pads) {
+void Controls::Frame(const st::Machine& m, const std::vector<patch::PadState>& pads) {
+  record_.now_ms = now_ms_();
   if (own_scheme_) return;
 
   for (size_t i = 0; i < timed_keys_.size();) {
     TimedKey& key = timed_keys_[i];
     int32_t before = key.frames_left--;
     if (before <= 1) {
-      st::KeyEvent(m, key.scancode, false);
+      record_.Key(key.scancode, false);
       timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
@@ -399,7 +431,7 @@ void Controls::Frame(st::Machine& m, const std::vector<patch::PadState>& pads) {
   if (quit_countdown_ > 0) {
     --quit_countdown_;
     if (State(m) == patch::Screen::kInPlay) {
-      TapKey(m, kStKeyX);
+      TapKey(kStKeyX);
       quit_countdown_ = 0;
       base::Log("quit to the title");
     }
@@ -458,8 +490,8 @@ void Controls::Frame(st::Machine& m, const std::vector<patch::PadState>& pads) {
   }
 
   if (!aiming) SetAimVector(false, 0, 0);
-  st::JoystickEvent(m, 0, CancelOpposites(port0));
-  st::JoystickEvent(m, 1, CancelOpposites(port1));
+  record_.Joystick(0, CancelOpposites(port0));
+  record_.Joystick(1, CancelOpposites(port1));
 }
 
 std::optional<std::string> Controls::OverlayText(const st::Machine& m) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "patch/game_adapter.h"
+#include "patch/input_record.h"
 #include "patch/pad_state.h"
 
 namespace st {
@@ -111,6 +112,11 @@ uint64_t SdlTicks();
 
 // --- One session ---
 
+// A frame's input as it is made: SDL events and the automation's key and
+// button presses go into one pending record (patch/input_record.h), which
+// the session takes once per frame and hands to the machine and the game.
+// The record's clock is the controls' at the latest event or frame step.
+// Nothing here calls the machine's input entry points.
 class Controls {
  public:
   // `game`: the running game's adapter; null without one (the launcher,
@@ -119,26 +125,37 @@ class Controls {
   // its own scheme has most of this step aside.
   Controls(RunInput& run, patch::GameAdapter* game, Clock now_ms = SdlTicks);
 
-  // An SDL event the session did not take; true when it was used. The
-  // game's own scheme sees it first. Without a machine only gamepad
-  // arrival and removal act.
-  bool HandleEvent(const SDL_Event& event, st::Machine* m);
+  // An SDL event the session did not take; true when it was used. Without
+  // a machine only gamepad arrival and removal act.
+  bool HandleEvent(const SDL_Event& event, const st::Machine* m);
+  // A key (SDL's scancode, the USB usage number) going down or up: from an
+  // SDL event or from the automation. For a game with its own scheme it
+  // becomes one of the record's events.
+  void HostKey(const st::Machine& m, int scancode, bool down, bool repeat, uint16_t modifiers = 0);
+  // A gamepad button (patch/pad_state.h numbering; anything else is
+  // ignored) going down or up.
+  void HostButton(const st::Machine& m, int button, bool down);
   // Once before every machine frame: timed key releases, the quit
   // countdown, and the two joystick states from keyboard and pads.
-  void Frame(st::Machine& m);
+  void Frame(const st::Machine& m);
   // Frame with these pad records in place of the connected gamepads.
-  void Frame(st::Machine& m, const std::vector<patch::PadState>& pads);
+  void Frame(const st::Machine& m, const std::vector<patch::PadState>& pads);
   // ST key pressed now and released two frames later.
-  void TapKey(st::Machine& m, uint8_t st_scancode);
+  void TapKey(uint8_t st_scancode);
   // Escape and B: quit from the title on a second press within 3 s;
   // on the pause screen resume and quit to the title once play resumes.
-  void QuitAction(st::Machine& m);
+  void QuitAction(const st::Machine& m);
   // After the second quit press on the title screen.
   bool QuitRequested() const { return quit_requested_; }
 
+  // The record being filled for the coming frame; TakeRecord hands it over
+  // and starts the next one.
+  patch::InputRecord& Record() { return record_; }
+  patch::InputRecord TakeRecord();
+
   // The aim vector the game's hooks read (x right, y down).
-  patch::Aim AimVector() const { return aim_; }
-  void SetAimVector(bool active, float x, float y) { aim_ = patch::Aim{active, x, y}; }
+  patch::Aim AimVector() const { return record_.aim; }
+  void SetAimVector(bool active, float x, float y) { record_.aim = patch::Aim{active, x, y}; }
 
   // The help text over the picture for this frame, or none: a game with
   // its own scheme gives its own.
@@ -152,8 +169,6 @@ class Controls {
     int32_t frames_left;
   };
 
-  bool HandleKey(const SDL_Event& event, st::Machine& m);
-  bool HandleButton(const SDL_Event& event, st::Machine& m);
   patch::Screen State(const st::Machine& m) const;
   bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
 
@@ -163,9 +178,9 @@ class Controls {
   bool own_scheme_;  // a game with its own scheme runs
   Clock now_ms_;
 
+  patch::InputRecord record_;
   std::array<bool, SDL_NUM_SCANCODES> key_down_{};
   std::vector<TimedKey> timed_keys_;
-  patch::Aim aim_;
   uint64_t aim_hint_until_ = 0;
   uint64_t quit_deadline_ = 0;
   bool quit_requested_ = false;

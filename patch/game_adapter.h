@@ -10,8 +10,8 @@
 // game's look-ahead) reaches the same adapter: Capture and Restore put its
 // state back after such a copy ran, and after a rewind.
 //
-// Nothing here knows SDL: host events reach a game as GameEvent records,
-// which input/ makes from SDL's.
+// Nothing here knows SDL: a frame's input reaches a game as an InputRecord
+// (patch/input_record.h), which input/ and the automation fill.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "disk/tos_program.h"
+#include "patch/input_record.h"
 #include "patch/pad_state.h"
 
 namespace st {
@@ -31,39 +32,6 @@ namespace patch {
 
 // The screens the front end tells apart.
 enum class Screen { kOther, kTitle, kInPlay, kPaused };
-
-// The aim vector: x right, y down, each -1 .. 1; inactive inside the right
-// stick's dead zone.
-struct Aim {
-  bool active = false;
-  float x = 0;
-  float y = 0;
-};
-
-// Keys a game's own scheme reacts to.
-enum class Key { kOther, kEscape, kLetter, kMinus, kPeriod, kOne, kSlash, kReturn, kBackspace };
-
-// A host event for a game's own scheme: a key or a gamepad button going down.
-struct GameEvent {
-  enum class Type { kKeyDown, kButtonDown };
-  Type type = Type::kKeyDown;
-  Key key = Key::kOther;  // key downs
-  char letter = 0;        // 'a' .. 'z' for Key::kLetter
-  bool shift = false;
-  bool repeat = false;
-  int button = -1;  // button downs: PadButton numbering (patch/pad_state.h)
-};
-
-// The host's input for one frame of a game with its own scheme.
-struct FrameInput {
-  const PadState* pad = nullptr;  // the first gamepad; null without one
-  // The automation's virtual pad, used in place of `pad` for this frame.
-  std::optional<PadState> virtual_pad;
-  int mouse_dx = 0;  // whole ST mouse steps
-  int mouse_dy = 0;
-  uint8_t mouse_buttons = 0;  // bit 1 left, bit 0 right
-  uint64_t now_ms = 0;
-};
 
 // The command line's switches of the adaptations.
 struct Switches {
@@ -98,8 +66,8 @@ class GameAdapter {
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 
   // Before each frame, ahead of the automation's input: the own scheme's
-  // step (nothing for a game without one).
-  virtual void Frame(st::Machine& m, const FrameInput& input) = 0;
+  // step with the record's pad and mouse (nothing for a game without one).
+  virtual void Frame(st::Machine& m, const InputRecord& input) = 0;
   // Before each frame, after the automation's input: the analog-aim switch
   // and the aim vector the game's hooks read during the frame.
   virtual void SetAim(bool analog_on, const Aim& aim) = 0;
@@ -107,7 +75,8 @@ class GameAdapter {
   // the adapter's own log lines.
   virtual void FrameDone(const st::Machine& m, int32_t frame) = 0;
 
-  // A host event for the own scheme; true when it was used.
+  // A host event for the own scheme; true when it was used (DeliverInput
+  // hands an unused key to the ST).
   virtual bool HandleEvent(st::Machine& m, const GameEvent& event, uint64_t now_ms) = 0;
   // The own scheme's help text over the picture, or none (`pad`: a gamepad
   // is connected).
@@ -129,5 +98,11 @@ class GameAdapter {
   virtual bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) = 0;
   virtual void RestoreHooks(st::Machine& m) = 0;
 };
+
+// A frame's record into the machine: the game's own scheme's events to
+// `game` in order (a key it does not use, unless repeated, to the ST as
+// its `st_key`), then the machine inputs (ApplyMachineInput). The number
+// of events the game used.
+int DeliverInput(GameAdapter& game, st::Machine& m, const InputRecord& input);
 
 }  // namespace patch

@@ -23,6 +23,7 @@
 #include "present/canvas.h"
 #include "present/crt.h"
 #include "session/automation.h"
+#include "session/automation_input.h"
 #include "session/context.h"
 #include "session/crt_guard.h"
 #include "session/front_end.h"
@@ -36,6 +37,7 @@
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
 #include "session/save_states.h"
+#include "session/window_mode.h"
 #include "session/session_keys.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
@@ -118,16 +120,16 @@ class Session {
   void Prepare();
   void Pass();
   void PollEvents();
+  void FrontAction(uint16_t action);
   void FrameStep();
-  void GameInput(int32_t f);
-  void AutomationInput(int32_t f);
+  void GameInput(int32_t f, patch::InputRecord& input);
+  void Diagnostics(int32_t f);
   bool InPlay() const;
   void Present();
   void End();
-  void DeliverEvent(const SDL_Event& event);
   bool RewindTo(int32_t target);
   void AutomationRewind();
-  bool RewindHeld() const;
+  bool RewindHeld();
   void HeldRewind(int frames);
   void SetRunAhead(int32_t frames);
   session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
@@ -261,113 +263,50 @@ void Session::Prepare() {
 void Session::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        window_closed_ = true;
-        result_ = session::kSessionQuit;
-        running_ = false;
-        continue;
-      case SDL_MOUSEMOTION:
-        if (game_->OwnControls()) {
-          session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
-          continue;
-        }
-        // The cursor follows at the end of the events (Pass).
-        last_mouse_motion_ms_ = SDL_GetTicks64();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (game_->OwnControls()) mouse_presses_ |= SDL_BUTTON(event.button.button);
-        break;
-      case SDL_KEYDOWN: {
-        if (session::ToggleFullscreenOnKey(context_, event)) continue;
-        session::FrontKey key = session::FrontKeyFor(event.key.keysym.scancode,
-                                                     event.key.keysym.mod, event.key.repeat != 0);
-        if (key == session::FrontKey::kToggleCrt) {
-          present::ToggleCrt(context_.crt);
-          continue;
-        }
-        if (key == session::FrontKey::kQuickSave || key == session::FrontKey::kQuickLoad) {
-          state_request_ = key;
-          continue;
-        }
-        break;
-      }
-      // The stick clicks: quick save (left) and quick load (right).
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) {
-          state_request_ = session::FrontKey::kQuickSave;
-          continue;
-        }
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK) {
-          state_request_ = session::FrontKey::kQuickLoad;
-          continue;
-        }
-        break;
-      default: break;
+    if (const uint16_t action = session::FrontActionOf(event)) {
+      FrontAction(action);
+      continue;
     }
-    DeliverEvent(event);
+    if (event.type == SDL_MOUSEMOTION) {
+      if (game_->OwnControls()) {
+        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        continue;
+      }
+      // The cursor follows at the end of the events (Pass).
+      last_mouse_motion_ms_ = SDL_GetTicks64();
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && game_->OwnControls())
+      mouse_presses_ |= SDL_BUTTON(event.button.button);
+    controls_->HandleEvent(event, machine_.get());
   }
 }
 
-// The controls hand the game's own scheme its events first.
-void Session::DeliverEvent(const SDL_Event& event) {
-  controls_->HandleEvent(event, machine_.get());
+// The front end's own actions go into the frame's record too, so the
+// record holds all of the frame's input.
+void Session::FrontAction(uint16_t action) {
+  controls_->Record().actions |= action;
+  if (action & patch::kActionQuit) {
+    window_closed_ = true;
+    result_ = session::kSessionQuit;
+    running_ = false;
+  }
+  if (action & patch::kActionFullscreen) session::ToggleFullscreen(context_);
+  if (action & patch::kActionCrt) present::ToggleCrt(context_.crt);
+  if (action & patch::kActionQuickSave) state_request_ = session::FrontKey::kQuickSave;
+  if (action & patch::kActionQuickLoad) state_request_ = session::FrontKey::kQuickLoad;
 }
 
 // The host's mouse and first pad, and the automation's mouse and virtual
 // pad, for the game's own scheme.
-void Session::GameInput(int32_t f) {
-  uint8_t buttons = 0;
+void Session::GameInput(int32_t f, patch::InputRecord& input) {
   if (!options_.headless)
-    buttons = session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
+    input.mouse_buttons = session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
   mouse_presses_ = 0;
-  session::SecondGamePlan plan = session::PlanSecondGame(options_.presses, f);
-  buttons |= plan.mouse_buttons_held;
-  session::AddStMotion(mouse_motion_, plan.mouse_dx, plan.mouse_dy);
-  patch::FrameInput input;
-  if (plan.pad_used) input.virtual_pad = plan.pad;
-  session::TakeWholeMotion(mouse_motion_, input.mouse_dx, input.mouse_dy);
-  std::optional<patch::PadState> pad;
-  if (context_.input.gamepads.Count() > 0) pad = context_.input.gamepads.Read(0);
-  input.pad = pad ? &*pad : nullptr;
-  input.mouse_buttons = buttons;
-  input.now_ms = SDL_GetTicks64();
-  game_->Frame(*machine_, input);
+  if (context_.input.gamepads.Count() > 0) input.pad = context_.input.gamepads.Read(0);
+  session::PlanOwnSchemeInput(options_.presses, f, mouse_motion_, input);
 }
 
-void Session::AutomationInput(int32_t f) {
-  using Kind = session::InputAction::Kind;
-  for (const session::InputAction& action : session::PlanInput(options_.presses, f)) {
-    switch (action.kind) {
-      case Kind::kAim:
-        controls_->SetAimVector(true, action.aim_x, action.aim_y);
-        st::JoystickEvent(*machine_, 0, action.joystick);
-        break;
-      case Kind::kJoystick: st::JoystickEvent(*machine_, action.port, action.joystick); break;
-      case Kind::kPadButton: {
-        SDL_Event event{};
-        event.type = action.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        event.cbutton.which = 0;
-        // An unknown name gives SDL's invalid button, which nothing uses.
-        event.cbutton.button =
-            static_cast<Uint8>(SDL_GameControllerGetButtonFromString(action.name.c_str()));
-        event.cbutton.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-        DeliverEvent(event);
-        break;
-      }
-      case Kind::kKey: {
-        SDL_Event event{};
-        event.type = action.down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = action.down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = 0;
-        // An unknown name gives scancode 0, which maps to no ST key.
-        event.key.keysym.scancode = SDL_GetScancodeFromName(action.name.c_str());
-        event.key.keysym.mod = KMOD_NONE;
-        DeliverEvent(event);
-        break;
-      }
-    }
-  }
+void Session::Diagnostics(int32_t f) {
   session::ApplyPokes(*machine_, options_.pokes, f);
   if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
     base::Log("RAM dumped to %s", options_.dump_path.c_str());
@@ -390,12 +329,18 @@ void Session::FrameStep() {
   const int32_t f = frame_count_;
   if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
   session::FrameRan(pacing_);
+  // The frame's input record: the player's keys and pads, then the
+  // automation's presses, through the same controls.
   controls_->Frame(m);
-  GameInput(f);
-  AutomationInput(f);
+  GameInput(f, controls_->Record());
+  game_->Frame(m, controls_->Record());
+  session::PlayPresses(options_.presses, f, m, *controls_);
+  const patch::InputRecord input = controls_->TakeRecord();
+  patch::DeliverInput(*game_, m, input);
+  Diagnostics(f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(context_.input.analog_aim, controls_->AimVector());
+  game_->SetAim(context_.input.analog_aim, input.aim);
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
@@ -560,14 +505,11 @@ void Session::AutomationRewind() {
 }
 
 // End on the keyboard or Guide on a pad, while held.
-bool Session::RewindHeld() const {
+bool Session::RewindHeld() {
   if (options_.headless) return false;
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  if (keys && keys[SDL_SCANCODE_END]) return true;
-  for (size_t i = 0; i < context_.input.gamepads.Count(); ++i) {
-    if (context_.input.gamepads.Read(i).buttons >> patch::kPadGuide & 1) return true;
-  }
-  return false;
+  const uint16_t held = session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads);
+  controls_->Record().actions |= held;
+  return (held & patch::kActionRewind) != 0;
 }
 
 // Steps back as many frames as the pace would have run: rewinding goes at

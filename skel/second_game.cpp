@@ -136,12 +136,14 @@ patch::Screen SecondGame::CurrentScreen(const st::Machine& m) const {
   }
 }
 
-void SecondGame::Frame(st::Machine& m, const patch::FrameInput& input) {
-  if (input.virtual_pad) SetVirtualPad(*input.virtual_pad);
-  Frame(m, input.pad, input.mouse_dx, input.mouse_dy, input.mouse_buttons, input.now_ms);
+void SecondGame::Frame(st::Machine& m, const patch::InputRecord& input) {
+  if (input.pad && input.virtual_pad) SetVirtualPad(*input.pad);
+  Frame(m, input.pad ? &*input.pad : nullptr, input.mouse_dx, input.mouse_dy, input.mouse_buttons,
+        input.now_ms);
 }
 
 bool SecondGame::HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) {
+  if (event.type == patch::GameEvent::Type::kKeyUp) return false;
   if (event.type == patch::GameEvent::Type::kButtonDown) return ButtonDown(m, event.button, now_ms);
   return KeyDown(m, event.key, event.letter, event.shift, event.repeat, now_ms);
 }

@@ -175,7 +175,7 @@ class SecondGame : public patch::GameAdapter {
   void Install(st::Machine& m, const patch::Switches& switches) override;
   bool OwnControls() const override { return true; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
-  void Frame(st::Machine& m, const patch::FrameInput& input) override;
+  void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}
   void FrameDone(const st::Machine&, int32_t) override {}
   bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;

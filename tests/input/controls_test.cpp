@@ -398,6 +398,7 @@ TEST(Trigger, FiresAboveSixteenThousand) {
     patch::PadState pad;
     pad.right_trigger = static_cast<float>(c.raw) / 32767.0f;
     b.controls.Frame(*b.machine, {pad});
+    b.Deliver();
     EXPECT_EQ(b.Port(0), c.port0) << c.raw;
   }
 }

@@ -11,7 +11,7 @@ using input_test::Button;
 using input_test::Key;
 using patch::GameEvent;
 
-TEST(GameEvents, KeyDownsAndButtonDownsOnly) {
+TEST(GameEvents, KeysAndButtonDowns) {
   struct Case {
     SDL_Event event;
     patch::Key key;
@@ -49,7 +49,14 @@ TEST(GameEvents, KeyDownsAndButtonDownsOnly) {
   EXPECT_EQ(button->type, GameEvent::Type::kButtonDown);
   EXPECT_EQ(button->button, patch::kPadDpadLeft);
 
-  EXPECT_FALSE(input::GameEventOf(Key(SDL_SCANCODE_A, false)).has_value());
+  // Keys carry the ST key they stand for; a release is an event too, so an
+  // unused key comes up in the ST.
+  EXPECT_EQ(input::GameEventOf(Key(SDL_SCANCODE_A, true))->st_key, 0x1E);
+  EXPECT_EQ(input::GameEventOf(Key(SDL_SCANCODE_F12, true))->st_key, 0);
+  const std::optional<GameEvent> up = input::GameEventOf(Key(SDL_SCANCODE_A, false));
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(up->type, GameEvent::Type::kKeyUp);
+  EXPECT_EQ(up->st_key, 0x1E);
   EXPECT_FALSE(input::GameEventOf(Button(SDL_CONTROLLER_BUTTON_A, false)).has_value());
 }
 

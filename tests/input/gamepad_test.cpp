@@ -167,6 +167,7 @@ TEST_F(Pads, APadConnectedBetweenSessionsIsPadOneInTheNext) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) session.HandleEvent(e, m.get());
   session.Frame(*m);
+  patch::DeliverInput(main_game, *m, session.TakeRecord());
   EXPECT_EQ(m->acia.joy_state[1], U);
 }
 

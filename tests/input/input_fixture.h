@@ -106,8 +106,23 @@ struct Bench {
     return nullptr;
   }
   void SetState(uint32_t value) { st::PokeLong(*machine, game::kMainStateAddress, value); }
-  bool Send(const SDL_Event& e) { return controls.HandleEvent(e, machine.get()); }
-  void Frame() { controls.Frame(*machine); }
+  // An event, then the record it made handed to the machine and the game;
+  // true when the controls or the game's own scheme used it.
+  bool Send(const SDL_Event& e) {
+    const bool used = controls.HandleEvent(e, machine.get());
+    return Deliver() > 0 || used;
+  }
+  void Frame() {
+    controls.Frame(*machine);
+    Deliver();
+  }
+  // The events the game's own scheme used.
+  int Deliver() {
+    const patch::InputRecord record = controls.TakeRecord();
+    if (game) return patch::DeliverInput(*game, *machine, record);
+    patch::ApplyMachineInput(*machine, record);
+    return 0;
+  }
   uint8_t Port(int port) const { return machine->acia.joy_state[static_cast<size_t>(port)]; }
 
   uint64_t now = 100000;
