@@ -35,8 +35,8 @@ patch::GameEvent KeyGameEvent(SDL_Scancode code, bool down, bool repeat, uint16_
 
 std::optional<patch::GameEvent> GameEventOf(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
-    return KeyGameEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN,
-                        event.key.repeat != 0, event.key.keysym.mod);
+    return KeyGameEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                        event.key.keysym.mod);
   if (event.type == SDL_CONTROLLERBUTTONDOWN) {
     patch::GameEvent out;
     out.type = patch::GameEvent::Type::kButtonDown;

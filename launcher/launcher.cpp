@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "game/registry.h"
@@ -37,53 +38,20 @@ float LaunchProgress(const LauncherState& state, int card) {
 }  // namespace
 
 const std::array<Card, 2>& Cards() {
-  // The games' registry knows each card's program.
-  static const std::string programs[2] = {game::ProgramOfCard(0), game::ProgramOfCard(1)};
-  static const std::array<Card, 2> cards = {{
-      {"QUORVEX",
-       programs[0].c_str(),
-       {0.12f, 0.24f, 0.62f, 1},
-       {0.95f, 0.55f, 0.12f, 1},
-       {"QUORVEX  -  RUNA HALLOK, 1991", "", "Save the creatures. Blast everything else.", "",
-        "LEFT STICK / D-PAD   move", "RIGHT STICK          aim (twin-stick game)",
-        "A AT THE TITLE       start a twin-stick game",
-        "X AT THE TITLE       start a one-stick game",
-        "A IN PLAY            fire / lock the fire angle",
-        "RB AT THE TITLE      analog aim on / off",
-        "BACK                 pause    (Y: the tentacle)",
-        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks",
-        "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind",
-        "Keyboard: WASD + Space, cursors + Enter, P pause"},
-       "GLINT ARENA",
-       {"GLINT ARENA  -  THE DEMO DISK", "", "Our own twin-stick game, standing in for Quorvex.",
-        "Seekers chase the ship, bouncers cross the arena.", "", "LEFT STICK / D-PAD   move",
-        "RIGHT STICK          fire in its direction", "A AT THE TITLE       start a game",
-        "BACK                 pause", "B ON THE PAUSE SCREEN  quit to the title",
-        "B TWICE AT THE TITLE   back to the disks",
-        "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind", "",
-        "Put your game disk in the game folder to play it."}},
-      {"SUPER SKELVANE",
-       programs[1].c_str(),
-       {0.6f, 0.1f, 0.1f, 1},
-       {0.62f, 0.25f, 0.85f, 1},
-       {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.", "",
-        "LEFT STICK           move the ship (d-pad: slowly)", "RT OR A              fire",
-        "LT (HOLD)            nosecone back to the ship",
-        "RIGHT STICK FLICK    nosecone shot direction",
-        "RB                   self-destruct (costs a life)", "BACK                 pause",
-        "B ON THE PAUSE SCREEN  quit to the title",
-        "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
-        "B TWICE AT THE TITLE   back to the disks",
-        "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind",
-        "The mouse works too: the original controls."},
-       "FADING SPARKS",
-       {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
-        "Click the sparks before they fade: the brighter", "they still are, the more they score.",
-        "", "LEFT STICK / D-PAD   move the pointer", "RT OR A              click",
-        "A AT THE TITLE       start a game", "BACK                 pause",
-        "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks",
-        "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind", "", "The mouse works too."}},
-  }};
+  // Each game's adapter gives its card's program and page.
+  static const std::array<Card, 2> cards = [] {
+    std::array<Card, 2> out;
+    for (const std::unique_ptr<patch::GameAdapter>& adapter : game::AllAdapters()) {
+      const int card = adapter->Card();
+      if (card < 0 || card > 1) continue;
+      const patch::CardPage& page = adapter->Page();
+      auto rgba = [](const std::array<float, 4>& c) { return Rgba{c[0], c[1], c[2], c[3]}; };
+      out[static_cast<size_t>(card)] =
+          Card{page.title, adapter->Program(), rgba(page.body), rgba(page.accent),
+               page.help,  page.demo_title,    page.demo_help};
+    }
+    return out;
+  }();
   return cards;
 }
 

@@ -14,6 +14,7 @@
 // (patch/input_record.h), which input/ and the automation fill.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,19 @@ struct Switches {
   bool entry_lane = false;    // the second game's entry lane as the original shows it
 };
 
+// A game's launcher card: its title, the disk's colour and the help box's
+// outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
+// line the header; "" a blank line). On the demo disk the demo's own game
+// runs under this card's program name, with its title and help page.
+struct CardPage {
+  const char* title;
+  std::array<float, 4> body;
+  std::array<float, 4> accent;
+  std::vector<std::string> help;
+  const char* demo_title;
+  std::vector<std::string> demo_help;
+};
+
 // The adapter's own state at one moment, opaque to the front end.
 using Snapshot = std::shared_ptr<const void>;
 
@@ -50,6 +64,7 @@ class GameAdapter {
   // card (0 left, 1 right) that starts it.
   virtual const char* Program() const = 0;
   virtual int Card() const = 0;
+  virtual const CardPage& Page() const = 0;
 
   // The program's file as a loadable program (unpacked when packed);
   // false with `error`.

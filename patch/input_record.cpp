@@ -52,7 +52,8 @@ class Reader {
       return 0;
     }
     uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + static_cast<size_t>(i)]) << (8 * i);
+    for (int i = 0; i < n; ++i)
+      v |= static_cast<uint64_t>(data_[pos_ + static_cast<size_t>(i)]) << (8 * i);
     pos_ += static_cast<size_t>(n);
     return v;
   }
@@ -157,8 +158,8 @@ bool Decode(const uint8_t* data, size_t size, InputRecord& out, std::string& err
   if (pad == 1 || pad == 2) {
     rec.virtual_pad = pad == 2;
     PadState p;
-    for (float* v : {&p.left_x, &p.left_y, &p.right_x, &p.right_y, &p.left_trigger,
-                     &p.right_trigger})
+    for (float* v :
+         {&p.left_x, &p.left_y, &p.right_x, &p.right_y, &p.left_trigger, &p.right_trigger})
       *v = r.F32();
     p.buttons = r.U32();
     rec.pad = p;
@@ -192,12 +193,12 @@ bool operator==(const StInput& a, const StInput& b) {
 }
 
 bool operator==(const InputRecord& a, const InputRecord& b) {
-  const bool same_pad = a.pad.has_value() == b.pad.has_value() && (!a.pad || SamePad(*a.pad, *b.pad));
+  const bool same_pad =
+      a.pad.has_value() == b.pad.has_value() && (!a.pad || SamePad(*a.pad, *b.pad));
   return a.machine == b.machine && a.events == b.events && same_pad &&
-         a.virtual_pad == b.virtual_pad && a.mouse_dx == b.mouse_dx &&
-         a.mouse_dy == b.mouse_dy && a.mouse_buttons == b.mouse_buttons &&
-         a.aim.active == b.aim.active && a.aim.x == b.aim.x && a.aim.y == b.aim.y &&
-         a.actions == b.actions && a.now_ms == b.now_ms;
+         a.virtual_pad == b.virtual_pad && a.mouse_dx == b.mouse_dx && a.mouse_dy == b.mouse_dy &&
+         a.mouse_buttons == b.mouse_buttons && a.aim.active == b.aim.active && a.aim.x == b.aim.x &&
+         a.aim.y == b.aim.y && a.actions == b.actions && a.now_ms == b.now_ms;
 }
 
 }  // namespace patch

@@ -32,7 +32,17 @@ struct Aim {
 };
 
 // Keys a game's own scheme tells apart.
-enum class Key : uint8_t { kOther, kEscape, kLetter, kMinus, kPeriod, kOne, kSlash, kReturn, kBackspace };
+enum class Key : uint8_t {
+  kOther,
+  kEscape,
+  kLetter,
+  kMinus,
+  kPeriod,
+  kOne,
+  kSlash,
+  kReturn,
+  kBackspace
+};
 
 // A host event for a game's own scheme: a key going down or up, or a
 // gamepad button going down. A key the scheme does not use reaches the ST

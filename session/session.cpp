@@ -37,8 +37,8 @@
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
 #include "session/save_states.h"
-#include "session/window_mode.h"
 #include "session/session_keys.h"
+#include "session/window_mode.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
@@ -50,63 +50,6 @@
 #include "tos/saved_files.h"
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-bool EndsWith(const std::string& text, const char* suffix) {
-  std::string s(suffix);
-  return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
-// Lays the files of the user folder over the disk's: what the game saved in
-// an earlier session. The log and text files that live there (quorvex.log,
-// settings.txt) are never offered to the game, nor the leftovers of a save
-// that was cut short ("NAME.tmp-XXXXXX", and "NAME.saving~" from earlier
-// versions): the intact previous copy is what counts. Nor is a file larger
-// than a GEMDOS file can grow: no game of the machine could use it, and it
-// would only cost memory; its size is looked at before anything is read.
-void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const std::filesystem::directory_entry& entry = *it;
-    std::string name = UpperCase(entry.path().filename().string());
-    if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
-    if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
-    std::error_code type_error;
-    if (!entry.is_regular_file(type_error)) continue;
-    std::error_code size_error;
-    const uintmax_t size = entry.file_size(size_error);
-    if (size_error) continue;
-    if (size > tos::kMaxGemdosFileSize) {
-      base::Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) continue;
-    // Read in pieces up to one byte past the cap: the file may have grown
-    // since its size was looked at.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    char piece[64 * 1024];
-    while (bytes.size() <= tos::kMaxGemdosFileSize && in.read(piece, sizeof piece).gcount() > 0)
-      bytes.insert(bytes.end(), piece, piece + in.gcount());
-    if (in.bad()) continue;
-    if (bytes.size() > tos::kMaxGemdosFileSize) {
-      base::Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
-      continue;
-    }
-    files[name] = std::move(bytes);
-    base::Log("using saved %s", name.c_str());
-  }
-}
 
 class Session {
  public:
@@ -218,7 +161,7 @@ bool Session::Load() {
   machine_->trace = options_.trace_tos;
 
   disk::DiskFiles files = context_.disk_files;
-  LaySavedFiles(context_.user_dir, files);
+  tos::LaySavedFiles(context_.user_dir, files);
   if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
@@ -300,7 +243,8 @@ void Session::FrontAction(uint16_t action) {
 // pad, for the game's own scheme.
 void Session::GameInput(int32_t f, patch::InputRecord& input) {
   if (!options_.headless)
-    input.mouse_buttons = session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
+    input.mouse_buttons =
+        session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
   mouse_presses_ = 0;
   if (context_.input.gamepads.Count() > 0) input.pad = context_.input.gamepads.Read(0);
   session::PlanOwnSchemeInput(options_.presses, f, mouse_motion_, input);
@@ -507,7 +451,8 @@ void Session::AutomationRewind() {
 // End on the keyboard or Guide on a pad, while held.
 bool Session::RewindHeld() {
   if (options_.headless) return false;
-  const uint16_t held = session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads);
+  const uint16_t held =
+      session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads);
   controls_->Record().actions |= held;
   return (held & patch::kActionRewind) != 0;
 }

@@ -1,12 +1,70 @@
 #include "tos/saved_files.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <system_error>
 
 #include "base/file_write.h"
 #include "base/log.h"
 #include "st/machine.h"
+#include "tos/gemdos.h"
 
 namespace tos {
+
+namespace {
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  std::string s(suffix);
+  return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
+}
+
+}  // namespace
+
+void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::filesystem::directory_entry& entry = *it;
+    std::string name = UpperCase(entry.path().filename().string());
+    if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
+    if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
+    std::error_code type_error;
+    if (!entry.is_regular_file(type_error)) continue;
+    std::error_code size_error;
+    const uintmax_t size = entry.file_size(size_error);
+    if (size_error) continue;
+    if (size > tos::kMaxGemdosFileSize) {
+      base::Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) continue;
+    // Read in pieces up to one byte past the cap: the file may have grown
+    // since its size was looked at.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    char piece[64 * 1024];
+    while (bytes.size() <= tos::kMaxGemdosFileSize && in.read(piece, sizeof piece).gcount() > 0)
+      bytes.insert(bytes.end(), piece, piece + in.gcount());
+    if (in.bad()) continue;
+    if (bytes.size() > tos::kMaxGemdosFileSize) {
+      base::Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
+      continue;
+    }
+    files[name] = std::move(bytes);
+    base::Log("using saved %s", name.c_str());
+  }
+}
 
 namespace {
 

@@ -11,14 +11,26 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "disk/disk_image.h"
 
 namespace st {
 class Machine;
 }
 
 namespace tos {
+
+// Lays the files of the user folder over the disk's: what the game saved in
+// an earlier session. The log and text files that live there (quorvex.log,
+// settings.txt) are never offered to the game, nor the leftovers of a save
+// that was cut short ("NAME.tmp-XXXXXX", and "NAME.saving~" from earlier
+// versions): the intact previous copy is what counts. Nor is a file larger
+// than a GEMDOS file can grow: no game of the machine could use it, and it
+// would only cost memory; its size is looked at before anything is read.
+void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files);
 
 // True for a GEMDOS name that can be saved as a plain file directly inside a
 // folder: not empty, no path separator, not "." or "..".

@@ -1,0 +1,2 @@
+// A launcher that names a game's program itself.
+const char* kCardProgram = "VELKSPAR.PRG";
