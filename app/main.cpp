@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/app_loop.h"
 #include "app/demo.h"
@@ -104,6 +105,31 @@ void LoadStartupSettings(session::AppContext& context) {
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
 
+// Every game's actions, then bindings.txt over their defaults; lines it
+// cannot use are logged and the rest loads. A missing file is written, so
+// it lists every action; one with such lines stays as the player wrote it
+// until a binding changes.
+void LoadBindings(session::AppContext& context) {
+  input::RunInput& run = context.input;
+  for (const auto& adapter : game::AllAdapters())
+    run.bindings.Register(adapter->BindingsName(), adapter->Actions());
+  run.bindings_path = (context.user_dir / "bindings.txt").string();
+  std::vector<std::string> skipped;
+  std::string error;
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(run.bindings_path, ec);
+  if (!run.bindings.Load(run.bindings_path, skipped, error)) {
+    base::Log("bindings: %s %s; the default keys and buttons apply", run.bindings_path.c_str(),
+              error.c_str());
+    // A file that is not one stays as it is.
+    run.bindings_path.clear();
+    return;
+  }
+  for (const std::string& line : skipped)
+    base::Log("bindings: %s %s skipped", run.bindings_path.c_str(), line.c_str());
+  if (!existed) input::SaveBindings(run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +162,6 @@ int main(int argc, char** argv) {
 
   if (!LoadGameDisk(context, program_folder)) return 1;
   LoadStartupSettings(context);
+  LoadBindings(context);
   return app::RunApplication(context);
 }

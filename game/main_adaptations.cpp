@@ -48,10 +48,6 @@ uint32_t MainGame::State(const st::Machine& m) { return st::PeekLong(m, kMainSta
 
 bool MainGame::TwinStick(const st::Machine& m) { return m.ram[kTwinStickAddress] != 0; }
 
-bool TentacleOut(const st::Machine& m) { return st::PeekLong(m, kTentacleAddress) == kTentacleOut; }
-
-bool TitleChoiceOnPort1(const st::Machine& m) { return (m.ram[kTitleChoiceAddress] & 3) == 1; }
-
 bool MainGame::ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
                            std::string& error) const {
   return disk::UnpackMainProgram(file, out, error);

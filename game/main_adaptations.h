@@ -39,12 +39,6 @@ inline constexpr uint32_t kTitleChoiceAddress = 0x5D09A;
 inline constexpr uint32_t kTentacleAddress = 0x630BE;
 inline constexpr uint32_t kTentacleOut = 0x000189BC;
 
-// What the controls' pad buttons that stand for game keys look at: the
-// tentacle is out (Y pulls it in), and the title's stick choice keeps A on
-// joystick 1.
-bool TentacleOut(const st::Machine& m);
-bool TitleChoiceOnPort1(const st::Machine& m);
-
 // Game memory the shot hooks use.
 inline constexpr uint32_t kPlayerX = 0x05D0A4;
 inline constexpr uint32_t kPlayerY = 0x05D0A6;
@@ -102,6 +96,10 @@ class MainGame : public patch::GameAdapter {
     Install(m, switches.keep_flashes);
   }
   bool OwnControls() const override { return false; }
+  // The joystick scheme's actions (main_controls.cpp).
+  const patch::ActionList& Actions() const override;
+  const char* BindingsName() const override { return "quorvex"; }
+  patch::Effect ActionEffect(const st::Machine& m, int index) const override;
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.

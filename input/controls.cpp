@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "game/main_adaptations.h"
 #include "input/game_events.h"
 #include "input/overlay.h"
 #include "settings/settings.h"
@@ -144,33 +143,17 @@ constexpr uint64_t kQuitWindowMs = 3000;
 constexpr uint64_t kAimHintMs = 3000;
 constexpr uint64_t kTitleAimHintMs = 4000;
 
-bool Held(const patch::PadState& pad, patch::PadButton button) {
+bool Pressed(const patch::PadState& pad, patch::PadButton button) {
   return (pad.buttons >> button) & 1u;
 }
 
 uint8_t Dpad(const patch::PadState& pad) {
   uint8_t bits = 0;
-  if (Held(pad, patch::kPadDpadUp)) bits |= kJoyUp;
-  if (Held(pad, patch::kPadDpadDown)) bits |= kJoyDown;
-  if (Held(pad, patch::kPadDpadLeft)) bits |= kJoyLeft;
-  if (Held(pad, patch::kPadDpadRight)) bits |= kJoyRight;
+  if (Pressed(pad, patch::kPadDpadUp)) bits |= kJoyUp;
+  if (Pressed(pad, patch::kPadDpadDown)) bits |= kJoyDown;
+  if (Pressed(pad, patch::kPadDpadLeft)) bits |= kJoyLeft;
+  if (Pressed(pad, patch::kPadDpadRight)) bits |= kJoyRight;
   return bits;
-}
-
-bool IsJoystickKey(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_A:
-    case SDL_SCANCODE_D:
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_W:
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT: return true;
-    default: return false;
-  }
 }
 
 float AxisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
@@ -272,6 +255,13 @@ patch::PadState Gamepads::Read(size_t i) const {
   return s;
 }
 
+void SaveBindings(const RunInput& run) {
+  if (run.bindings_path.empty()) return;
+  std::string error;
+  if (!run.bindings.Save(run.bindings_path, error))
+    base::Log("bindings not saved to %s: %s", run.bindings_path.c_str(), error.c_str());
+}
+
 // --- Controls ---
 
 Controls::Controls(RunInput& run, patch::GameAdapter* game, Clock now_ms)
@@ -279,7 +269,12 @@ Controls::Controls(RunInput& run, patch::GameAdapter* game, Clock now_ms)
       game_(game),
       joysticks_(game && !game->OwnControls()),
       own_scheme_(game && game->OwnControls()),
-      now_ms_(std::move(now_ms)) {}
+      now_ms_(std::move(now_ms)) {
+  if (game) {
+    section_ = game->BindingsName();
+    run_.bindings.Register(section_, game->Actions());
+  }
+}
 
 patch::Screen Controls::State(const st::Machine& m) const {
   return joysticks_ ? game_->CurrentScreen(m) : patch::Screen::kOther;
@@ -301,83 +296,90 @@ bool Controls::HandleEvent(const SDL_Event& event, const st::Machine* m) {
     return !own_scheme_;
   }
   if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
-    if (own_scheme_) {
-      if (const std::optional<patch::GameEvent> game_event = GameEventOf(event))
-        record_.events.push_back(*game_event);
-      return false;
-    }
-    if (event.type == SDL_CONTROLLERBUTTONUP) return false;
-    switch (event.cbutton.button) {
-      case SDL_CONTROLLER_BUTTON_BACK:
-      case SDL_CONTROLLER_BUTTON_Y:
-      case SDL_CONTROLLER_BUTTON_B: HostButton(*m, event.cbutton.button, true); return true;
-      case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        if (State(*m) != patch::Screen::kTitle) return false;
-        HostButton(*m, event.cbutton.button, true);
-        return true;
-      default: return false;
-    }
+    const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+    HostButton(*m, event.cbutton.button, down);
+    // A button whose action holds joystick bits is read per frame instead.
+    const int action = run_.bindings.ActionOfButton(section_, event.cbutton.button);
+    return joysticks_ && down && action >= 0 && game_->ActionEffect(*m, action).bits == 0;
   }
   return false;
+}
+
+void Controls::OwnSchemeKey(int scancode, bool down, bool repeat, uint16_t modifiers) {
+  const int code = run_.bindings.SchemeKey(section_, scancode);
+  if (code == patch::kNoKey) return;
+  record_.events.push_back(KeyGameEvent(static_cast<SDL_Scancode>(code), down, repeat, modifiers));
 }
 
 void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repeat,
                        uint16_t modifiers) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) scancode = SDL_SCANCODE_UNKNOWN;
-  const SDL_Scancode code = static_cast<SDL_Scancode>(scancode);
   record_.now_ms = now_ms_();
   if (own_scheme_) {
-    record_.events.push_back(KeyGameEvent(code, down, repeat, modifiers));
+    OwnSchemeKey(scancode, down, repeat, modifiers);
     return;
   }
-  key_down_[code] = down;
   if (repeat) return;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (down) QuitAction(m);
+  Held& held = keys_[static_cast<size_t>(scancode)];
+  const int action = joysticks_ ? run_.bindings.ActionOfKey(section_, scancode) : -1;
+  if (action >= 0 || held.on) {
+    if (down) {
+      // A second down without an up between (the automation's presses of
+      // one key may meet in a frame) presses again.
+      held.on = true;
+      held.action = action;
+      held.effect = game_->ActionEffect(m, action);
+      Press(held.effect);
+      if (held.effect.key != 0) record_.Key(held.effect.key, true);
+    } else if (!down) {
+      const patch::Effect effect = held.on ? held.effect : game_->ActionEffect(m, action);
+      if (effect.key != 0) record_.Key(effect.key, false);
+      if (effect.release != 0 && effect.release != effect.key) record_.Key(effect.release, false);
+      held = Held{};
+    }
     return;
   }
-  uint8_t st_code = StScancode(code);
-  if (st_code == 0) return;
-  // The joystick keys drive the keyboard joysticks; the ST sees them as
-  // keys only on the pause screen, where the game reads Return and Space.
-  // Their releases always go through, so no key stays down in the ST.
-  if (down && IsJoystickKey(code) && State(m) != patch::Screen::kPaused) return;
-  record_.Key(st_code, down);
+  const uint8_t st_code = StScancode(scancode);
+  if (st_code != 0) record_.Key(st_code, down);
 }
 
 void Controls::HostButton(const st::Machine& m, int button, bool down) {
   record_.now_ms = now_ms_();
+  if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
   if (own_scheme_) {
-    if (down && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX) {
+    const int scheme = run_.bindings.SchemeButton(section_, button);
+    if (down && scheme >= 0) {
       patch::GameEvent event;
       event.type = patch::GameEvent::Type::kButtonDown;
-      event.button = static_cast<int8_t>(button);
+      event.button = static_cast<int8_t>(scheme);
       record_.events.push_back(event);
     }
     return;
   }
-  if (!down) return;
-  switch (button) {
-    case patch::kPadBack: {
-      patch::Screen state = State(m);
-      if (state == patch::Screen::kInPlay) TapKey(kStKeyP);
-      if (state == patch::Screen::kPaused) TapKey(kStKeyO);
-      return;
-    }
-    case patch::kPadY:
-      if (State(m) == patch::Screen::kPaused) TapKey(game::TentacleOut(m) ? kStKeyG : kStKeyT);
-      return;
-    case patch::kPadRightShoulder:
-      if (State(m) != patch::Screen::kTitle) return;
-      run_.analog_aim = !run_.analog_aim;
-      settings::SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
-      settings::SaveSettings();
-      aim_hint_until_ = now_ms_() + kAimHintMs;
-      base::Log("analog aim %s", run_.analog_aim ? "on" : "off");
-      return;
-    case patch::kPadB: QuitAction(m); return;
-    default: return;
+  if (!down || !joysticks_) return;
+  const int action = run_.bindings.ActionOfButton(section_, button);
+  if (action >= 0) Press(game_->ActionEffect(m, action));
+}
+
+void Controls::Press(const patch::Effect& effect) {
+  if (effect.tap != 0) TapKey(effect.tap);
+  if (effect.then_tap != 0) {
+    then_tap_ = effect.then_tap;
+    quit_countdown_ = kQuitCountdownFrames;
   }
+  if (effect.quit) QuitAction();
+  if (effect.aim_switch) {
+    run_.analog_aim = !run_.analog_aim;
+    settings::SetSetting("analog_aim", run_.analog_aim ? 1 : 0);
+    settings::SaveSettings();
+    aim_hint_until_ = now_ms_() + kAimHintMs;
+    base::Log("analog aim %s", run_.analog_aim ? "on" : "off");
+  }
+}
+
+patch::PadState Controls::SchemePad(patch::PadState pad) const {
+  pad.buttons = run_.bindings.SchemeButtons(section_, pad.buttons);
+  return pad;
 }
 
 void Controls::TapKey(uint8_t st_scancode) {
@@ -385,22 +387,12 @@ void Controls::TapKey(uint8_t st_scancode) {
   timed_keys_.push_back(TimedKey{st_scancode, kTapFrames});
 }
 
-void Controls::QuitAction(const st::Machine& m) {
-  switch (State(m)) {
-    case patch::Screen::kTitle: {
-      uint64_t now = now_ms_();
-      if (now < quit_deadline_) {
-        quit_requested_ = true;
-      } else {
-        quit_deadline_ = now + kQuitWindowMs;
-      }
-      break;
-    }
-    case patch::Screen::kPaused:
-      TapKey(kStKeyO);
-      quit_countdown_ = kQuitCountdownFrames;
-      break;
-    default: break;
+void Controls::QuitAction() {
+  uint64_t now = now_ms_();
+  if (now < quit_deadline_) {
+    quit_requested_ = true;
+  } else {
+    quit_deadline_ = now + kQuitWindowMs;
   }
 }
 
@@ -431,67 +423,63 @@ void Controls::Frame(const st::Machine& m, const std::vector<patch::PadState>& p
   if (quit_countdown_ > 0) {
     --quit_countdown_;
     if (State(m) == patch::Screen::kInPlay) {
-      TapKey(kStKeyX);
+      TapKey(then_tap_);
       quit_countdown_ = 0;
       base::Log("quit to the title");
     }
   }
 
-  uint8_t port0 = 0;
-  uint8_t port1 = 0;
-  if (KeyHeld(SDL_SCANCODE_W)) port1 |= kJoyUp;
-  if (KeyHeld(SDL_SCANCODE_S)) port1 |= kJoyDown;
-  if (KeyHeld(SDL_SCANCODE_A)) port1 |= kJoyLeft;
-  if (KeyHeld(SDL_SCANCODE_D)) port1 |= kJoyRight;
-  if (KeyHeld(SDL_SCANCODE_SPACE)) port1 |= kJoyFire;
-  if (KeyHeld(SDL_SCANCODE_UP)) port0 |= kJoyUp;
-  if (KeyHeld(SDL_SCANCODE_DOWN)) port0 |= kJoyDown;
-  if (KeyHeld(SDL_SCANCODE_LEFT)) port0 |= kJoyLeft;
-  if (KeyHeld(SDL_SCANCODE_RIGHT)) port0 |= kJoyRight;
-  if (KeyHeld(SDL_SCANCODE_RETURN)) port0 |= kJoyFire;
+  // A held key or button holds the bits its action holds on this screen,
+  // on the joystick its action chose as it went down.
+  uint8_t ports[2] = {0, 0};
+  for (const Held& held : keys_) {
+    if (held.on) ports[held.effect.port & 1] |= game_->ActionEffect(m, held.action).bits;
+  }
   bool aiming = false;
+
+  // With two pads pad 1 plays joystick 1 alone.
+  const bool two_pads = pads.size() >= 2;
+  const uint32_t now_buttons = pads.empty() || !joysticks_ ? 0 : pads[0].buttons;
+  for (int b = 0; b < 32; ++b) {
+    Held& held = buttons_[static_cast<size_t>(b)];
+    const bool on = (now_buttons >> b) & 1u;
+    if (on && !((pad_buttons_ >> b) & 1u)) {
+      held.action = run_.bindings.ActionOfButton(section_, b);
+      held.on = held.action >= 0;
+      if (held.on) held.effect = game_->ActionEffect(m, held.action);
+    } else if (!on) {
+      held = Held{};
+    }
+    if (!held.on) continue;
+    const patch::Effect now = game_->ActionEffect(m, held.action);
+    if (two_pads && now.twin_pad) continue;
+    ports[two_pads ? 1 : held.effect.port & 1] |= now.bits;
+  }
+  pad_buttons_ = now_buttons;
 
   if (!pads.empty()) {
     const patch::PadState& pad = pads[0];
-    port1 |= StickDirection(pad.left_x, pad.left_y);
-    port1 |= Dpad(pad);
-    if (Held(pad, patch::kPadX)) port1 |= kJoyFire;
+    ports[1] |= StickDirection(pad.left_x, pad.left_y);
   }
   if (pads.size() == 1) {
     // Twin-stick on one pad: the right stick aims joystick 0.
     const patch::PadState& pad = pads[0];
-    port0 |= StickDirection(pad.right_x, pad.right_y);
+    ports[0] |= StickDirection(pad.right_x, pad.right_y);
     if (StickOutsideDeadZone(pad.right_x, pad.right_y)) {
       SetAimVector(true, pad.right_x, pad.right_y);
       aiming = true;
     }
-    const bool title = State(m) == patch::Screen::kTitle;
-    // On the title RB switches analog aim (an event) and does not fire.
-    if (Held(pad, patch::kPadStart) || (Held(pad, patch::kPadRightShoulder) && !title) ||
-        pad.right_trigger > kTriggerFire)
-      port0 |= kJoyFire;
-    const bool a = Held(pad, patch::kPadA);
-    if (a && !a_held_) a_fires_port0_ = title && !game::TitleChoiceOnPort1(m);
-    a_held_ = a;
-    if (a) {
-      if (a_fires_port0_) {
-        port0 |= kJoyFire;
-      } else {
-        port1 |= kJoyFire;
-      }
-    }
+    if (pad.right_trigger > kTriggerFire) ports[0] |= kJoyFire;
   } else if (pads.size() >= 2) {
-    const patch::PadState& pad1 = pads[0];
-    if (Held(pad1, patch::kPadA) || Held(pad1, patch::kPadStart)) port1 |= kJoyFire;
     const patch::PadState& pad2 = pads[1];
-    port0 |= StickDirection(pad2.left_x, pad2.left_y);
-    port0 |= Dpad(pad2);
-    if (Held(pad2, patch::kPadA)) port0 |= kJoyFire;
+    ports[0] |= StickDirection(pad2.left_x, pad2.left_y);
+    ports[0] |= Dpad(pad2);
+    if (Pressed(pad2, patch::kPadA)) ports[0] |= kJoyFire;
   }
 
   if (!aiming) SetAimVector(false, 0, 0);
-  record_.Joystick(0, CancelOpposites(port0));
-  record_.Joystick(1, CancelOpposites(port1));
+  record_.Joystick(0, CancelOpposites(ports[0]));
+  record_.Joystick(1, CancelOpposites(ports[1]));
 }
 
 std::optional<std::string> Controls::OverlayText(const st::Machine& m) {

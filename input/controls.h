@@ -1,22 +1,23 @@
 // Keyboard and gamepads to the ST keyboard and its two joysticks.
 //
-// The main game reads joystick 1 (the normal port) to move and joystick 0
-// (the port shared with the mouse) as a second stick that fires in its
-// direction. WASD + Space and the arrows + Return are the two keyboard
-// joysticks; one gamepad plays both sticks (left stick moves, right stick
-// aims and fires with Start, RB or the trigger), two gamepads play one stick
-// each. Pad buttons that stand for game keys (Back, Y, B) are tapped as ST
-// keys. Escape and B are the quit action, with a second press needed on the
-// title screen.
+// Keys and pad buttons stand for the running game's actions through the
+// bindings (input/bindings.h). A game played with the joystick scheme says
+// what each action does at the moment it goes down (patch::Effect, from
+// its adapter): joystick bits held, ST keys held or tapped, the quit
+// action, the analog-aim switch. A key bound to no action reaches the ST as
+// itself. The sticks are the scheme's own: one gamepad plays both
+// joysticks (left stick joystick 1, right stick aims joystick 0 and the
+// right trigger fires it), two gamepads play one joystick each (the second
+// with its left stick, d-pad and A on joystick 0).
 //
-// The game is known through its adapter (patch/game_adapter.h), which
-// says which screen it shows. A game with its own scheme (the second game,
-// skel/) sees the key and button downs first; what it leaves passes
-// through to the ST as keys, and the per-frame step does nothing.
+// A game with its own scheme (the second game, skel/) sees the key and
+// button downs first, each bound one as its action's default; what it
+// leaves passes through to the ST as keys, and the per-frame step does
+// nothing.
 //
-// Lifetimes: the open gamepads and the analog-aim switch live for the whole
-// run (`RunInput`, owned by the application); everything else is the state
-// of one session (`Controls`, built afresh for every session).
+// Lifetimes: the open gamepads, the bindings and the analog-aim switch live
+// for the whole run (`RunInput`, owned by the application); everything else
+// is the state of one session (`Controls`, built afresh for every session).
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "input/bindings.h"
 #include "patch/game_adapter.h"
 #include "patch/input_record.h"
 #include "patch/pad_state.h"
@@ -58,13 +60,6 @@ inline constexpr uint8_t kJoyFire = 0x80;
 
 // Up with down, or left with right, cancel each other.
 uint8_t CancelOpposites(uint8_t state);
-
-// ST scan codes the controls tap.
-inline constexpr uint8_t kStKeyP = 0x19;  // pause
-inline constexpr uint8_t kStKeyO = 0x18;  // resume
-inline constexpr uint8_t kStKeyT = 0x14;  // tentacle on
-inline constexpr uint8_t kStKeyG = 0x22;  // tentacle off
-inline constexpr uint8_t kStKeyX = 0x2D;  // quit to the title, in play
 
 // --- Gamepads (the whole run) ---
 
@@ -104,7 +99,12 @@ struct RunInput {
   Gamepads gamepads;
   // Analog shot directions instead of eight; settings.txt keeps it.
   bool analog_aim = false;
+  Bindings bindings;
+  std::string bindings_path;  // where a change is saved; empty: nowhere
 };
+
+// The bindings into `run.bindings_path`, logging a failure.
+void SaveBindings(const RunInput& run);
 
 // Milliseconds, SDL_GetTicks64 unless a test gives its own clock.
 using Clock = std::function<uint64_t()>;
@@ -142,9 +142,8 @@ class Controls {
   void Frame(const st::Machine& m, const std::vector<patch::PadState>& pads);
   // ST key pressed now and released two frames later.
   void TapKey(uint8_t st_scancode);
-  // Escape and B: quit from the title on a second press within 3 s;
-  // on the pause screen resume and quit to the title once play resumes.
-  void QuitAction(const st::Machine& m);
+  // The quit action on the title: quit on a second press within 3 s.
+  void QuitAction();
   // After the second quit press on the title screen.
   bool QuitRequested() const { return quit_requested_; }
 
@@ -152,6 +151,9 @@ class Controls {
   // and starts the next one.
   patch::InputRecord& Record() { return record_; }
   patch::InputRecord TakeRecord();
+
+  // A gamepad's buttons as the game's own scheme is to see them.
+  patch::PadState SchemePad(patch::PadState pad) const;
 
   // The aim vector the game's hooks read (x right, y down).
   patch::Aim AimVector() const { return record_.aim; }
@@ -168,9 +170,17 @@ class Controls {
     uint8_t scancode;
     int32_t frames_left;
   };
+  // What a held key or button of the joystick scheme holds.
+  struct Held {
+    bool on = false;
+    int action = -1;
+    patch::Effect effect;  // as it went down
+  };
 
   patch::Screen State(const st::Machine& m) const;
-  bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
+  // The parts of an action's effect that happen as it goes down.
+  void Press(const patch::Effect& effect);
+  void OwnSchemeKey(int scancode, bool down, bool repeat, uint16_t modifiers);
 
   RunInput& run_;
   patch::GameAdapter* game_;
@@ -178,15 +188,18 @@ class Controls {
   bool own_scheme_;  // a game with its own scheme runs
   Clock now_ms_;
 
+  std::string section_;  // the game's section of the bindings
+
   patch::InputRecord record_;
-  std::array<bool, SDL_NUM_SCANCODES> key_down_{};
+  std::array<Held, SDL_NUM_SCANCODES> keys_{};
+  std::array<Held, 32> buttons_{};  // pad 1's, latched as they go down
+  uint32_t pad_buttons_ = 0;        // pad 1's at the last frame
   std::vector<TimedKey> timed_keys_;
   uint64_t aim_hint_until_ = 0;
   uint64_t quit_deadline_ = 0;
   bool quit_requested_ = false;
   int32_t quit_countdown_ = 0;
-  bool a_held_ = false;
-  bool a_fires_port0_ = false;
+  uint8_t then_tap_ = 0;  // tapped once play shows within the countdown
   bool title_seen_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "disk/tos_program.h"
+#include "patch/actions.h"
 #include "patch/input_record.h"
 #include "patch/pad_state.h"
 
@@ -77,6 +78,16 @@ class GameAdapter {
   // straight to the ST, the host's mouse is the ST's, and the controls'
   // joystick scheme, quit action and help lines step aside.
   virtual bool OwnControls() const = 0;
+  // The actions the game's keys and buttons stand for, in the order the
+  // options screen lists them, and their section's name in the bindings
+  // file. For a game with its own scheme a bound key or button reaches the
+  // scheme as the action's default one.
+  virtual const ActionList& Actions() const = 0;
+  virtual const char* BindingsName() const = 0;
+  // A game played with the controls' joystick scheme: what action `index`
+  // of Actions() does when its key or button goes down now. Nothing for a
+  // game with its own scheme.
+  virtual Effect ActionEffect(const st::Machine& m, int index) const = 0;
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 

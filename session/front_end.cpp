@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "session/context.h"
 #include "session/image_files.h"
 #include "session/session_keys.h"
 #include "session/window_mode.h"
@@ -12,7 +13,8 @@ namespace session {
 
 bool ToggleFullscreenOnKey(AppContext& context, const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
-  if (FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0) !=
+  if (FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0,
+                  context.input.bindings) !=
       FrontKey::kToggleFullscreen)
     return false;
   ToggleFullscreen(context);

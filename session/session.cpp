@@ -206,7 +206,7 @@ void Session::Prepare() {
 void Session::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (const uint16_t action = session::FrontActionOf(event)) {
+    if (const uint16_t action = session::FrontActionOf(event, context_.input.bindings)) {
       FrontAction(action);
       continue;
     }
@@ -246,7 +246,8 @@ void Session::GameInput(int32_t f, patch::InputRecord& input) {
     input.mouse_buttons =
         session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
   mouse_presses_ = 0;
-  if (context_.input.gamepads.Count() > 0) input.pad = context_.input.gamepads.Read(0);
+  if (context_.input.gamepads.Count() > 0)
+    input.pad = controls_->SchemePad(context_.input.gamepads.Read(0));
   session::PlanOwnSchemeInput(options_.presses, f, mouse_motion_, input);
 }
 
@@ -452,7 +453,8 @@ void Session::AutomationRewind() {
 bool Session::RewindHeld() {
   if (options_.headless) return false;
   const uint16_t held =
-      session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads);
+      session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads,
+                          context_.input.bindings);
   controls_->Record().actions |= held;
   return (held & patch::kActionRewind) != 0;
 }

@@ -2,21 +2,25 @@
 
 namespace session {
 
-FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat) {
+FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat,
+                     const input::Bindings& bindings) {
   if (repeat) return FrontKey::kNone;
-  if (code == SDL_SCANCODE_F11) return FrontKey::kToggleFullscreen;
   if (code == SDL_SCANCODE_RETURN && (modifiers & KMOD_ALT)) return FrontKey::kToggleFullscreen;
-  if (code == SDL_SCANCODE_F9) return FrontKey::kToggleCrt;
-  if (code == SDL_SCANCODE_F12) return FrontKey::kQuickSave;
-  if (code == SDL_SCANCODE_PAUSE) return FrontKey::kQuickLoad;
-  return FrontKey::kNone;
+  switch (bindings.ActionOfKey(input::kFrontSection, code)) {
+    case input::kFrontFullscreen: return FrontKey::kToggleFullscreen;
+    case input::kFrontCrt: return FrontKey::kToggleCrt;
+    case input::kFrontQuickSave: return FrontKey::kQuickSave;
+    case input::kFrontQuickLoad: return FrontKey::kQuickLoad;
+    default: return FrontKey::kNone;
+  }
 }
 
-uint16_t FrontActionOf(const SDL_Event& event) {
+uint16_t FrontActionOf(const SDL_Event& event, const input::Bindings& bindings) {
   switch (event.type) {
     case SDL_QUIT: return patch::kActionQuit;
     case SDL_KEYDOWN:
-      switch (FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0)) {
+      switch (FrontKeyFor(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0,
+                          bindings)) {
         case FrontKey::kToggleFullscreen: return patch::kActionFullscreen;
         case FrontKey::kToggleCrt: return patch::kActionCrt;
         case FrontKey::kQuickSave: return patch::kActionQuickSave;
@@ -25,17 +29,25 @@ uint16_t FrontActionOf(const SDL_Event& event) {
       }
       return 0;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) return patch::kActionQuickSave;
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK) return patch::kActionQuickLoad;
-      return 0;
+      switch (bindings.ActionOfButton(input::kFrontSection, event.cbutton.button)) {
+        case input::kFrontFullscreen: return patch::kActionFullscreen;
+        case input::kFrontCrt: return patch::kActionCrt;
+        case input::kFrontQuickSave: return patch::kActionQuickSave;
+        case input::kFrontQuickLoad: return patch::kActionQuickLoad;
+        default: return 0;
+      }
     default: return 0;
   }
 }
 
-uint16_t HeldActions(const Uint8* keys, const input::Gamepads& pads) {
-  if (keys && keys[SDL_SCANCODE_END]) return patch::kActionRewind;
+uint16_t HeldActions(const Uint8* keys, const input::Gamepads& pads,
+                     const input::Bindings& bindings) {
+  const input::Binding& rewind = bindings.Get(input::kFrontSection, input::kFrontRewind);
+  if (keys && rewind.key > 0 && rewind.key < SDL_NUM_SCANCODES && keys[rewind.key])
+    return patch::kActionRewind;
+  if (rewind.button < 0 || rewind.button >= 32) return 0;
   for (size_t i = 0; i < pads.Count(); ++i) {
-    if (pads.Read(i).buttons >> patch::kPadGuide & 1) return patch::kActionRewind;
+    if (pads.Read(i).buttons >> rewind.button & 1) return patch::kActionRewind;
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 // The keys and buttons the front end keeps for itself instead of handing
-// them to the game's controls, all decided here: full screen (F11,
-// Alt+Return), the CRT switch (F9), the quick save (F12, the left stick's
-// click) and quick load (Pause, the right stick's click), keys the ST's
-// table leaves unmapped; rewinding while End or a pad's Guide is held; the
-// window closing.
+// them to the game's controls, all decided here, through the front section
+// of the bindings (input/bindings.h; by default: full screen F11, the CRT
+// switch F9, the quick save F12 or the left stick's click, quick load Pause
+// or the right stick's click, rewinding while End or a pad's Guide is
+// held); Alt+Return for full screen always; the window closing.
 #pragma once
 
 #include <SDL.h>
@@ -19,15 +19,17 @@ enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt, kQuickSave, kQuickLo
 
 // A key press as the front end reads it. A key held down repeats its press
 // (`repeat`), which toggles nothing, so holding F11 does not flicker.
-FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat);
+FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat,
+                     const input::Bindings& bindings);
 
 // The front-end action (patch::FrontAction) an SDL event asks for; 0 for
 // an event that goes on to the game's controls.
-uint16_t FrontActionOf(const SDL_Event& event);
+uint16_t FrontActionOf(const SDL_Event& event, const input::Bindings& bindings);
 
-// kActionRewind while End (`keys`: SDL's keyboard state, null for none)
-// or Guide on any pad is held.
-uint16_t HeldActions(const Uint8* keys, const input::Gamepads& pads);
+// kActionRewind while the rewind key (`keys`: SDL's keyboard state, null
+// for none) or its button on any pad is held.
+uint16_t HeldActions(const Uint8* keys, const input::Gamepads& pads,
+                     const input::Bindings& bindings);
 
 // The window flags that toggle full screen: `fullscreen_flag` (what full
 // screen means for this window) when the window is not full screen, else 0.

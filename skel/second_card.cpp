@@ -27,4 +27,23 @@ const patch::CardPage& SecondGame::Page() const {
   return page;
 }
 
+const patch::ActionList& SecondGame::Actions() const {
+  // Keys by USB usage number, buttons by patch::PadButton. The d-pad moves
+  // the pointer slowly in play and steps through the menus.
+  static const patch::ActionList actions = {
+      {"fire", "Fire (the left mouse button), pick", patch::kNoKey, patch::kPadA},
+      {"nosecone", "Nosecone back to the ship (hold)", patch::kNoKey, patch::kPadX},
+      {"martyrdom", "Martyrdom: self-destruct (costs a life)", 225, patch::kPadRightShoulder},
+      {"fire_mode", "Other fire mode (title: more info)", 226, patch::kPadLeftShoulder},
+      {"control", "Control (title: game secrets)", 224, patch::kPadY},
+      {"pause", "Pause / resume", 229, patch::kPadBack},
+      {"quit", "Quit (twice on the title)", 41, patch::kPadB},
+      {"pointer_up", "Pointer up (slowly), menus", patch::kNoKey, patch::kPadDpadUp},
+      {"pointer_down", "Pointer down (slowly), menus", patch::kNoKey, patch::kPadDpadDown},
+      {"pointer_left", "Pointer left (slowly), menus", patch::kNoKey, patch::kPadDpadLeft},
+      {"pointer_right", "Pointer right (slowly), menus", patch::kNoKey, patch::kPadDpadRight},
+  };
+  return actions;
+}
+
 }  // namespace skel

@@ -175,6 +175,11 @@ class SecondGame : public patch::GameAdapter {
   // hook itself goes in once the game has shown its title.
   void Install(st::Machine& m, const patch::Switches& switches) override;
   bool OwnControls() const override { return true; }
+  // The scheme's keys and buttons (second_card.cpp); a rebound one reaches
+  // the scheme as its default.
+  const patch::ActionList& Actions() const override;
+  const char* BindingsName() const override { return "skelvane"; }
+  patch::Effect ActionEffect(const st::Machine&, int) const override { return {}; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}

@@ -62,12 +62,18 @@ TEST(Keyboard, WhichKeysReachTheSt) {
   }
 }
 
-TEST(Keyboard, WithoutTheAdaptationsNoStateIsPaused) {
+// Without a game there are no actions: every key is the ST's own, the
+// joysticks stay centred and the paused state word means nothing.
+TEST(Keyboard, WithoutAGameEveryKeyIsTheSts) {
   Bench b(false);
   b.SetState(kMainPaused);
   b.Send(Key(SDL_SCANCODE_SPACE, true));
   b.Send(Key(SDL_SCANCODE_P, true));
-  EXPECT_EQ(b.Take(), (Bytes{0x19}));
+  b.Send(Key(SDL_SCANCODE_ESCAPE, true));
+  EXPECT_EQ(b.Take(), (Bytes{0x39, 0x19, 0x01}));
+  b.Frame();
+  EXPECT_EQ(b.Port(1), 0);
+  EXPECT_FALSE(b.controls.QuitRequested());
 }
 
 struct JoyCase {

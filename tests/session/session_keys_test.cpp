@@ -34,9 +34,10 @@ TEST(FrontKeys, PressesAndRepeats) {
       {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, false, FrontKey::kQuickLoad},
       {"Pause held", SDL_SCANCODE_PAUSE, KMOD_NONE, true, FrontKey::kNone},
   };
+  const input::Bindings defaults;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(session::FrontKeyFor(c.code, c.modifiers, c.repeat), c.key);
+    EXPECT_EQ(session::FrontKeyFor(c.code, c.modifiers, c.repeat, defaults), c.key);
   }
 }
 
