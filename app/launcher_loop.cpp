@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "session/context.h"
 #include "session/front_end.h"
 #include "session/host.h"
+#include "session/options_screen.h"
 #include "session/save_states.h"
 #include "session/session.h"
 
@@ -63,6 +65,19 @@ int RunLauncherLoop(session::AppContext& context) {
     }
     uint64_t t0 = clock.NowNs();
     VisitEnd end = VisitEnd::kQuit;
+    // The options screen over the title, while it is open.
+    std::optional<session::OptionsScreen> settings_screen;
+    // An event for the options screen while it is open, else the title's;
+    // true when the run is to end.
+    auto handle = [&](const SDL_Event& event) {
+      if (settings_screen) {
+        if (!settings_screen->HandleEvent(event)) settings_screen.reset();
+        return false;
+      }
+      const int result = title.HandleEvent(event);
+      if (result == launcher::kLauncherOptions) settings_screen.emplace(context, true);
+      return result == launcher::kLauncherQuit;
+    };
     for (int32_t n = 0;; ++n) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
@@ -71,12 +86,11 @@ int RunLauncherLoop(session::AppContext& context) {
         // Without a machine the controls only follow pads coming and
         // going.
         context.input.gamepads.HandleDeviceEvent(event);
-        if (title.HandleEvent(event) == launcher::kLauncherQuit) return session::kSessionQuit;
+        if (handle(event)) return session::kSessionQuit;
       }
       for (const settings::LauncherPress& press : options.launcher_presses) {
         if (press.frame != n) continue;
-        if (title.HandleEvent(ScriptedButton(press.button)) == launcher::kLauncherQuit)
-          return session::kSessionQuit;
+        if (handle(ScriptedButton(press.button))) return session::kSessionQuit;
       }
       uint64_t t1 = clock.NowNs();
       double seconds = launcher::FrameSeconds(scripted, n, t1 - t0);
@@ -87,11 +101,13 @@ int RunLauncherLoop(session::AppContext& context) {
         pad = context.input.gamepads.Read(0);
         first = &pad;
       }
-      if (title.Update(first, seconds) == launcher::kLauncherStartGame) {
+      if (title.Update(settings_screen ? nullptr : first, seconds) ==
+          launcher::kLauncherStartGame) {
         end = VisitEnd::kStartGame;
         break;
       }
       title.Render();
+      if (settings_screen) settings_screen->Render(canvas);
       auto shot = options.launcher_shots.find(n);
       // A launcher shot: the frame as drawn, before it is presented.
       if (shot != options.launcher_shots.end()) session::SaveShot(canvas, shot->second);

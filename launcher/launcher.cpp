@@ -149,6 +149,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
         case SDL_SCANCODE_C:
         case SDL_SCANCODE_F9: toggle_crt(); break;
         case SDL_SCANCODE_ESCAPE: return Back();
+        case SDL_SCANCODE_O: return kLauncherOptions;
         default: break;
       }
       return kLauncherStay;
@@ -168,6 +169,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Select(0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Select(1); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kLauncherOptions;
         default: break;
       }
       return kLauncherStay;

@@ -2,7 +2,8 @@
 // the second game) on soft glows, their titles underneath, the publisher
 // line at the top and a prompt line at the bottom. Left/right chooses, A
 // starts the chosen game after a short launch animation, Y opens the card's
-// help page, X switches the CRT post-process, B twice within 3 s quits.
+// help page, X switches the CRT post-process, O or LB asks for the options
+// screen, B twice within 3 s quits.
 //
 // The application loop owns one Launcher for the whole run: it calls Reset
 // before each showing, hands it every event, calls Update with the time
@@ -46,6 +47,7 @@ const std::array<Card, 2>& Cards();
 inline constexpr int kLauncherStay = 0;
 inline constexpr int kLauncherStartGame = 1;  // Update: the launch animation has finished
 inline constexpr int kLauncherQuit = 2;       // HandleEvent: the player confirmed quitting
+inline constexpr int kLauncherOptions = 3;    // HandleEvent: O or LB asked for the options screen
 
 inline constexpr double kLaunchSeconds = 0.75;
 inline constexpr uint64_t kQuitWindowMs = 3000;
@@ -83,11 +85,11 @@ struct CrtSwitch {
 // The texts of the prompt line.
 inline constexpr const char* kPromptQuit = "PRESS B AGAIN TO QUIT";
 inline constexpr const char* kPromptCrtOn =
-    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   B QUIT";
+    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   O/LB OPTIONS   B QUIT";
 inline constexpr const char* kPromptCrtOff =
-    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   B QUIT";
+    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   O/LB OPTIONS   B QUIT";
 inline constexpr const char* kPromptPlain =
-    "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    B QUIT";
+    "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    O/LB OPTIONS    B QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 // The line under each card's title while the demo disk is in use.
 std::string DemoLine(int card);

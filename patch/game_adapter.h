@@ -88,6 +88,25 @@ class GameAdapter {
   // of Actions() does when its key or button goes down now. Nothing for a
   // game with its own scheme.
   virtual Effect ActionEffect(const st::Machine& m, int index) const = 0;
+  // Settings of the game's own a player may tune on the options screen
+  // (none unless the game has some).
+  struct Tunable {
+    const char* setting;  // its name in settings.txt
+    const char* label;
+    double min, max, step, default_value;
+  };
+  virtual const std::vector<Tunable>& Tunables() const {
+    static const std::vector<Tunable> none;
+    return none;
+  }
+  // The response of the game's pointer stick as the settings file has it
+  // now: false for a game without one, else `out` the pointer's speed as a
+  // fraction of its full speed at deflection `x` (0 .. 1).
+  virtual bool StickResponse(double x, double& out) const {
+    (void)x;
+    (void)out;
+    return false;
+  }
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 

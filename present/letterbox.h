@@ -8,8 +8,14 @@ namespace present {
 
 // The largest w x h-shaped rectangle that fits out_w x out_h, centred, in
 // whole output pixels (whole pixels keep the frame's columns and the CRT's
-// mask phase on the pixel grid). The whole drawable when w or h is 0.
+// mask phase on the pixel grid). The whole drawable when w or h is 0. With
+// integer scaling on, the largest whole multiple of w x h that fits, when
+// one does.
 Rect Letterbox(int out_w, int out_h, int w, int h);
+// Integer scaling for every letterbox of the run (the integer_scale
+// setting); off at the start.
+void SetIntegerScaling(bool on);
+bool IntegerScaling();
 
 // Maps logical coordinates into output pixels for a letterboxed picture.
 struct LogicalMap {

@@ -39,4 +39,27 @@ void ToggleFullscreen(AppContext& context) {
                                                 context.fullscreen_flag) != 0);
 }
 
+void SetWindowScale(AppContext& context, int scale) {
+  SDL_Rect& place = context.windowed;
+  const int w = 320 * scale;
+  const int h = context.display_height * scale;
+  SDL_Window* window = context.window;
+  const bool full = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (window && !full) {
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.w, &place.h);
+  }
+  // Keep the window's centre where it was.
+  if (place.x != static_cast<int>(SDL_WINDOWPOS_CENTERED)) {
+    place.x += (place.w - w) / 2;
+    place.y += (place.h - h) / 2;
+  }
+  place.w = w;
+  place.h = h;
+  if (window && !full) {
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, place.x, place.y);
+  }
+}
+
 }  // namespace session

@@ -21,4 +21,9 @@ void SetFullscreen(AppContext& context, bool on);
 // Full screen when the window is windowed, else back into the window.
 void ToggleFullscreen(AppContext& context);
 
+// The window at `scale` times the picture (320 x the display height),
+// centred where it was; a full-screen window gets that size when it goes
+// back into its window.
+void SetWindowScale(AppContext& context, int scale);
+
 }  // namespace session

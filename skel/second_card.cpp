@@ -1,6 +1,9 @@
 // The second game's launcher card.
 #include "skel/second_game.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace skel {
 
 const patch::CardPage& SecondGame::Page() const {
@@ -44,6 +47,26 @@ const patch::ActionList& SecondGame::Actions() const {
       {"pointer_right", "Pointer right (slowly), menus", patch::kNoKey, patch::kPadDpadRight},
   };
   return actions;
+}
+
+const std::vector<patch::GameAdapter::Tunable>& SecondGame::Tunables() const {
+  const StickSettings d;
+  static const std::vector<Tunable> tunables = {
+      {"skel_stick_speed", "Stick speed", 1, 12, 0.5, d.speed},
+      {"skel_stick_curve", "Stick curve", 0.5, 4, 0.25, d.curve},
+      {"skel_stick_deadzone", "Stick dead zone", 0, 0.9, 0.05, d.deadzone},
+      {"skel_dpad_speed", "D-pad speed", 0.25, 4, 0.25, d.dpad},
+  };
+  return tunables;
+}
+
+bool SecondGame::StickResponse(double x, double& out) const {
+  // As the scheme moves the pointer (second_game.cpp): nothing inside the
+  // dead zone, then the rest of the deflection through the curve.
+  const StickSettings s = StickSettingsFromStore();
+  out = 0;
+  if (x > s.deadzone) out = std::pow(std::min(1.0, (x - s.deadzone) / (1.0 - s.deadzone)), s.curve);
+  return true;
 }
 
 }  // namespace skel

@@ -180,6 +180,9 @@ class SecondGame : public patch::GameAdapter {
   const patch::ActionList& Actions() const override;
   const char* BindingsName() const override { return "skelvane"; }
   patch::Effect ActionEffect(const st::Machine&, int) const override { return {}; }
+  // The stick settings (second_card.cpp) and their response curve.
+  const std::vector<Tunable>& Tunables() const override;
+  bool StickResponse(double x, double& out) const override;
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}
