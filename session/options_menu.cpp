@@ -96,6 +96,9 @@ const char* PageTitle(OptionsPage page) {
 }
 
 OptionsMenu::OptionsMenu(AppContext& context) : context_(context) {
+  // Without the shader nothing read the parameters yet; the page shows and
+  // keeps them all the same.
+  if (!context_.crt.available) present::ApplyCrtSettings(context_.crt);
   input::Bindings& bindings = context_.input.bindings;
   for (const auto& adapter : game::AllAdapters()) {
     bindings.Register(adapter->BindingsName(), adapter->Actions());
