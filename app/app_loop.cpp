@@ -13,11 +13,13 @@
 #include "input/controls.h"
 #include "present/canvas.h"
 #include "present/crt.h"
+#include "present/letterbox.h"
 #include "present/presenter.h"
 #include "session/context.h"
 #include "session/image_files.h"
 #include "session/session.h"
 #include "session/window_mode.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -166,7 +168,8 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
   // A run starting in full screen shows its window only once it covers the
   // display, so it never flashes up at the window's size first.
   const SDL_Rect& place = context.windowed;
-  SDL_Window* window = SDL_CreateWindow("Quorvex", place.x, place.y, place.w, place.h,
+  SDL_Window* window = SDL_CreateWindow(session::WindowTitle("", "", false).c_str(), place.x,
+                                        place.y, place.w, place.h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                             present::PresenterWindowFlags() |
                                             (options.fullscreen ? SDL_WINDOW_HIDDEN : 0));
@@ -180,6 +183,8 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
     if (options.fullscreen) {
       session::SetFullscreen(context, true);
       SDL_ShowWindow(window);
+    } else {
+      session::SettlePlace(window, place);
     }
   } else {
     // Without a window there is nothing to show; the run goes on as a
@@ -224,10 +229,15 @@ int RunApplication(session::AppContext& context) {
     context.input.gamepads.OpenAll();
     platform.gamepads.gamepads = &context.input.gamepads;
     LogDisplays();
-    context.display_height = options.aspect_correct ? 217 : 200;
+    // The options screen's choices (settings.txt) go with the command line's.
+    context.display_height =
+        options.aspect_correct && settings::GetSetting("aspect", 1) != 0 ? 217 : 200;
+    present::SetIntegerScaling(settings::GetSetting("integer_scale", 0) != 0);
+    session::RecallWindowPlace(context);
     if (!options.headless) OpenWindow(platform, context);
 
     result = RunSessions(context);
+    session::RememberWindowPlace(context);
 
     WriteCapture(context);
     // The context outlives the platform: forget its borrowed handles

@@ -16,6 +16,7 @@
 #include "session/host.h"
 #include "session/options_screen.h"
 #include "session/save_states.h"
+#include "session/window_mode.h"
 #include "session/session.h"
 
 namespace app {
@@ -52,8 +53,9 @@ int RunLauncherLoop(session::AppContext& context) {
   title.Reset(0);
 
   for (;;) {
-    // A session leaves its letterboxed picture size behind.
+    // A session leaves its letterboxed picture size and its title behind.
     canvas.SetLogicalSize(0, 0);
+    session::NameWindow(context, "");
     // A game whose window was closed left a state to continue from.
     for (int card = 0; card < 2; ++card) {
       std::error_code missing;

@@ -178,6 +178,7 @@ void Session::Prepare() {
   base::Log("analog aim %s, cpu speed during play x%d", context_.input.analog_aim ? "on" : "off",
             options_.cpu_multiplier);
   if (context_.canvas) context_.canvas->SetLogicalSize(320, context_.display_height);
+  session::NameWindow(context_, context_.demo ? game_->Page().demo_title : game_->Page().title);
   if (context_.audio_device != 0) {
     SDL_ClearQueuedAudio(context_.audio_device);
     audio_ = std::make_unique<session::SdlQueueOutput>(context_.audio_device);

@@ -357,7 +357,7 @@ class FullScreenLauncher : public ::testing::Test {
         DisplaySetup(Presenter::kRenderer), folder / "out.txt");
     if (Await(run, [&] { return Logged(folder, "screenshot " + folder / "f40.bmp"); })) {
       screen_ = new ScreenImage(GrabScreen());
-      closed_ = CloseWindowNamed("Quorvex");
+      closed_ = CloseWindowNamed("Quorvex PC");
     }
     // Without the close the run is killed when `run` goes.
     exit_code_ = closed_ ? run.Wait() : -1;

@@ -40,7 +40,7 @@ TEST(StateWindow, QuickSaveLoadAndContinueAfterClosingTheWindow) {
     ASSERT_TRUE(PressKey("Pause"));
     ASSERT_TRUE(Await(run, [&] { return log_has("state loaded " + quick); }))
         << ReadTextFile(log_path);
-    ASSERT_TRUE(CloseWindowNamed("Quorvex"));
+    ASSERT_TRUE(CloseWindowNamed("Quorvex PC"));
     EXPECT_EQ(run.Wait(), 0);
   }
   const std::string first_log = ReadTextFile(log_path);

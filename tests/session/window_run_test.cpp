@@ -431,7 +431,7 @@ class FullScreenStart : public ::testing::Test {
     };
     if (Await(run, late_taken)) {
       screen_ = new ScreenImage(GrabScreen());
-      closed_ = CloseWindowNamed("Quorvex");
+      closed_ = CloseWindowNamed("Quorvex PC");
     }
     // Without the close the run is killed when `run` goes.
     exit_code_ = closed_ ? run.Wait() : -1;
@@ -608,7 +608,7 @@ TEST_F(WindowRun, BTwiceAtTheTitleGoesBackToTheLauncher) {
   ASSERT_TRUE(Await(run, [&] {
     return Count(ReadTextFile(log_path), "\nstarting QVRX1MEG.PRG") >= 2;
   })) << ReadTextFile(log_path);
-  EXPECT_TRUE(CloseWindowNamed("Quorvex"));
+  EXPECT_TRUE(CloseWindowNamed("Quorvex PC"));
   EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
   const std::string log = ReadTextFile(log_path);
   const std::string ended = "\nQVRX1MEG.PRG ended after ";
@@ -627,7 +627,7 @@ TEST_F(WindowRun, ClosingTheWindowDuringALauncherStartedGameEndsTheProgram) {
   const std::string log_path = user() + "/quorvex.log";
   ASSERT_TRUE(Await(run, [&] { return LastWatchedFrame(ReadTextFile(log_path)) >= 50; }))
       << ReadTextFile(log_path);
-  EXPECT_TRUE(CloseWindowNamed("Quorvex"));
+  EXPECT_TRUE(CloseWindowNamed("Quorvex PC"));
   EXPECT_EQ(run.Wait(), 0) << ReadTextFile(folder / "out.txt");
   const std::string log = ReadTextFile(log_path);
   EXPECT_EQ(Count(log, "\nQVRX1MEG.PRG ended after "), 1u) << log;

@@ -118,7 +118,7 @@ inline bool Await(Background& run, const std::function<bool()>& done) {
 // Key presses into the program's window through the X server's test
 // extension, as a player's keyboard would send them.
 inline bool PressKey(const std::string& key) {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
+  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex PC"});
   if (!found.exited || found.exit_code != 0) return false;
   // The first window of that name.
   std::string id = found.output.substr(0, found.output.find('\n'));
@@ -142,12 +142,12 @@ class XConnection {
   Display* display_;
 };
 
-// The first top-level window (searched depth first) whose name is `name`;
-// 0 when there is none.
+// The first top-level window (searched depth first) whose name starts with
+// `name`; 0 when there is none.
 inline Window FindWindowNamed(Display* display, Window under, const std::string& name) {
   char* title = nullptr;
   if (XFetchName(display, under, &title) && title) {
-    const bool match = name == title;
+    const bool match = std::string(title).rfind(name, 0) == 0;
     XFree(title);
     if (match) return under;
   }
@@ -162,7 +162,7 @@ inline Window FindWindowNamed(Display* display, Window under, const std::string&
   return found;
 }
 
-// Asks the window named `name` to close, as a window manager does when its
+// Asks the window whose name starts with `name` to close, as a window manager does when its
 // close button is clicked: a WM_DELETE_WINDOW message. False when there is
 // no display or no such window.
 inline bool CloseWindowNamed(const std::string& name) {

@@ -1,0 +1,174 @@
+// The window under a window manager (openbox, in an X server of the test's
+// own so that no other window test sees a manager): F11 twice puts it back
+// exactly where and as large as it was, the next run opens it there again,
+// and its title names the game and its disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/run_process.h"
+#include "tests/support/window_driver.h"
+
+namespace {
+
+// An X server and openbox on it, both ended with the object.
+class ManagedDisplay {
+ public:
+  ManagedDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    size_t got = 0;
+    while (got < sizeof number - 1) {
+      const ssize_t n = read(fds[0], number + got, 1);
+      if (n <= 0 || number[got] == '\n') break;
+      ++got;
+    }
+    close(fds[0]);
+    number[got] = 0;
+    if (got == 0) return;
+    display_ = std::string(":") + number;
+    openbox_ = fork();
+    if (openbox_ == 0) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The manager takes the screen before any window opens.
+    for (int i = 0; i < 200 && !Managed(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~ManagedDisplay() {
+    for (pid_t pid : {openbox_, xvfb_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  const std::string& Name() const { return display_; }
+  bool Managed() const {
+    return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+           std::string::npos;
+  }
+  // A command on this display; its output.
+  std::string Run(std::vector<std::string> args) const {
+    ProcessSetup setup;
+    setup.set_environment = {{"DISPLAY", display_}};
+    const ProcessResult r = RunProcess(args, setup);
+    return r.exited && r.exit_code == 0 ? r.output : "";
+  }
+
+ private:
+  pid_t xvfb_ = -1;
+  pid_t openbox_ = -1;
+  std::string display_;
+};
+
+struct Geometry {
+  int x = -1, y = -1, w = -1, h = -1;
+  bool operator==(const Geometry& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+class WindowPlace : public ::testing::Test {
+ protected:
+  std::string WindowId() {
+    for (int i = 0; i < 500; ++i) {
+      const std::string found = x.Run({"xdotool", "search", "--name", "^Quorvex PC"});
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+  Geometry Place(const std::string& id) {
+    Geometry g;
+    const std::string shell = x.Run({"xdotool", "getwindowgeometry", "--shell", id});
+    std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.w, &g.h);
+    return g;
+  }
+  void Key(const std::string& id, const std::string& key) {
+    x.Run({"xdotool", "windowactivate", "--sync", id, "key", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  // Alt+F4: openbox asks the window to close, as its close button does.
+  void Close(Background& run, const std::string& id) {
+    x.Run({"xdotool", "windowactivate", "--sync", id, "key", "alt+F4"});
+    for (int i = 0; i < 1000 && run.Running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(run.Running());
+    EXPECT_EQ(run.Wait(), 0);
+  }
+  std::vector<std::string> Command() {
+    return {QV_QUORVEX, "--window", "--disk=" + std::string(QV_SESSION_DISK),
+            "--userdata=" + folder / "user"};
+  }
+  ProcessSetup Environment() {
+    ProcessSetup setup;
+    setup.set_environment = {{"DISPLAY", x.Name()}, {"SDL_AUDIODRIVER", "dummy"}};
+    return setup;
+  }
+
+  ManagedDisplay x;
+  TempFolder folder;
+};
+
+TEST_F(WindowPlace, FullScreenAndBackAndTheNextRunKeepThePlace) {
+  ASSERT_FALSE(x.Name().empty());
+  ASSERT_TRUE(x.Managed());
+  Geometry placed;
+  {
+    Background run(Command(), Environment(), folder / "first.txt");
+    const std::string id = WindowId();
+    ASSERT_FALSE(id.empty()) << ReadTextFile(folder / "first.txt");
+    EXPECT_EQ(x.Run({"xdotool", "getwindowname", id}), "Quorvex PC\n");
+    x.Run({"xdotool", "windowmove", "--sync", id, "300", "200"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    placed = Place(id);
+    for (int round = 0; round < 3; ++round) {
+      Key(id, "F11");
+      EXPECT_FALSE(Place(id) == placed) << "round " << round << ": not full screen";
+      Key(id, "F11");
+      EXPECT_EQ(Place(id), placed) << "round " << round;
+    }
+    // In a game the title names it and its disk.
+    Key(id, "Return");
+    for (int i = 0; i < 100 && x.Run({"xdotool", "getwindowname", id}) == "Quorvex PC\n"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(x.Run({"xdotool", "getwindowname", id}),
+              "Quorvex PC - Quorvex (qv_session_disk.msa)\n");
+    Close(run, id);
+  }
+  const std::string settings = ReadTextFile(folder / "user/settings.txt");
+  EXPECT_NE(settings.find("window_w=" + std::to_string(placed.w) + "\n"), std::string::npos)
+      << settings;
+  {
+    Background run(Command(), Environment(), folder / "second.txt");
+    const std::string id = WindowId();
+    ASSERT_FALSE(id.empty()) << ReadTextFile(folder / "second.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Place(id), placed);
+    Close(run, id);
+  }
+}
+
+}  // namespace
