@@ -107,6 +107,14 @@ class GameAdapter {
     (void)out;
     return false;
   }
+  // Where the game's own pointer is (x 0 .. 319, y 0 .. 199): false for a
+  // game without one. One ST mouse unit moves it one pixel.
+  virtual bool PointerAt(const st::Machine& m, int& x, int& y) const {
+    (void)m;
+    (void)x;
+    (void)y;
+    return false;
+  }
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 

@@ -221,6 +221,8 @@ void OptionsScreen::Render(present::Canvas& canvas) {
 
 bool RunOptionsScreen(AppContext& context, const std::function<void()>& backdrop) {
   if (!context.canvas) return true;
+  // The pointer is free while the screen shows.
+  SDL_SetRelativeMouseMode(SDL_FALSE);
   OptionsScreen screen(context, false);
   for (;;) {
     SDL_Event event;

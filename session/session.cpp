@@ -22,6 +22,7 @@
 #include "input/overlay.h"
 #include "present/canvas.h"
 #include "present/crt.h"
+#include "present/letterbox.h"
 #include "session/automation.h"
 #include "session/automation_input.h"
 #include "session/context.h"
@@ -130,6 +131,10 @@ class Session {
   session::MouseMotion mouse_motion_;
   uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the game's last frame
   uint64_t last_mouse_motion_ms_ = 0;
+  bool absolute_pointer_ = false;            // the mouse_absolute setting
+  std::optional<SDL_Point> pointer_target_;  // the PC pointer's last place, absolute
+  void AbsolutePointer();
+  void HoldMouse();
   bool profiling_ = false;
   int result_ = session::kSessionQuit;
   bool running_ = true;
@@ -187,8 +192,8 @@ void Session::Prepare() {
   session::StartPacing(pacing_, clock_.NowNs());
   // Without a presenter nothing waits for the display.
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
-  // A game reading the ST mouse holds the pointer in the window.
-  if (context_.window && game_->OwnControls()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
+  pointer_target_.reset();
   watches_ = session::UsableWatches(options_.watches);
   rewind_.Clear();
   rewinds_done_.assign(options_.rewinds.size(), false);
@@ -213,7 +218,11 @@ void Session::PollEvents() {
     }
     if (event.type == SDL_MOUSEMOTION) {
       if (game_->OwnControls()) {
-        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        if (absolute_pointer_) {
+          pointer_target_ = SDL_Point{event.motion.x, event.motion.y};
+        } else {
+          session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        }
         continue;
       }
       // The cursor follows at the end of the events (Pass).
@@ -247,9 +256,42 @@ void Session::GameInput(int32_t f, patch::InputRecord& input) {
     input.mouse_buttons =
         session::StMouseButtons(SDL_GetMouseState(nullptr, nullptr), mouse_presses_);
   mouse_presses_ = 0;
+  AbsolutePointer();
   if (context_.input.gamepads.Count() > 0)
     input.pad = controls_->SchemePad(context_.input.gamepads.Read(0));
   session::PlanOwnSchemeInput(options_.presses, f, mouse_motion_, input);
+}
+
+// The absolute pointer: the game's pointer goes to where the PC's is in the
+// picture, as ST mouse motion from where it is now.
+void Session::AbsolutePointer() {
+  if (!pointer_target_ || !context_.window || !context_.canvas) return;
+  int gx = 0, gy = 0;
+  if (!game_->PointerAt(*machine_, gx, gy)) return;
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(context_.window, &ww, &wh);
+  context_.canvas->OutputSize(ow, oh);
+  if (ww <= 0 || wh <= 0) return;
+  const present::LogicalMap map = present::MakeLogicalMap(ow, oh, 320, context_.display_height);
+  const float px = (pointer_target_->x * static_cast<float>(ow) / ww - map.viewport.x) / map.sx;
+  const float py = (pointer_target_->y * static_cast<float>(oh) / wh - map.viewport.y) / map.sy *
+                   200.0f / static_cast<float>(context_.display_height);
+  pointer_target_.reset();
+  const int tx = std::clamp(static_cast<int>(px), 0, 319);
+  const int ty = std::clamp(static_cast<int>(py), 0, 199);
+  session::AddStMotion(mouse_motion_, static_cast<float>(tx - gx), static_cast<float>(ty - gy));
+}
+
+// A game reading the ST mouse holds the pointer in the window (relative
+// mode) only while it is in play and the window has the focus, and not
+// with the absolute pointer; the pause screen, menus, the launcher and
+// another window have it free.
+void Session::HoldMouse() {
+  if (!context_.window) return;
+  const bool focused = (SDL_GetWindowFlags(context_.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  const bool hold = game_->OwnControls() && !absolute_pointer_ && focused && InPlay();
+  if (hold != (SDL_GetRelativeMouseMode() == SDL_TRUE))
+    SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
 }
 
 void Session::Diagnostics(int32_t f) {
@@ -376,7 +418,9 @@ void Session::Pass() {
       context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
     if (options_.run_ahead == -1)
       SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+    absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
   }
+  HoldMouse();
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
     const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);

@@ -614,4 +614,10 @@ void SecondGame::RestoreHooks(st::Machine& m) {
     patch::SetHook(m, kLaneTest, [this](st::Machine& machine) { EntryLaneHook(machine); });
 }
 
+bool SecondGame::PointerAt(const st::Machine& m, int& x, int& y) const {
+  x = PointerX(m);
+  y = PointerY(m);
+  return true;
+}
+
 }  // namespace skel

@@ -183,6 +183,7 @@ class SecondGame : public patch::GameAdapter {
   // The stick settings (second_card.cpp) and their response curve.
   const std::vector<Tunable>& Tunables() const override;
   bool StickResponse(double x, double& out) const override;
+  bool PointerAt(const st::Machine& m, int& x, int& y) const override;
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -96,6 +97,62 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
   EXPECT_NE(log.find("\nSIGTERM received: ending the run\nVELKSPAR.PRG ended after "),
             std::string::npos)
       << log;
+}
+
+// Where the PC's pointer is, and whether it is where it was sent: held in
+// the window by relative mode it is not.
+bool PointerFree() {
+  if (!Xdotool({"mousemove", "3", "3"})) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const ProcessResult location = RunProcess({"xdotool", "getmouselocation", "--shell"});
+  return location.output.find("X=3\nY=3\n") != std::string::npos;
+}
+
+// The mouse is held in the window only in play: free on the title, held
+// once a click started play, free again on the pause screen (Right Shift).
+// With the absolute pointer it is never held, and the game's pointer goes
+// where the PC's is in the picture (4 window pixels to a picture pixel).
+TEST(WindowDevices, TheMouseIsHeldOnlyInPlayAndCanBeAbsolute) {
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute" : "relative");
+    TempFolder folder;
+    const std::string user = folder.path / "user";
+    std::filesystem::create_directories(user);
+    if (absolute) WriteTextFile(user + "/settings.txt", "mouse_absolute=1\n");
+    const std::string log_path = user + "/quorvex.log";
+    ProcessSetup environment;
+    environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
+                                   {"QUORVEX_RENDERER", "software"},
+                                   {"ASAN_OPTIONS", "detect_leaks=0"}};
+    Background run({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
+                    std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user,
+                    "--watch=3B532,44CD0,44CD2"},
+                   environment, folder.path / "out.txt");
+    auto log_has = [&](const std::string& text) {
+      return ReadTextFile(log_path).find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(Await(run, [&] { return log_has("\npacing: "); })) << ReadTextFile(log_path);
+    const std::string window = FocusWindow();
+    ASSERT_NE(window, "");
+    EXPECT_TRUE(PointerFree());
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", window, "400", "200"}));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(Await(run, [&] { return log_has(": 3B532=1 "); })) << ReadTextFile(log_path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(PointerFree(), absolute);
+    if (absolute) {
+      ASSERT_TRUE(Xdotool({"mousemove", "--window", window, "800", "320"}));
+      EXPECT_TRUE(Await(run, [&] { return log_has(" 44CD0=200 44CD2=80\n"); }))
+          << ReadTextFile(log_path);
+    }
+    ASSERT_TRUE(Xdotool({"keydown", "Shift_R"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Xdotool({"keyup", "Shift_R"}));
+    EXPECT_TRUE(Await(run, [&] { return log_has(": 3B532=12 "); })) << ReadTextFile(log_path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(PointerFree());
+    EXPECT_EQ(run.Stop(SIGTERM), 0);
+  }
 }
 
 TEST(WindowDevices, AStartWithoutSoundPlaysSilently) {
