@@ -15,6 +15,7 @@
 #include "app/folders.h"
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
+#include "base/instance_lock.h"
 #include "base/log.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
@@ -148,6 +149,27 @@ int main(int argc, char** argv) {
   app::UserFolder user =
       app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
   context.user_dir = user.path;
+
+  // One program per user folder, before the log is opened, so a second one
+  // changes nothing of the first's (its log, its settings, its saves). A
+  // .txt name, as the log's, keeps the file off the game's disk.
+  base::InstanceLock lock;
+  const std::string lock_path = (context.user_dir / "quorvex-lock.txt").string();
+  std::string lock_error;
+  switch (lock.Take(lock_path, lock_error)) {
+    case base::InstanceLock::Result::kTaken: break;
+    case base::InstanceLock::Result::kHeld: {
+      const std::string text = "Quorvex PC is running already with the user folder " +
+                               context.user_dir.string() + "; this one ends.";
+      std::fprintf(stderr, "%s\n", text.c_str());
+      if (!options.headless) app::ShowWarningBox(text);
+      return 1;
+    }
+    case base::InstanceLock::Result::kFailed:
+      std::fprintf(stderr, "no lock on %s (%s): a second program on this folder is not stopped\n",
+                   lock_path.c_str(), lock_error.c_str());
+      break;
+  }
 
   base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
                                          : options.log_path);
