@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/launcher_pacing.h"
+#include "base/log.h"
 #include "input/controls.h"
 #include "launcher/launcher.h"
 #include "present/crt.h"
@@ -51,6 +53,8 @@ int RunLauncherLoop(session::AppContext& context) {
                            [&] { return scripted ? scripted_ms : input::SdlTicks(); });
   title.SetDemo(context.demo);
   title.Reset(0);
+  LauncherPacer pacer =
+      StartLauncherPacing(session::DisplayRate(context.window), canvas.VsyncAccepted());
 
   for (;;) {
     // A session leaves its letterboxed picture size and its title behind.
@@ -114,6 +118,10 @@ int RunLauncherLoop(session::AppContext& context) {
       // A launcher shot: the frame as drawn, before it is presented.
       if (shot != options.launcher_shots.end()) session::SaveShot(canvas, shot->second);
       canvas.Present();
+      std::string pace_line;
+      const uint64_t wait_ns = AfterLauncherPresent(pacer, clock.NowNs(), pace_line);
+      if (!pace_line.empty()) base::Log("%s", pace_line.c_str());
+      if (wait_ns > 0) clock.DelayNs(wait_ns);
       if (options.launcher_frames != 0 && n >= options.launcher_frames) break;
       t0 = t1;
     }
