@@ -13,6 +13,10 @@
 // the software renderer does it in fewer steps than an integer load with
 // a clamp of its own.
 //
+// Steps whose strength is 0 cost nothing: the halation (step 5) is built
+// only with CRT_HALATION defined, the shadow mask (step 6) only with
+// CRT_MASK, and the presenter picks the program for the settings.
+//
 // On a flat screen the horizontal filter of step 3 and the horizontal half
 // of the halation in step 5 depend only on the output column and the
 // source row, so they are worked out once for each of those (200 rows of
@@ -103,11 +107,15 @@ void main() {
     filtered_row = vec4(A / wsum, MaskStripe(u));
 
     // 5. Halation, across: the five columns of row R, weighted.
+#ifdef CRT_HALATION
     float g = 1.0 + 4.0 * glow.w;
     vec3 sum = vec3(0.0);
     for (int i = -2; i <= 2; ++i)
         sum += u_halation_weight[i + 2] * L(T(floor(sx + float(i) * g), R));
     halation_row = vec4(sum, 1.0);
+#else
+    halation_row = vec4(0.0, 0.0, 0.0, 1.0);
+#endif
 }
 
 #else
@@ -205,6 +213,7 @@ void main() {
 
     // 5. Halation: light scattered in the glass, a wide 5 x 5 Gaussian
     //    (0.16210279 is one over the sum of its weights).
+#ifdef CRT_HALATION
     if (glow.z > 0.0) {
         float g = 1.0 + 4.0 * glow.w;
         vec3 sum = vec3(0.0);
@@ -220,6 +229,7 @@ void main() {
         }
         C = (1.0 - 0.5 * glow.z) * C + glow.z * (sum * 0.16210279);
     }
+#endif
 
     // 6. Shadow mask: red, green and blue phosphor stripes, one output
     //    column each, with some light bleeding into the neighbours:
@@ -227,6 +237,7 @@ void main() {
     //    1 + 0.5 mask (3 e' - 1), which is u_mask_factor.x where e is 1 and
     //    u_mask_factor.y where it is 0. A flat screen's first pass found
     //    each column's stripe.
+#ifdef CRT_MASK
     if (glow.x > 0.0) {
 #ifdef CRT_FLAT
         float m = rowA.a;
@@ -236,6 +247,7 @@ void main() {
         vec3 e = vec3(equal(vec3(m), vec3(0.0, 1.0, 2.0)));
         C = C * mix(vec3(u_mask_factor.y), vec3(u_mask_factor.x), e);
     }
+#endif
 
     // 7. Overflow: a channel driven past full brightness spills into the
     //    other two, so saturated highlights go towards white.

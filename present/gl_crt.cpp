@@ -21,7 +21,8 @@ void SetVertexLayout() {
                         reinterpret_cast<void*>(offsetof(Vertex, u)));
 }
 
-std::string CrtVariant(const char* source, const char* define) {
+std::string CrtVariant(const char* source, const char* define,
+                       const std::vector<const char*>& more) {
   std::string text = source;
   size_t at = text.find('\n');
   if (at == std::string::npos) {
@@ -30,8 +31,14 @@ std::string CrtVariant(const char* source, const char* define) {
   } else {
     ++at;
   }
-  text.insert(at, std::string("#define ") + define + "\n#line 2\n");
+  std::string defines = std::string("#define ") + define + "\n";
+  for (const char* d : more) defines += std::string("#define ") + d + "\n";
+  text.insert(at, defines + "#line 2\n");
   return text;
+}
+
+int CrtStepsFor(const CrtUniforms& u) {
+  return (u.glow[2] > 0 ? kCrtHalationStep : 0) | (u.glow[0] > 0 ? kCrtMaskStep : 0);
 }
 
 float CrtBlurFalloff(float blur) {
@@ -45,39 +52,64 @@ CrtMaskFactors CrtMaskFactorsFor(float mask, float bleed) {
           1.0f + 0.5f * mask * (3.0f * (bleed / 3.0f) - 1.0f)};
 }
 
-bool GlCrt::Build(const char* source, GlProgramBuilder build, std::string& log) {
+bool GlCrt::BuildSet(int steps, std::string& log) {
+  Programs& set = sets_[steps];
+  std::vector<const char*> more;
+  if (steps & kCrtHalationStep) more.push_back("CRT_HALATION");
+  if (steps & kCrtMaskStep) more.push_back("CRT_MASK");
   struct Variant {
     const char* define;
     GLuint* program;
   };
-  const Variant variants[] = {{"CRT_ROWS", &rows_}, {"CRT_FLAT", &flat_}, {"CRT_CURVED", &curved_}};
+  const Variant variants[] = {
+      {"CRT_ROWS", &set.rows}, {"CRT_FLAT", &set.flat}, {"CRT_CURVED", &set.curved}};
+  bool built = true;
   for (const Variant& v : variants) {
-    *v.program = build(CrtVariant(source, v.define).c_str(), log);
-    if (!*v.program) break;
+    *v.program = build_(CrtVariant(source_.c_str(), v.define, more).c_str(), log);
+    if (!*v.program) {
+      built = false;
+      break;
+    }
     const GLuint block = glGetUniformBlockIndex(*v.program, "Params");
     if (block == GL_INVALID_INDEX) {
-      glDeleteProgram(*v.program);
-      *v.program = 0;
       log = "no uniform block Params";
+      built = false;
       break;
     }
     glUniformBlockBinding(*v.program, block, 0);
   }
-  if (!rows_ || !flat_ || !curved_) {
-    Release();
+  if (!built) {
+    for (GLuint* program : {&set.rows, &set.flat, &set.curved}) {
+      if (*program) glDeleteProgram(*program);
+      *program = 0;
+    }
+    failed_[steps] = true;
     return false;
   }
   // The exp(-i^2 / 2) that make the halation's 5 x 5 Gaussian.
   float weights[5];
   for (int i = -2; i <= 2; ++i) weights[i + 2] = std::exp(-static_cast<float>(i * i) / 2.0f);
-  for (GLuint program : {rows_, flat_, curved_}) {
+  for (GLuint program : {set.rows, set.flat, set.curved}) {
     glUseProgram(program);
     glUniform1fv(glGetUniformLocation(program, "u_halation_weight"), 5, weights);
   }
-  glUseProgram(flat_);
-  glUniform1i(glGetUniformLocation(flat_, "u_rows"), 1);
-  glUniform1i(glGetUniformLocation(flat_, "u_halation"), 2);
+  glUseProgram(set.flat);
+  glUniform1i(glGetUniformLocation(set.flat, "u_rows"), 1);
+  glUniform1i(glGetUniformLocation(set.flat, "u_halation"), 2);
+  if (width_ > 0)
+    glUniform2f(glGetUniformLocation(set.flat, "u_rows_texel"), 1.0f / static_cast<float>(width_),
+                1.0f / static_cast<float>(kRows));
+  derived_set_[steps] = false;
+  return true;
+}
 
+bool GlCrt::Build(const char* source, GlProgramBuilder build, std::string& log) {
+  source_ = source;
+  build_ = build;
+  if (!BuildSet(kCrtStepSets - 1, log)) {
+    Release();
+    return false;
+  }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -87,18 +119,19 @@ bool GlCrt::Build(const char* source, GlProgramBuilder build, std::string& log) 
   return true;
 }
 
-void GlCrt::SetDerivedUniforms(const CrtUniforms& u) {
+void GlCrt::SetDerivedUniforms(const CrtUniforms& u, const Programs& p, int steps) {
   const float settings[3] = {u.beam[3], u.glow[0], u.glow[1]};
-  if (derived_set_ && std::memcmp(settings, derived_from_, sizeof settings) == 0) return;
+  if (derived_set_[steps] && std::memcmp(settings, derived_from_[steps], sizeof settings) == 0)
+    return;
   const float falloff = CrtBlurFalloff(u.beam[3]);
   const CrtMaskFactors mask = CrtMaskFactorsFor(u.glow[0], u.glow[1]);
-  for (GLuint program : {rows_, flat_, curved_}) {
+  for (GLuint program : {p.rows, p.flat, p.curved}) {
     glUseProgram(program);
     glUniform1f(glGetUniformLocation(program, "u_blur_falloff"), falloff);
     glUniform2f(glGetUniformLocation(program, "u_mask_factor"), mask.lit, mask.dim);
   }
-  std::memcpy(derived_from_, settings, sizeof settings);
-  derived_set_ = true;
+  std::memcpy(derived_from_[steps], settings, sizeof settings);
+  derived_set_[steps] = true;
 }
 
 bool GlCrt::FirstPassTarget(int width) {
@@ -135,15 +168,28 @@ bool GlCrt::FirstPassTarget(int width) {
     return false;
   }
   width_ = width;
-  glUseProgram(flat_);
-  glUniform2f(glGetUniformLocation(flat_, "u_rows_texel"), 1.0f / static_cast<float>(width),
-              1.0f / static_cast<float>(kRows));
+  for (const Programs& set : sets_) {
+    if (!set.flat) continue;
+    glUseProgram(set.flat);
+    glUniform2f(glGetUniformLocation(set.flat, "u_rows_texel"), 1.0f / static_cast<float>(width),
+                1.0f / static_cast<float>(kRows));
+  }
   return true;
 }
 
 GLuint GlCrt::Prepare(const CrtUniforms& u, const Rect& out, int target_w, GLuint frame) {
-  SetDerivedUniforms(u);
-  if (u.shape[0] > 0 || !two_passes_ || target_w <= 0 || !FirstPassTarget(target_w)) return curved_;
+  // The set without the steps at 0, built on first need; one that does not
+  // build leaves the set with every step, which draws the same picture.
+  int steps = CrtStepsFor(u);
+  if (!sets_[steps].curved && !failed_[steps]) {
+    std::string log;
+    if (!BuildSet(steps, log)) base::Log("crt: steps %d: %s: every step instead", steps, log.c_str());
+  }
+  if (!sets_[steps].curved) steps = kCrtStepSets - 1;
+  const Programs& set = sets_[steps];
+  SetDerivedUniforms(u, set, steps);
+  if (u.shape[0] > 0 || !two_passes_ || target_w <= 0 || !FirstPassTarget(target_w))
+    return set.curved;
 
   const float x0 = out.x, x1 = out.x + out.w, rows = static_cast<float>(kRows);
   const Vertex strip[] = {{x0, 0, 1, 1, 1, 1, 0, 0},
@@ -153,8 +199,8 @@ GLuint GlCrt::Prepare(const CrtUniforms& u, const Rect& out, int target_w, GLuin
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, width_, kRows);
   glDisable(GL_BLEND);
-  glUseProgram(rows_);
-  glUniform2f(glGetUniformLocation(rows_, "u_target"), static_cast<float>(width_), rows);
+  glUseProgram(set.rows);
+  glUniform2f(glGetUniformLocation(set.rows, "u_target"), static_cast<float>(width_), rows);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame);
   glBindVertexArray(vao_);
@@ -168,13 +214,15 @@ GLuint GlCrt::Prepare(const CrtUniforms& u, const Rect& out, int target_w, GLuin
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, halation_);
   glActiveTexture(GL_TEXTURE0);
-  return flat_;
+  return set.flat;
 }
 
 void GlCrt::Release() {
-  for (GLuint* program : {&rows_, &flat_, &curved_}) {
-    if (*program) glDeleteProgram(*program);
-    *program = 0;
+  for (Programs& set : sets_) {
+    for (GLuint* program : {&set.rows, &set.flat, &set.curved}) {
+      if (*program) glDeleteProgram(*program);
+      *program = 0;
+    }
   }
   for (GLuint* texture : {&filtered_, &halation_}) {
     if (*texture) glDeleteTextures(1, texture);
@@ -185,7 +233,10 @@ void GlCrt::Release() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   fbo_ = vbo_ = vao_ = 0;
   width_ = 0;
-  derived_set_ = false;
+  for (int i = 0; i < kCrtStepSets; ++i) {
+    derived_set_[i] = false;
+    failed_[i] = false;
+  }
 }
 
 }  // namespace present

@@ -138,21 +138,38 @@ void Run(const Config& c, int frames, int rounds) {
     canvas->SetLogicalSize(320, 217);
     present::Crt crt;
     const bool with_crt = present::InitCrt(crt, canvas.get());
-    std::vector<Stages> plain, crt_on;
+    // The CRT with every step, without the halation and without the
+    // shadow mask (their strength 0: programs built without those steps),
+    // measured in turn with the plain picture.
+    std::vector<Stages> plain, crt_on, no_halation, no_mask;
+    const float halation = crt.uniforms.glow[2];
+    const float mask = crt.uniforms.glow[0];
     for (int round = 0; round < rounds; ++round) {
       crt.on = false;
       plain.push_back(Time(*canvas, crt, frames));
       if (!with_crt) continue;
       crt.on = true;
       crt_on.push_back(Time(*canvas, crt, frames));
+      crt.uniforms.glow[2] = 0;
+      no_halation.push_back(Time(*canvas, crt, frames));
+      crt.uniforms.glow[2] = halation;
+      crt.uniforms.glow[0] = 0;
+      no_mask.push_back(Time(*canvas, crt, frames));
+      crt.uniforms.glow[0] = mask;
     }
     const Stages p = MedianStages(plain);
     Print(canvas->Name(), c.w, c.h, "off", p);
     if (with_crt) {
-      const Stages s = MedianStages(crt_on);
-      Print(canvas->Name(), c.w, c.h, "on", s);
-      std::printf("%-8s %4dx%-4d crt cpu / plain cpu: %.2f\n", canvas->Name().c_str(), c.w, c.h,
-                  p.cpu > 0 ? s.cpu / p.cpu : 0.0);
+      const struct {
+        const char* name;
+        std::vector<Stages>* runs;
+      } kinds[] = {{"on", &crt_on}, {"h0", &no_halation}, {"m0", &no_mask}};
+      for (const auto& kind : kinds) {
+        const Stages s = MedianStages(*kind.runs);
+        Print(canvas->Name(), c.w, c.h, kind.name, s);
+        std::printf("%-8s %4dx%-4d crt %s cpu / plain cpu: %.2f\n", canvas->Name().c_str(), c.w,
+                    c.h, kind.name, p.cpu > 0 ? s.cpu / p.cpu : 0.0);
+      }
     }
   }
   SDL_DestroyWindow(window);

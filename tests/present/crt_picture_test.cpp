@@ -139,6 +139,18 @@ TEST_F(CrtPictureTest, CurvatureHalationAndMaskMatchTheReference) {
                "crt_scanlines=0.9\ncrt_contrast=0.6\ncrt_brightness=0.1\n");
 }
 
+// Without the halation or the mask (their programs built without those
+// steps), flat and curved, and then with them back while it runs.
+TEST_F(CrtPictureTest, FlatStepsAtZeroMatchTheReference) {
+  CheckPicture(1280, 800, "crt=1\ncrt_defaults=3\ncrt_halation=0\n",
+               "crt=1\ncrt_defaults=3\ncrt_mask=0\n");
+}
+
+TEST_F(CrtPictureTest, CurvedStepsAtZeroMatchTheReference) {
+  CheckPicture(640, 434, "crt=1\ncrt_defaults=3\ncrt_curvature=0.2\ncrt_halation=0\ncrt_mask=0\n",
+               "crt=1\ncrt_defaults=3\ncrt_curvature=0.2\n");
+}
+
 // The mask repeats every three output columns across the whole width: a
 // flat grey frame through a mask-only CRT gives the same three colours at
 // columns p, p + 3, p + 6, ... whatever p.
