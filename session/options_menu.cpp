@@ -78,7 +78,7 @@ bool Fullscreen(const AppContext& context) {
   return context.window && (SDL_GetWindowFlags(context.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-// The running games' settings to tune: the first adapter's that has any.
+// Every game's settings to tune, in card order.
 std::vector<patch::GameAdapter::Tunable> AllTunables() {
   std::vector<patch::GameAdapter::Tunable> out;
   for (const auto& adapter : game::AllAdapters()) {

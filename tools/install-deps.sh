@@ -5,7 +5,7 @@
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
 libsamplerate0-dev libzstd-dev libxxhash-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
-libgl1-mesa-dri libx11-dev xdotool dosfstools mtools"
+libgl1-mesa-dri libx11-dev xdotool x11-utils openbox dosfstools mtools"
 # The fuzzing build (fuzz/run.sh): clang with libFuzzer and the sanitizer
 # run-times.
 if [ "$1" = "--fuzz" ]; then

@@ -9,6 +9,7 @@
 
 #include "input/overlay.h"
 #include "input_fixture.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -46,17 +47,7 @@ class Pads : public ::testing::Test {
   // before the pad is opened as a game controller (by the first Pump)
   // are not kept.
   SDL_JoystickID Attach(const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 6;
-    desc.nbuttons = 15;
-    desc.name = name;
-    int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* joystick = SDL_JoystickOpen(index);
-    EXPECT_NE(joystick, nullptr) << SDL_GetError();
+    SDL_Joystick* joystick = AttachVirtualPad(name);
     SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
     handles_[id] = joystick;
     return id;

@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/run_process.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -118,17 +119,8 @@ class OptionsWindow : public ::testing::Test {
     canvas->Present();
   }
   SDL_Joystick* AttachPad() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 6;
-    desc.nbuttons = 15;
-    desc.name = "Options Pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* joystick = SDL_JoystickOpen(index);
-    joysticks.push_back(joystick);
+    SDL_Joystick* joystick = AttachVirtualPad("Options Pad");
+    if (joystick) joysticks.push_back(joystick);
     Settle();
     return joystick;
   }

@@ -37,6 +37,19 @@ std::string FocusWindow() {
   return id;
 }
 
+// The second stand-in in a window on the stand-in disk, with `watches`,
+// the software presenter and no sound; its log in `user`.
+Background RunSecondStandIn(const std::string& user, const std::string& watches,
+                            const std::string& output) {
+  ProcessSetup environment;
+  environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
+                                 {"QUORVEX_RENDERER", "software"},
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}};
+  return Background({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
+                     std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user, watches},
+                    environment, output);
+}
+
 // The stand-in's pointer (x, y) and its left and right button presses, as
 // the watch lines show them.
 const char* const kWatches = "--watch=44CD0,44CD2,4FF04,4FF06";
@@ -49,13 +62,7 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
   TempFolder folder;
   const std::string user = folder.path / "user";
   const std::string log_path = user + "/quorvex.log";
-  ProcessSetup environment;
-  environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
-                                 {"QUORVEX_RENDERER", "software"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0"}};
-  Background run({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
-                  std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user, kWatches},
-                 environment, folder.path / "out.txt");
+  Background run = RunSecondStandIn(user, kWatches, folder.path / "out.txt");
   auto log_has = [&](const std::string& text) {
     return ReadTextFile(log_path).find(text) != std::string::npos;
   };
@@ -120,14 +127,7 @@ TEST(WindowDevices, TheMouseIsHeldOnlyInPlayAndCanBeAbsolute) {
     std::filesystem::create_directories(user);
     if (absolute) WriteTextFile(user + "/settings.txt", "mouse_absolute=1\n");
     const std::string log_path = user + "/quorvex.log";
-    ProcessSetup environment;
-    environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
-                                   {"QUORVEX_RENDERER", "software"},
-                                   {"ASAN_OPTIONS", "detect_leaks=0"}};
-    Background run({QV_QUORVEX, "--window", "--aspect=square", "--program=VELKSPAR.PRG",
-                    std::string("--disk=") + QV_STANDIN_DISK, "--userdata=" + user,
-                    "--watch=3B532,44CD0,44CD2"},
-                   environment, folder.path / "out.txt");
+    Background run = RunSecondStandIn(user, "--watch=3B532,44CD0,44CD2", folder.path / "out.txt");
     auto log_has = [&](const std::string& text) {
       return ReadTextFile(log_path).find(text) != std::string::npos;
     };
