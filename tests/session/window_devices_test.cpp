@@ -155,6 +155,53 @@ TEST(WindowDevices, TheMouseIsHeldOnlyInPlayAndCanBeAbsolute) {
   }
 }
 
+// Rebound keys in a window: with bindings.txt moving the second game's
+// pause to P and the main game's to K, those keys pause each stand-in
+// (the second's state word 12, the main one's $00011E32).
+TEST(WindowDevices, ReboundKeysPauseBothGames) {
+  for (const bool second : {true, false}) {
+    SCOPED_TRACE(second ? "second game" : "main game");
+    TempFolder folder;
+    const std::string user = folder.path / "user";
+    std::filesystem::create_directories(user);
+    WriteTextFile(user + "/bindings.txt",
+                  second ? "skelvane.pause = P, x\n" : "quorvex.pause = K, back\n");
+    const std::string log_path = user + "/quorvex.log";
+    ProcessSetup environment;
+    environment.set_environment = {{"SDL_AUDIODRIVER", "dummy"},
+                                   {"QUORVEX_RENDERER", "software"},
+                                   {"ASAN_OPTIONS", "detect_leaks=0"}};
+    // The main stand-in is put in play by pokes; the second starts on a
+    // click.
+    Background run =
+        second ? RunSecondStandIn(user, "--watch=3B532", folder.path / "out.txt")
+               : Background({QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG",
+                             "--disk=" + std::string(QV_STANDIN_DISK),
+                             "--userdata=" + user, "--poke=5:52FC2:0001", "--poke=5:52FC4:1FDA",
+                             "--watch=52FC4"},
+                            environment, folder.path / "out.txt");
+    auto log_has = [&](const std::string& text) {
+      return ReadTextFile(log_path).find(text) != std::string::npos;
+    };
+    const std::string in_play = second ? ": 3B532=1\n" : ": 52FC4=8154\n";
+    const std::string paused = second ? ": 3B532=12\n" : ": 52FC4=7730\n";
+    ASSERT_TRUE(Await(run, [&] { return log_has("\npacing: "); })) << ReadTextFile(log_path);
+    const std::string window = FocusWindow();
+    ASSERT_NE(window, "");
+    if (second) {
+      ASSERT_TRUE(Xdotool({"mousemove", "--window", window, "400", "200"}));
+      ASSERT_TRUE(Xdotool({"click", "1"}));
+    }
+    ASSERT_TRUE(Await(run, [&] { return log_has(in_play); })) << ReadTextFile(log_path);
+    EXPECT_FALSE(log_has(paused));
+    ASSERT_TRUE(Xdotool({"keydown", "--window", window, second ? "p" : "k"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Xdotool({"keyup", "--window", window, second ? "p" : "k"}));
+    EXPECT_TRUE(Await(run, [&] { return log_has(paused); })) << ReadTextFile(log_path);
+    EXPECT_EQ(run.Stop(SIGTERM), 0);
+  }
+}
+
 TEST(WindowDevices, AStartWithoutSoundPlaysSilently) {
   TempFolder folder;
   const std::string user = folder.path / "user";
