@@ -165,6 +165,10 @@ void OpenAudio(Platform& platform, session::AppContext& context) {
 // device of a windowed run.
 void OpenWindow(Platform& platform, session::AppContext& context) {
   const settings::RunOptions& options = context.options;
+  // The command line's choice, else the options screen's (settings.txt).
+  const bool fullscreen = options.fullscreen_given
+                              ? options.fullscreen
+                              : settings::GetSetting("fullscreen", 1) != 0;
   // A run starting in full screen shows its window only once it covers the
   // display, so it never flashes up at the window's size first.
   const SDL_Rect& place = context.windowed;
@@ -172,7 +176,7 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
                                         place.y, place.w, place.h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                             present::PresenterWindowFlags() |
-                                            (options.fullscreen ? SDL_WINDOW_HIDDEN : 0));
+                                            (fullscreen ? SDL_WINDOW_HIDDEN : 0));
   if (window) {
     platform.window.window = window;
     context.window = window;
@@ -180,7 +184,7 @@ void OpenWindow(Platform& platform, session::AppContext& context) {
     context.canvas = platform.canvas.get();
     if (context.canvas) present::InitCrt(context.crt, context.canvas);
     if (options.match_refresh) ChooseFullscreenMode(window, context);
-    if (options.fullscreen) {
+    if (fullscreen) {
       session::SetFullscreen(context, true);
       SDL_ShowWindow(window);
     } else {

@@ -155,8 +155,10 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.trace_tos = true;
   } else if (arg == "--fullscreen") {
     o.fullscreen = true;
+    o.fullscreen_given = true;
   } else if (arg == "--window") {
     o.fullscreen = false;
+    o.fullscreen_given = true;
   } else if (MatchOption(arg, "lpress", v)) {
     o.launcher_presses.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "lshot", v)) {

@@ -47,6 +47,7 @@ struct RunOptions {
   std::string user_dir;        // --userdata=PATH; empty: userdata beside the program
   bool trace_tos = false;      // --trace-tos
   bool fullscreen = true;      // --fullscreen / --window (last wins)
+  bool fullscreen_given = false;  // either was given: else the fullscreen setting decides
   bool match_refresh = true;   // --refresh=desktop clears
   bool keep_flashes = false;   // --flashes
   bool entry_lane = false;     // --entry-lane

@@ -58,6 +58,7 @@ TEST(NumberRules, DecimalAndHex) {
 TEST(ParseOptions, Defaults) {
   settings::RunOptions o = Parse({});
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_FALSE(o.fullscreen_given);
   EXPECT_TRUE(o.match_refresh);
   EXPECT_TRUE(o.aspect_correct);
   EXPECT_FALSE(o.program_given);
@@ -87,7 +88,10 @@ TEST(ParseOptions, EveryOption) {
        }},
       {{"--disk=a", "--disk="}, [](const settings::RunOptions& o) { EXPECT_EQ(o.disk_path, ""); }},
       {{"--window", "--fullscreen"},
-       [](const settings::RunOptions& o) { EXPECT_TRUE(o.fullscreen); }},
+       [](const settings::RunOptions& o) {
+         EXPECT_TRUE(o.fullscreen);
+         EXPECT_TRUE(o.fullscreen_given);
+       }},
       {{"--fullscreen", "--window"},
        [](const settings::RunOptions& o) { EXPECT_FALSE(o.fullscreen); }},
       {{"--cpu=0"}, [](const settings::RunOptions& o) { EXPECT_EQ(o.cpu_multiplier, 1); }},
