@@ -1,14 +1,18 @@
 // mkicon: draws the program's icon, the launcher's blue 3.5-inch floppy disk
 // (body with its cut corner, metal shutter with its window, paper label,
 // write-protect hole), as an RGBA PNG of the given size, smoothed by 4 x 4
-// samples a pixel. Used by the build for the icon sizes the desktop wants.
+// samples a pixel. Used by the build for the icon sizes the desktop wants,
+// and for the Windows icon file (16, 32, 48 and 256 pixels, each a PNG
+// inside the .ico, as Windows Vista and later read them).
 //
 //   mkicon SIZE OUTPUT.png
+//   mkicon ico OUTPUT.ico
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,22 +165,57 @@ std::vector<uint8_t> EncodePng(int size, const std::vector<uint8_t>& rgba) {
   return png;
 }
 
+void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An .ico file: its directory, then each size's PNG.
+std::vector<uint8_t> EncodeIco() {
+  const int sizes[] = {16, 32, 48, 256};
+  const size_t count = std::size(sizes);
+  std::vector<std::vector<uint8_t>> images;
+  for (int size : sizes) images.push_back(EncodePng(size, Draw(size)));
+  std::vector<uint8_t> out;
+  PutLittle(out, 0, 2);      // reserved
+  PutLittle(out, 1, 2);      // type: icon
+  PutLittle(out, static_cast<uint32_t>(count), 2);
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * count);
+  for (size_t i = 0; i < count; ++i) {
+    out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF));  // width, 0 for 256
+    out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF));  // height
+    out.push_back(0);                                      // no palette
+    out.push_back(0);                                      // reserved
+    PutLittle(out, 1, 2);                                  // colour planes
+    PutLittle(out, 32, 2);                                 // bits a pixel
+    PutLittle(out, static_cast<uint32_t>(images[i].size()), 4);
+    PutLittle(out, offset, 4);
+    offset += static_cast<uint32_t>(images[i].size());
+  }
+  for (const std::vector<uint8_t>& image : images) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: mkicon SIZE OUTPUT.png\n");
+    std::fprintf(stderr, "usage: mkicon SIZE OUTPUT.png | mkicon ico OUTPUT.ico\n");
     return 2;
   }
-  char* end = nullptr;
-  const long size = std::strtol(argv[1], &end, 10);
-  if (end == argv[1] || *end != '\0' || size < 8 || size > 1024) {
-    std::fprintf(stderr, "mkicon: size %s: 8 to 1024 pixels\n", argv[1]);
-    return 2;
+  std::vector<uint8_t> file;
+  if (std::string(argv[1]) == "ico") {
+    file = EncodeIco();
+  } else {
+    char* end = nullptr;
+    const long size = std::strtol(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || size < 8 || size > 1024) {
+      std::fprintf(stderr, "mkicon: size %s: 8 to 1024 pixels\n", argv[1]);
+      return 2;
+    }
+    const int side = static_cast<int>(size);
+    file = EncodePng(side, Draw(side));
   }
-  const int side = static_cast<int>(size);
-  const std::vector<uint8_t> png = EncodePng(side, Draw(side));
-  const base::WriteResult written = base::ReplaceFile(argv[2], png.data(), png.size());
+  const base::WriteResult written = base::ReplaceFile(argv[2], file.data(), file.size());
   if (!written.written) {
     std::fprintf(stderr, "mkicon: %s: %s\n", argv[2], written.reason.c_str());
     return 1;

@@ -2,6 +2,9 @@
 # The program installed as a player gets it, checked and run from there:
 #   check_package.sh install BUILD VERSION   cmake --install into a temporary root
 #   check_package.sh deb BUILD VERSION       the Debian package (CPack), unpacked
+#   check_package.sh nsis BUILD VERSION      the Windows installer script, built
+#                                            by makensis from stand-in files
+#                                            and tried under Wine
 # Each checks the desktop entry, the metadata, the icons and the manual page
 # with the desktop's own tools, then runs the installed program headless on
 # its demo disk and on a disk in the per-user game/ folder, with a home of its
@@ -34,6 +37,23 @@ deb)
         fail "lintian reports errors or warnings"
     dpkg-deb -x "$deb" "$root"
     [ -f "$root/usr/share/doc/quorvex/copyright" ] || fail "no copyright file"
+    ;;
+nsis)
+    # The installer's own work (layout, Start menu, uninstall entry, the
+    # user folder kept) on stand-in files: the Windows edition itself is
+    # built elsewhere.
+    here=$(cd "$(dirname "$0")" && pwd)
+    files=$tmp/files
+    mkdir -p "$files/demo" "$files/userdata"
+    printf 'MZ' >"$files/quorvex.exe"
+    printf 'stand-in' >"$files/SDL2.dll"
+    printf 'not installed' >"$files/userdata/quorvex.log"
+    cp "$build/demo/quorvex-demo.msa" "$files/demo/"
+    setup=$tmp/quorvex-$version-windows-x64-setup.exe
+    makensis -V2 -DVERSION="$version" -DFILES="$files" -DICON="$build/packaging/quorvex.ico" \
+        -DOUTFILE="$setup" "$here/../../packaging/windows/quorvex.nsi"
+    sh "$here/../../packaging/windows/check-installer.sh" "$setup" "$version"
+    exit 0
     ;;
 *)
     fail "unknown mode $mode"
