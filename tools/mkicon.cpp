@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/file_write.h"
 
 namespace {
@@ -76,8 +77,8 @@ std::vector<uint8_t> Draw(int size) {
       double r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Rgba c = Sample((px + (sx + 0.5) / kSamples) / size,
-                                (py + (sy + 0.5) / kSamples) / size);
+          const Rgba c =
+              Sample((px + (sx + 0.5) / kSamples) / size, (py + (sy + 0.5) / kSamples) / size);
           r += c.r * c.a;
           g += c.g * c.a;
           b += c.b * c.a;
@@ -111,16 +112,12 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
   return ~crc;
 }
 
-void PutBig32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-  PutBig32(out, static_cast<uint32_t>(data.size()));
+  base::AppendBigEndian32(out, static_cast<uint32_t>(data.size()));
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  PutBig32(out, Crc32(&out[start], out.size() - start));
+  base::AppendBigEndian32(out, Crc32(&out[start], out.size() - start));
 }
 
 // A zlib stream of stored (uncompressed) deflate blocks: the icons are small
@@ -143,15 +140,15 @@ std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data) {
     a = (a + byte) % 65521;
     b = (b + a) % 65521;
   }
-  PutBig32(out, b << 16 | a);
+  base::AppendBigEndian32(out, b << 16 | a);
   return out;
 }
 
 std::vector<uint8_t> EncodePng(int size, const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
-  PutBig32(header, static_cast<uint32_t>(size));
-  PutBig32(header, static_cast<uint32_t>(size));
+  base::AppendBigEndian32(header, static_cast<uint32_t>(size));
+  base::AppendBigEndian32(header, static_cast<uint32_t>(size));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
   PutChunk(png, "IHDR", header);
   std::vector<uint8_t> rows;
@@ -165,10 +162,6 @@ std::vector<uint8_t> EncodePng(int size, const std::vector<uint8_t>& rgba) {
   return png;
 }
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // An .ico file: its directory, then each size's PNG.
 std::vector<uint8_t> EncodeIco() {
   const int sizes[] = {16, 32, 48, 256};
@@ -176,22 +169,23 @@ std::vector<uint8_t> EncodeIco() {
   std::vector<std::vector<uint8_t>> images;
   for (int size : sizes) images.push_back(EncodePng(size, Draw(size)));
   std::vector<uint8_t> out;
-  PutLittle(out, 0, 2);      // reserved
-  PutLittle(out, 1, 2);      // type: icon
-  PutLittle(out, static_cast<uint32_t>(count), 2);
+  base::AppendLittleEndian16(out, 0);  // reserved
+  base::AppendLittleEndian16(out, 1);  // type: icon
+  base::AppendLittleEndian16(out, static_cast<uint32_t>(count));
   uint32_t offset = static_cast<uint32_t>(6 + 16 * count);
   for (size_t i = 0; i < count; ++i) {
     out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF));  // width, 0 for 256
     out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF));  // height
     out.push_back(0);                                      // no palette
     out.push_back(0);                                      // reserved
-    PutLittle(out, 1, 2);                                  // colour planes
-    PutLittle(out, 32, 2);                                 // bits a pixel
-    PutLittle(out, static_cast<uint32_t>(images[i].size()), 4);
-    PutLittle(out, offset, 4);
+    base::AppendLittleEndian16(out, 1);                    // colour planes
+    base::AppendLittleEndian16(out, 32);                   // bits a pixel
+    base::AppendLittleEndian32(out, static_cast<uint32_t>(images[i].size()));
+    base::AppendLittleEndian32(out, offset);
     offset += static_cast<uint32_t>(images[i].size());
   }
-  for (const std::vector<uint8_t>& image : images) out.insert(out.end(), image.begin(), image.end());
+  for (const std::vector<uint8_t>& image : images)
+    out.insert(out.end(), image.begin(), image.end());
   return out;
 }
 

@@ -16,11 +16,11 @@ namespace {
 TEST(InstallLayout, BinBesideShareQuorvex) {
   struct Case {
     const char* what;
-    const char* program;          // the program folder, relative
-    const char* made;             // a folder made first, relative ("" for none)
-    const char* made_file;        // a plain file made first ("" for none)
+    const char* program;    // the program folder, relative
+    const char* made;       // a folder made first, relative ("" for none)
+    const char* made_file;  // a plain file made first ("" for none)
     bool installed;
-    const char* data;             // the data folder, relative
+    const char* data;  // the data folder, relative
   };
   const Case cases[] = {
       {"prefix install", "usr/bin", "usr/share/quorvex", "", true, "usr/share/quorvex"},
