@@ -26,6 +26,10 @@ fi
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON $cache
 cmake --build "$here/build" -j "$jobs"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+# The Debian package, left as build/quorvex_VERSION_ARCH.deb (the tests
+# above made one of their own from the same build and checked it: lintian,
+# the desktop entry, the metadata, a run from the unpacked package).
+cmake --build "$here/build" --target package
 
 # The sanitizer pass builds what the tests run and nothing else, at -Og with
 # line tables only (-g1): the sanitizers' reports keep their file and line,

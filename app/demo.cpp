@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 
 namespace app {
 
-fs::path DemoDiskPath(const fs::path& program_folder) {
-  return program_folder / "demo" / "quorvex-demo.msa";
+fs::path DemoDiskPath(const fs::path& data_folder) {
+  return data_folder / "demo" / "quorvex-demo.msa";
 }
 
 MissingDiskOutcome DecideMissingDisk(bool headless, bool demo_disk_present,

@@ -10,10 +10,11 @@
 
 namespace app {
 
-// Where the build puts the demo disk: demo/quorvex-demo.msa in the program
-// folder. The disk search never looks into demo/, so this disk is never
-// taken for the player's.
-std::filesystem::path DemoDiskPath(const std::filesystem::path& program_folder);
+// Where the demo disk lies: demo/quorvex-demo.msa in the data folder (the
+// program folder in a build, share/quorvex/ when installed; see
+// install_layout.h). The disk search never looks into demo/, so this disk is
+// never taken for the player's.
+std::filesystem::path DemoDiskPath(const std::filesystem::path& data_folder);
 
 // Start-up without a game disk. A windowless run refuses as it always did;
 // a windowed run asks, with a second button that plays the demo when its

@@ -12,6 +12,7 @@
 #include "app/app_loop.h"
 #include "app/demo.h"
 #include "app/folders.h"
+#include "app/install_layout.h"
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
@@ -51,10 +52,12 @@ bool PlayDemoInstead(const settings::RunOptions& options, const std::string& dem
 
 // Finds and reads the game disk into the context (or the demo disk, asked
 // for with --demo or chosen when no game disk was found); false when
-// start-up must stop (the refusal has been shown).
-bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
+// start-up must stop (the refusal has been shown). An installed program
+// also looks into game/ in the user folder, first.
+bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder,
+                  const app::InstallLayout& layout) {
   const settings::RunOptions& options = context.options;
-  const std::string demo_disk = app::DemoDiskPath(program_folder).string();
+  const std::string demo_disk = app::DemoDiskPath(layout.data_folder).string();
   app::DiskChoice disk;
   if (options.demo) {
     std::error_code error;
@@ -67,7 +70,9 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
     disk = app::ChooseGameDisk({demo_disk});
     context.demo = true;
   } else {
-    disk = options.disk_path.empty() ? app::FindGameDisk(program_folder)
+    const std::filesystem::path user_games =
+        layout.installed ? context.user_dir / "game" : std::filesystem::path();
+    disk = options.disk_path.empty() ? app::FindGameDisk(program_folder, user_games)
                                      : app::ChooseGameDisk({options.disk_path});
     if (disk.path.empty()) {
       if (!PlayDemoInstead(options, demo_disk)) return false;
@@ -119,8 +124,9 @@ int main(int argc, char** argv) {
   session::AppContext context(options);
 
   const std::filesystem::path program_folder = app::ProgramFolder();
-  app::UserFolder user =
-      app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
+  const app::InstallLayout layout = app::FindInstallLayout(program_folder);
+  app::UserFolder user = app::PrepareUserFolder(options, program_folder,
+                                                app::PlatformUserDataFolder(), layout.installed);
   context.user_dir = user.path;
 
   base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
     if (!options.headless) app::ShowWarningBox(user.warning);
   }
 
-  if (!LoadGameDisk(context, program_folder)) return 1;
+  if (!LoadGameDisk(context, program_folder, layout)) return 1;
   LoadStartupSettings(context);
   return app::RunApplication(context);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/version.h"
 
 namespace settings {
 
@@ -240,7 +241,7 @@ const char* UsageText() {
          "  --version              print the program's name and version and exit\n";
 }
 
-std::string VersionText() { return std::string("Quorvex PC ") + QUORVEX_VERSION; }
+std::string VersionText() { return std::string("Quorvex PC ") + base::kVersion; }
 
 RunOptions ParseOptions(int argc, const char* const* argv) {
   RunOptions options;

@@ -6,6 +6,10 @@ set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
 libsamplerate0-dev libzstd-dev libxxhash-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
 libgl1-mesa-dri libx11-dev xdotool dosfstools mtools"
+# The Debian package and its checks: dpkg-shlibdeps finds the dependencies,
+# lintian, desktop-file-validate, appstreamcli, man and file check what is
+# installed; makensis builds the Windows installer.
+packages="$packages dpkg-dev fakeroot lintian desktop-file-utils appstream man-db file gzip nsis"
 # The fuzzing build (fuzz/run.sh): clang with libFuzzer and the sanitizer
 # run-times.
 if [ "$1" = "--fuzz" ]; then
