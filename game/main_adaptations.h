@@ -95,6 +95,7 @@ class MainGame : public patch::GameAdapter {
   // it has no scheme of its own.
   const char* Program() const override { return kMainProgram; }
   int Card() const override { return 0; }
+  const char* CardTitle(bool demo) const override { return demo ? "GLINT ARENA" : "QUORVEX"; }
   bool ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
                    std::string& error) const override;
   void Install(st::Machine& m, const patch::Switches& switches) override {

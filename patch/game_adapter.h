@@ -82,6 +82,9 @@ class GameAdapter {
   // card (0 left, 1 right) that starts it.
   virtual const char* Program() const = 0;
   virtual int Card() const = 0;
+  // The game's name as its launcher card shows it; `demo`: the demo disk's
+  // game that stands in for it under the same program name.
+  virtual const char* CardTitle(bool demo) const = 0;
 
   // The program's file as a loadable program (unpacked when packed);
   // false with `error`.

@@ -168,6 +168,7 @@ class SecondGame : public patch::GameAdapter {
   // The adapter.
   const char* Program() const override { return kSecondProgram; }
   int Card() const override { return 1; }
+  const char* CardTitle(bool demo) const override { return demo ? "FADING SPARKS" : "SUPER SKELVANE"; }
   bool ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
                    std::string& error) const override;
   // The stick settings from the store and the entry lane's switch; the
