@@ -33,8 +33,8 @@ std::vector<OverlayPlacement> PlaceOverlay(const std::string& text, const presen
   const float s = static_cast<float>(scale);
 
   std::vector<OverlayPlacement> out;
-  // The lowest box ends one font pixel above the output's foot.
-  float y = static_cast<float>(output_h) - s - 10 * s * static_cast<float>(lines.size()) + s;
+  // The lowest box ends at the output's foot.
+  float y = static_cast<float>(output_h) - 10 * s * static_cast<float>(lines.size()) + s;
   for (const std::string& line : lines) {
     OverlayPlacement p;
     p.text = line;
