@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace launcher {
 
@@ -269,19 +270,31 @@ bool Overlap(const present::Rect& a, const present::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-HelpLayout LayoutHelpIn(const std::vector<std::string>& lines, const present::Rect& band) {
+namespace {
+
+// The page's size in characters: its longest line and its number of lines.
+std::pair<float, float> PageSize(const std::vector<std::string>& lines) {
   size_t longest = 1;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const float n = static_cast<float>(std::max<size_t>(1, lines.size()));
-  const float l = static_cast<float>(longest);
-  const float fit = std::min(0.85f * band.w / (8 * l), band.h / (20 + 12 * n));
+  return {static_cast<float>(longest), static_cast<float>(std::max<size_t>(1, lines.size()))};
+}
+
+// The page at the largest whole zoom up to `fit` (but at least 1), centred
+// in `around`; `whole` puts the box on whole pixels.
+HelpLayout PlaceHelp(const std::vector<std::string>& lines, float fit, const present::Rect& around,
+                     bool whole) {
+  auto [l, n] = PageSize(lines);
   HelpLayout layout;
   layout.zoom = std::max(1, static_cast<int>(std::floor(fit)));
   const float z = static_cast<float>(layout.zoom);
   layout.box.w = z * (24 + 8 * l);
   layout.box.h = z * (20 + 12 * n);
-  layout.box.x = Floor(band.x + (band.w - layout.box.w) / 2);
-  layout.box.y = Floor(band.y + (band.h - layout.box.h) / 2);
+  layout.box.x = around.x + (around.w - layout.box.w) / 2;
+  layout.box.y = around.y + (around.h - layout.box.h) / 2;
+  if (whole) {
+    layout.box.x = Floor(layout.box.x);
+    layout.box.y = Floor(layout.box.y);
+  }
   for (size_t j = 0; j < lines.size(); ++j) {
     present::Color color =
         j == 0 ? present::Color{255, 255, 255, 255} : present::Color{200, 200, 210, 255};
@@ -292,28 +305,18 @@ HelpLayout LayoutHelpIn(const std::vector<std::string>& lines, const present::Re
   return layout;
 }
 
+}  // namespace
+
+HelpLayout LayoutHelpIn(const std::vector<std::string>& lines, const present::Rect& band) {
+  auto [l, n] = PageSize(lines);
+  return PlaceHelp(lines, std::min(0.85f * band.w / (8 * l), band.h / (20 + 12 * n)), band, true);
+}
+
 HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h) {
-  size_t longest = 1;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  float n = static_cast<float>(std::max<size_t>(1, lines.size()));
-  float l = static_cast<float>(longest);
-  float fit =
-      std::min(0.85f * static_cast<float>(w) / (8 * l), 0.7f * static_cast<float>(h) / (12 * n));
-  HelpLayout layout;
-  layout.zoom = std::max(1, static_cast<int>(std::floor(fit)));
-  float z = static_cast<float>(layout.zoom);
-  layout.box.w = z * (24 + 8 * l);
-  layout.box.h = z * (20 + 12 * n);
-  layout.box.x = (static_cast<float>(w) - layout.box.w) / 2;
-  layout.box.y = (static_cast<float>(h) - layout.box.h) / 2;
-  for (size_t j = 0; j < lines.size(); ++j) {
-    present::Color color =
-        j == 0 ? present::Color{255, 255, 255, 255} : present::Color{200, 200, 210, 255};
-    layout.lines.push_back({layout.box.x + 12 * z,
-                            layout.box.y + 10 * z + 12 * static_cast<float>(j) * z, z, lines[j],
-                            color});
-  }
-  return layout;
+  auto [l, n] = PageSize(lines);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return PlaceHelp(lines, std::min(0.85f * fw / (8 * l), 0.7f * fh / (12 * n)), {0, 0, fw, fh},
+                   false);
 }
 
 Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b, bool upright,

@@ -144,6 +144,9 @@ TEST(LauncherGlyphs, EveryGlyphIsWholeAtEverySize) {
     SDL_DestroyWindow(window);
   }
   SDL_Quit();
+  // The programs later tests start must not inherit the dummy driver.
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("QUORVEX_RENDERER");
 }
 
 }  // namespace
