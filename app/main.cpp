@@ -16,6 +16,7 @@
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/stop_signal.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
@@ -33,21 +34,24 @@ void Refuse(const settings::RunOptions& options, const std::string& text, bool l
 }
 
 // No game disk anywhere: true when the player chose the demo in the box a
-// windowed run shows (offering it when its disk is there); a windowless run
-// refuses as it always did.
-bool PlayDemoInstead(const settings::RunOptions& options, const std::string& demo_disk) {
+// windowed run shows (offering it when its disk is there), or when no box
+// could be shown and the demo's launcher is to say it instead; a
+// windowless run refuses as it always did.
+bool PlayDemoInstead(session::AppContext& context, const std::string& demo_disk) {
   std::error_code error;
   const bool demo_present = std::filesystem::is_regular_file(demo_disk, error);
   bool shown = false;
   app::MissingDiskOutcome outcome =
-      app::DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
+      app::DecideMissingDisk(context.options.headless, demo_present, [&](bool offer) {
         int button = app::AskAboutMissingDisk(app::MissingDiskText(offer), offer);
         shown = button != app::kMissingDiskBoxNotShown;
         return button;
       });
-  if (outcome == app::MissingDiskOutcome::kPlayDemo) return true;
+  // What no box showed goes to standard error and the log.
   if (!shown) base::Log("%s", app::kDiskNotFoundText);
-  return false;
+  if (outcome == app::MissingDiskOutcome::kPlayDemoWithNotice)
+    context.launcher_notice = app::kDiskNotFoundText;
+  return outcome != app::MissingDiskOutcome::kQuit;
 }
 
 // Finds and reads the game disk into the context (or the demo disk, asked
@@ -75,7 +79,7 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
     disk = options.disk_path.empty() ? app::FindGameDisk(program_folder, user_games)
                                      : app::ChooseGameDisk({options.disk_path});
     if (disk.path.empty()) {
-      if (!PlayDemoInstead(options, demo_disk)) return false;
+      if (!PlayDemoInstead(context, demo_disk)) return false;
       disk = app::ChooseGameDisk({demo_disk});
       context.demo = true;
     }
@@ -105,6 +109,7 @@ void LoadStartupSettings(session::AppContext& context) {
   // The games' settings, with their defaults, so the first file lists them.
   game::PrepareGameSettings();
   settings::GetSetting("run_ahead", 0);
+  settings::GetSetting("volume", 100);
   settings::SaveSettings();
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
@@ -113,6 +118,11 @@ void LoadStartupSettings(session::AppContext& context) {
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
+  // SIGTERM and SIGINT are ours for the whole run, message boxes included:
+  // the first ends the run through its normal end, a second the process.
+  // SDL would otherwise turn them into quit events a box never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  base::CatchStopSignals();
   const settings::RunOptions options = settings::ParseOptions(argc, argv);
   // Answered before the user folder, the log or the disk search, so that
   // asking for help needs no disk and leaves no files behind.
@@ -141,6 +151,11 @@ int main(int argc, char** argv) {
   }
 
   if (!LoadGameDisk(context, program_folder, layout)) return 1;
+  // Asked to stop while a box waited for an answer.
+  if (const int signal_number = base::StopSignalReceived()) {
+    base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    return 0;
+  }
   LoadStartupSettings(context);
   return app::RunApplication(context);
 }

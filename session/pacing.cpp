@@ -220,7 +220,8 @@ double AudioRatio(uint32_t queued_samples) {
   return std::clamp(ratio, 0.995, 1.005);
 }
 
-void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output) {
+void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output,
+                  float gain) {
   if (capture) capture->insert(capture->end(), samples.begin(), samples.end());
   if (output) {
     uint32_t queued = output->QueuedBytes();
@@ -232,6 +233,9 @@ void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, Audi
       queued_samples = queued / 4;
     }
     output->SetFrequencyRatio(AudioRatio(queued_samples));
+    if (gain != 1.0f) {
+      for (float& sample : samples) sample *= gain;
+    }
     if (!samples.empty()) output->Put(samples.data(), samples.size());
   }
   samples.clear();

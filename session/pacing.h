@@ -118,7 +118,9 @@ class AudioOutput {
 double AudioRatio(uint32_t queued_samples);
 
 // Appends the samples to the capture when there is one, queues them on the
-// output when there is one, and empties them.
-void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output);
+// output when there is one, multiplied by `gain` (the capture keeps them as
+// the game made them), and empties them.
+void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output,
+                  float gain = 1.0f);
 
 }  // namespace session

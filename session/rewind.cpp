@@ -1,5 +1,8 @@
 #include "session/rewind.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <zstd.h>
 
 #include <cstring>
@@ -133,6 +136,14 @@ bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adap
   m.audio.clear();
   adaptations = moment.adaptations;
   return true;
+}
+
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest) {
+  if (at_oldest) return "OLDEST MOMENT";
+  const double seconds = frame_rate > 0 ? std::max(0, frames_back) / frame_rate : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "REWIND %.1f s", seconds);
+  return text;
 }
 
 }  // namespace session

@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "patch/game_adapter.h"
@@ -85,5 +86,11 @@ class RewindHistory {
   struct Zstd;
   std::unique_ptr<Zstd> zstd_;
 };
+
+// The line over the picture while the player rewinds: how far back from
+// where the rewind started ("REWIND 12.4 s", `frames_back` frames at
+// `frame_rate` per second), or "OLDEST MOMENT" once the oldest kept moment
+// is reached and no further step back is possible.
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest);
 
 }  // namespace session

@@ -1,10 +1,12 @@
 #include "session/save_states.h"
 
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "base/file_write.h"
+#include "game/registry.h"
 #include "patch/game_adapter.h"
 #include "st/machine.h"
 
@@ -96,10 +98,22 @@ bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& ident
 }
 
 std::string RefusedLine(const std::string& reason) {
-  constexpr size_t kMaxLength = 40;
+  constexpr size_t kMaxLength = kRefusedLineLength;
   std::string line = "state refused: " + reason;
   if (line.size() > kMaxLength) line = line.substr(0, kMaxLength - 3) + "...";
   return line;
+}
+
+std::string NamingGames(std::string reason, bool demo) {
+  for (const std::unique_ptr<patch::GameAdapter>& game : game::AllAdapters()) {
+    const std::string program = game->Program();
+    const patch::CardPage& page = game->Page();
+    const std::string title = demo ? page.demo_title : page.title;
+    for (size_t at = reason.find(program); at != std::string::npos;
+         at = reason.find(program, at + title.size()))
+      reason.replace(at, program.size(), title);
+  }
+  return reason;
 }
 
 bool LoadState(const std::string& path, const st::StateIdentity& identity, st::Machine& m,

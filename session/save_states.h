@@ -60,8 +60,13 @@ bool LoadState(const std::string& path, const st::StateIdentity& identity, st::M
                SessionParts& parts, std::string& error);
 
 // The line over the picture for a refused state: "state refused: " and
-// the reason, cut to the overlay's 40 characters.
+// the reason, cut to 60 characters (the overlay draws it whole from a
+// 640-pixel-wide window up).
+inline constexpr size_t kRefusedLineLength = 60;
 std::string RefusedLine(const std::string& reason);
+// `reason` with each game's program name replaced by the game's name, as
+// its adapter gives it, for the player to read.
+std::string NamingGames(std::string reason, bool demo);
 
 // The line over the picture saying what a quick save or load did, shown
 // for a few seconds.

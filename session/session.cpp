@@ -19,7 +19,6 @@
 #include "disk/tos_program.h"
 #include "game/registry.h"
 #include "input/controls.h"
-#include "input/overlay.h"
 #include "present/canvas.h"
 #include "present/crt.h"
 #include "session/automation.h"
@@ -38,6 +37,7 @@
 #include "session/save_notice.h"
 #include "session/save_states.h"
 #include "session/session_keys.h"
+#include "session/volume.h"
 #include "session/window_mode.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
@@ -90,8 +90,10 @@ class Session {
       base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
     result_ = session::kSessionQuit;
     running_ = false;
+    stopped_by_signal_ = true;
     return true;
   }
+  bool stopped_by_signal_ = false;
 
   session::AppContext& context_;
   const settings::RunOptions& options_;
@@ -112,6 +114,7 @@ class Session {
   // between frames).
   st::StateIdentity identity_;
   session::StateNotice state_notice_;
+  session::VolumeWatch volume_{session::VolumeSetting()};
   session::FrontKey state_request_ = session::FrontKey::kNone;
   bool window_closed_ = false;
   // Rewind and run-ahead: the moments before each recent frame, and the
@@ -327,12 +330,17 @@ void Session::Present() {
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   // The pause overlay's text, over the picture and under the render shot.
   std::optional<std::string> text = controls_->OverlayText(*machine_);
-  if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
+  auto add = [&text](const std::optional<std::string>& notice) {
+    if (notice) text = text ? *text + "\n" + *notice : *notice;
+  };
+  const uint64_t now = SDL_GetTicks64();
+  if (rewind_start_ >= 0)
+    add(session::RewindLine(rewind_start_ - frame_count_, st::FrameRate(*machine_),
+                            rewind_.Empty() || frame_count_ <= rewind_.Oldest() + 1));
+  add(save_notice_.Text(now));
+  add(state_notice_.Text(now));
+  add(volume_.Text(now));
+  add(crt_guard_.Text(context_.crt, now));
   if (text) session::DrawOverlay(canvas, *text, context_.display_height);
   if (timed) {
     // To the finished picture: the swap may wait for the display.
@@ -399,9 +407,10 @@ void Session::Pass() {
     rewind_start_ = -1;
     for (int i = 0; i < frames && running_; ++i) FrameStep();
   }
+  volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
-                        audio_.get());
+                        audio_.get(), session::VolumeGain(volume_.Level()));
   run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
                      run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
   if (context_.canvas) Present();
@@ -409,7 +418,8 @@ void Session::Pass() {
 
 void Session::SetRunAhead(int32_t frames) {
   frames = std::clamp(frames, 0, 2);
-  if (frames > 0 && frames != run_ahead_frames_) base::Log("run-ahead %d frames", frames);
+  if (frames > 0 && frames != run_ahead_frames_)
+    base::Log("run-ahead %d frame%s", frames, frames == 1 ? "" : "s");
   run_ahead_frames_ = frames;
 }
 
@@ -485,7 +495,8 @@ bool Session::LoadStateFrom(const std::string& path) {
   session::SessionParts parts = StateParts();
   if (!session::LoadState(path, identity_, *machine_, parts, error)) {
     base::Log("state refused %s: %s", path.c_str(), error.c_str());
-    state_notice_.Show(session::RefusedLine(error), SDL_GetTicks64());
+    state_notice_.Show(session::RefusedLine(session::NamingGames(error, context_.demo)),
+                       SDL_GetTicks64());
     return false;
   }
   base::Log("state loaded %s", path.c_str());
@@ -519,10 +530,11 @@ void Session::End() {
   if (profiling_) session::StopProfile();
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
-  base::ReleaseStopSignals();
   base::Log("%s ended after %d frames", program_.c_str(), frame_count_);
-  // Closing the window leaves a state the launcher offers to continue from.
-  if (window_closed_ && !machine_->stopped)
+  // Closing the window, or a logout or shutdown asking the program to end,
+  // leaves a state the launcher offers to continue from. A frame a signal
+  // cut short is kept as it stands: the next frame goes on from that cycle.
+  if ((window_closed_ || stopped_by_signal_) && !machine_->stopped)
     SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);

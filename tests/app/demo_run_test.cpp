@@ -86,7 +86,6 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
   };
   const Case cases[] = {
       {"headless", {"--headless", "--frames=5"}},
-      {"no display for the box", {"--window", "--frames=5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +97,18 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
     EXPECT_EQ(Log(), kNotFound + "\n");
     folder.path.swap(fresh.path);
   }
+}
+
+// Windowed, where no box can be shown: the text goes to the log (and
+// standard error) and the launcher opens on the demo disk, saying it there.
+TEST_F(DemoRun, WithoutABoxAWindowedRunOpensTheDemoLauncher) {
+  ProcessResult run = Run(PlaceProgram(true), {"--window", "--lframes=5"});
+  ASSERT_TRUE(run.exited) << run.output;
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind(kNotFound + "\n", 0), 0u) << log;
+  EXPECT_NE(run.output.find(kNotFound), std::string::npos) << run.output;
+  EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
+  EXPECT_EQ(run.exit_code, 0) << log;
 }
 
 TEST_F(DemoRun, DemoWithoutItsDiskRefuses) {

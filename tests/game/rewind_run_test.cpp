@@ -107,7 +107,7 @@ TEST_F(RewindRun, RunAheadChangesNothingTheGameDoes) {
       const Outcome plain = Play(game, "plain", {});
       const Outcome ahead = Play(game, "ahead", {"--run-ahead=" + std::to_string(frames)});
       ASSERT_EQ(ahead.result.exit_code, 0) << ahead.result.log;
-      EXPECT_TRUE(ahead.result.Has("run-ahead " + std::to_string(frames) + " frames"))
+      EXPECT_TRUE(ahead.result.Has(frames == 1 ? "run-ahead 1 frame" : "run-ahead 2 frames"))
           << ahead.result.log;
       EXPECT_TRUE(ahead.ram == plain.ram) << "RAM before frame " << kDumpFrame;
       EXPECT_TRUE(ahead.shot == plain.shot) << "picture of frame " << kShotFrame;
@@ -122,7 +122,7 @@ TEST_F(RewindRun, RunAheadFollowsTheSettingUnlessTheOptionIsGiven) {
   const Game& game = Games().back();
   WriteSettings("run_ahead=1\n");
   const Outcome setting = Play(game, "setting", {});
-  EXPECT_TRUE(setting.result.Has("run-ahead 1 frames")) << setting.result.log;
+  EXPECT_TRUE(setting.result.Has("run-ahead 1 frame")) << setting.result.log;
   const Outcome option = Play(game, "option", {"--run-ahead=0"});
   EXPECT_FALSE(option.result.Contains("run-ahead")) << option.result.log;
 }

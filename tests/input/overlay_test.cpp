@@ -122,7 +122,9 @@ TEST(DrawOverlay, EachLineOnItsOwnBlackBox) {
     const auto& box = canvas.ops[static_cast<size_t>(2 * i)];
     const auto& text = canvas.ops[static_cast<size_t>(2 * i + 1)];
     float x = (320 - widths[i]) / 2;
-    float y = 217.0f - 32 + 10.0f * static_cast<float>(i);
+    // Stacked up from the foot of the 320 x 200 output, at scale 1 (the
+    // picture's own scale, 200 / 217, rounded down to a whole 1).
+    float y = 200.0f - 19 + 10.0f * static_cast<float>(i);
     EXPECT_EQ(box.kind, 'R');
     EXPECT_EQ(box.rect.x, x - 4);
     EXPECT_EQ(box.rect.y, y - 1);

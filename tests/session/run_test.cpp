@@ -618,6 +618,25 @@ TEST_F(SessionRun, ASignalEndsARunInALongFrame) {
   }
 }
 
+// A logout or shutdown during play (SIGTERM, or Ctrl+C) leaves the state
+// to continue from, as closing the window does, and it loads.
+TEST_F(SessionRun, ASignalInPlayLeavesTheResumeState) {
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    const fs::path resume = user_ / "states" / "QVRX1MEG" / "resume.qvs";
+    fs::remove(resume);
+    ProcessSetup stopped;
+    stopped.stop_after_seconds = 2;
+    stopped.stop_signal = signal_number;
+    RunResult r = Run({}, QV_SESSION_DISK, stopped);
+    EXPECT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_TRUE(r.Has("state saved " + resume.string())) << r.log;
+    ASSERT_TRUE(fs::is_regular_file(resume)) << r.log;
+    RunResult again = Run({"--load-state=" + resume.string(), "--frames=5"});
+    EXPECT_TRUE(again.Has("state loaded " + resume.string())) << again.log;
+  }
+}
+
 TEST_F(SessionRun, ACpuSpeedAboveTheLimitIsBounded) {
   // The main program is in play from frame 15; at x100000 a frame's cycle
   // budget once overflowed and the run never ended.

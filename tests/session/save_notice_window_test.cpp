@@ -66,9 +66,10 @@ TEST(SaveNoticeWindow, AFailedSaveShowsALineOverThePicture) {
   const std::vector<uint32_t> image = ReadBmp(shot, w, h);
   ASSERT_EQ(w, 1280) << log;
   ASSERT_EQ(h, 800) << log;
-  // "could not save SAVE.DAT" centred in the overlay's lowest line: its box
-  // spans picture rows 177-186 and columns 64-255, four window pixels each.
-  const int top = 177 * 4, bottom = 187 * 4, left = 64 * 4, right = 256 * 4;
+  // "could not save SAVE.DAT" centred at the window's foot at the picture's
+  // own scale: its box spans picture rows 190-199 and columns 64-255, four
+  // window pixels each.
+  const int top = 190 * 4, bottom = 200 * 4, left = 64 * 4, right = 256 * 4;
   int changed = 0, outside = 0, white = 0, neither = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
