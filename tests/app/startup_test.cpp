@@ -1,6 +1,7 @@
 // Start-up through the real program: the disk checks and their refusals,
 // the log and settings files, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -156,6 +157,52 @@ TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
     EXPECT_FALSE(
         fs::exists(folder.path / "u" / "settings.txt"));  // start-up stopped before the settings
   }
+}
+
+// A FIFO named like a disk image or the settings would hold the program in
+// its open for ever; each is refused at once with its reason. Killed after
+// half a minute, a run that waits for a writer shows as a failure.
+TEST_F(StartupTest, FifosAreRefusedAtOnce) {
+  ProcessSetup setup = Windowless();
+  setup.stop_after_seconds = 30;
+  setup.stop_signal = SIGKILL;
+  const std::string fifo = folder / "g.st";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string log_path = folder / "q.log";
+  ProcessResult run = Run({"--headless", "--frames=5", "--disk=" + fifo, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u"))},
+                          setup);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadTextFile(log_path), "disk " + fifo + ": 0 files\n" + fifo + ":\n" + kWrongDisk +
+                                        "\ncan't read " + fifo + ": not a regular file\n");
+
+  // In the search: passed over, the good disk after it taken. And as the
+  // settings file: not read, not replaced.
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  fs::create_directories(home / "game");
+  fs::create_directories(home / "userdata");
+  ASSERT_EQ(mkfifo((home / "game" / "a.st").c_str(), 0644), 0);
+  fs::rename(MakeDisk("good.msa", {"QVRX1MEG.PRG"}), home / "game" / "b.msa");
+  const fs::path settings_path = home / "userdata" / "settings.txt";
+  ASSERT_EQ(mkfifo(settings_path.c_str(), 0644), 0);
+  run = Run({"--headless", "--frames=5"}, setup);
+  ExpectStartupPassed(run);
+  const std::string log = ReadTextFile((home / "userdata" / "quorvex.log").string());
+  const std::string skipped = (home / "game" / "a.st").string();
+  EXPECT_NE(log.find("disk " + skipped + " skipped: QVRX1MEG.PRG not found (can't read " + skipped +
+                     ": not a regular file)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("disk " + (home / "game" / "b.msa").string() + ": 1 files\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("settings " + settings_path.string() +
+                     " not read: not a regular file (left as it is)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::is_fifo(settings_path));
 }
 
 TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
