@@ -30,7 +30,7 @@ const KnownSetting kKnown[] = {
     {"crt_scanlines", 0.55, 0, 1, "scanline strength"},
     {"crt_temperature", 0.3, -1, 1, "colour temperature (positive: warmer)"},
     {"run_ahead", 0, 0, 2, "frames shown ahead of the game (0 to 2)"},
-    {"skel_50fps", 1, 0, 1, "Skelvane at 50 frames a second (1) or as the original (0)"},
+    {"skel_50fps", 1, 0, 1, "Skelvane: play paced at 50 frames a second (1)"},
     {"skel_dpad_speed", 1, 0, 20, "Skelvane: pointer speed of the d-pad"},
     {"skel_fire_mode_swap", 0, 0, 1, "Skelvane: fire modes swapped (1)"},
     {"skel_stick_curve", 2, 0.25, 5, "Skelvane: stick response curve (1: linear)"},
