@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/file_write.h"
+#include "base/leftovers.h"
 #include "patch/game_adapter.h"
 #include "st/machine.h"
 
@@ -36,6 +37,17 @@ std::filesystem::path QuickStatePath(const std::filesystem::path& user_dir,
 std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
                                       const std::string& program) {
   return StateFolder(user_dir, program) / "resume.qvs";
+}
+
+void RemoveSaveLeftovers(const std::filesystem::path& user_dir) {
+  base::RemoveWriterLeftovers(user_dir);
+  std::error_code error;
+  std::filesystem::directory_iterator it(user_dir / "states", error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::error_code type_error;
+    if (it->is_directory(type_error) && !it->is_symlink(type_error))
+      base::RemoveWriterLeftovers(it->path());
+  }
 }
 
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file) {

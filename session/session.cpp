@@ -191,6 +191,7 @@ class Session {
 };
 
 bool Session::Load() {
+  session::RemoveSaveLeftovers(context_.user_dir);
   game_ = game::SessionAdapter(program_);
   disk::LoadedProgram loaded;
   std::string error;

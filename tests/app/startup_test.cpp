@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -203,6 +204,37 @@ TEST_F(StartupTest, FifosAreRefusedAtOnce) {
             std::string::npos)
       << log;
   EXPECT_TRUE(fs::is_fifo(settings_path));
+}
+
+// Saves cut short by a kill leave NAME.tmp-XXXXXX files; a session's start
+// removes those older than a minute from the user folder and the games'
+// state folders, and nothing else.
+TEST_F(StartupTest, SessionStartRemovesOldLeftoversOfSaves) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
+  const fs::path user = folder.path / "u";
+  const fs::path states = user / "states" / "QVRX1MEG";
+  fs::create_directories(states);
+  const auto place = [](const fs::path& path, int seconds_ago) {
+    WriteTextFile(path.string(), "x");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
+  };
+  place(user / "SAVE.DAT.tmp-k9Q2zA", 3600);
+  place(states / "quick.qvs.tmp-0aB1cD", 120);
+  place(user / "SAVE.DAT.tmp-fresh1", 2);  // another run may be saving it now
+  place(user / "SAVE.DAT", 3600);
+  place(user / "MINE.tmp-1", 3600);
+  place(states / "quick.qvs", 3600);
+  ProcessResult run = Run({"--headless", "--frames=1", "--disk=" + disk,
+                           "--userdata=" + user.string()});
+  ExpectStartupPassed(run);
+  for (const fs::path& gone : {user / "SAVE.DAT.tmp-k9Q2zA", states / "quick.qvs.tmp-0aB1cD"}) {
+    EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_NE(run.output.find("removed leftover " + gone.string() + "\n"), std::string::npos)
+        << run.output;
+  }
+  for (const fs::path& kept :
+       {user / "SAVE.DAT.tmp-fresh1", user / "SAVE.DAT", user / "MINE.tmp-1", states / "quick.qvs"})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
 }
 
 TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
