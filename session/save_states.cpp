@@ -1,9 +1,10 @@
 #include "session/save_states.h"
 
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
+#include "base/file_read.h"
 #include "base/file_write.h"
 #include "base/leftovers.h"
 #include "patch/game_adapter.h"
@@ -116,23 +117,18 @@ std::string RefusedLine(const std::string& reason) {
 
 bool LoadState(const std::string& path, const st::StateIdentity& identity, st::Machine& m,
                SessionParts& parts, std::string& error) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = ec == std::errc::no_such_file_or_directory ? "no such file" : ec.message();
-    return false;
-  }
-  if (size > st::kMaxStateFileSize) {
+  // Read up to the cap and no further, whatever the file claims or becomes;
+  // a FIFO or a folder is refused before any read.
+  base::FileBytes file = base::ReadFileBytes(path, st::kMaxStateFileSize);
+  if (file.status == base::FileBytes::kTooLarge) {
     error = "too large for a save state";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    error = "could not be read";
+  if (!file.ok()) {
+    error = file.error_number == ENOENT ? "no such file" : file.reason;
     return false;
   }
-  return ApplyState(bytes.data(), bytes.size(), identity, m, parts, error);
+  return ApplyState(file.bytes.data(), file.bytes.size(), identity, m, parts, error);
 }
 
 }  // namespace session

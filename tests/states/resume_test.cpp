@@ -6,6 +6,7 @@
 // program, or a damaged one is refused with the file's name and the reason,
 // and the run goes on from the start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +126,10 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
                 std::string(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3)));
   const std::string text = Path("notes.qvs");
   WriteTextFile(text, "not a state at all\n");
+  const std::string fifo = Path("fifo.qvs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder_state = Path("folder.qvs");
+  fs::create_directories(folder_state);
 
   struct Case {
     const char* what;
@@ -153,6 +158,14 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
        QV_STANDIN_DISK,
        {"--load-state=" + Path("none.qvs")},
        "state refused " + Path("none.qvs") + ": no such file"},
+      {"a FIFO, which no one writes",
+       QV_STANDIN_DISK,
+       {"--load-state=" + fifo},
+       "state refused " + fifo + ": not a regular file"},
+      {"a folder",
+       QV_STANDIN_DISK,
+       {"--load-state=" + folder_state},
+       "state refused " + folder_state + ": not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
