@@ -370,8 +370,10 @@ void Session::AutomationInput(int32_t f) {
     }
   }
   session::ApplyPokes(*machine_, options_.pokes, f);
-  if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-    base::Log("RAM dumped to %s", options_.dump_path.c_str());
+  for (const settings::FramePath& dump : options_.dumps) {
+    if (f == dump.frame && session::DumpRam(*machine_, dump.path))
+      base::Log("RAM dumped to %s", dump.path.c_str());
+  }
   if (f == options_.profile_start) {
     session::StartProfile();
     profiling_ = true;
@@ -389,7 +391,9 @@ void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
-  if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
+  for (const settings::FramePath& state : options_.save_states) {
+    if (f == state.frame) SaveStateTo(state.path);
+  }
   session::FrameRan(pacing_);
   controls_->Frame(m);
   GameInput(f);

@@ -135,11 +135,9 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "watch", v)) {
     ParseWatches(v, o.watches);
   } else if (MatchOption(arg, "dump", v)) {
-    o.dump_frame = ParseDecimal(v);
-    o.dump_path = AfterFirstColon(v);
+    o.dumps.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "save-state", v)) {
-    o.save_state_frame = ParseDecimal(v);
-    o.save_state_path = AfterFirstColon(v);
+    o.save_states.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "load-state", v)) {
     o.load_state_path = v;
   } else if (MatchOption(arg, "rewind", v)) {

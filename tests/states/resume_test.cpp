@@ -179,4 +179,21 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
   }
 }
 
+// Several states and dumps in one run: each is written at its frame.
+TEST_F(SaveStates, EveryStateAndDumpAskedForIsWritten) {
+  const std::string a = Path("a.qvs"), b = Path("b.qvs");
+  const std::string ram_a = Path("a.ram"), ram_b = Path("b.ram");
+  const Result r = Fresh(QV_STANDIN_DISK, {"--frames=20", "--save-state=5:" + a,
+                                           "--save-state=12:" + b, "--dump=6:" + ram_a,
+                                           "--dump=13:" + ram_b});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  for (const std::string& state : {a, b}) EXPECT_TRUE(r.Has("state saved " + state)) << r.log;
+  for (const std::string& ram : {ram_a, ram_b}) {
+    EXPECT_TRUE(r.Has("RAM dumped to " + ram)) << r.log;
+    EXPECT_EQ(ReadFile(ram).size(), 1u << 20);
+  }
+  EXPECT_FALSE(ReadFile(a).empty());
+  EXPECT_NE(ReadFile(a), ReadFile(b));  // two moments, not one file twice
+}
+
 }  // namespace
