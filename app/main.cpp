@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
+#include "session/press_plan.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 
@@ -104,6 +106,28 @@ void LoadStartupSettings(session::AppContext& context) {
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
 
+// Names in --press and --lpress that nothing takes would do nothing at
+// all; each is reported once (standard error and the log) and the run goes
+// on without it.
+void ReportUnknownInputNames(const settings::RunOptions& options) {
+  const auto is_key = [](const std::string& name) {
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+  };
+  const auto is_button = [](const std::string& name) {
+    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+  };
+  std::set<std::string> reported;
+  for (const settings::ScriptedPress& press : options.presses) {
+    const std::string problem = session::PressNameProblem(press.key, is_key, is_button);
+    if (!problem.empty() && reported.insert("--press: " + problem).second)
+      base::Log("--press: %s", problem.c_str());
+  }
+  for (const settings::LauncherPress& press : options.launcher_presses) {
+    if (!is_button(press.button) && reported.insert("--lpress: " + press.button).second)
+      base::Log("--lpress: unknown button %s", press.button.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +158,7 @@ int main(int argc, char** argv) {
     if (!options.headless) app::ShowWarningBox(user.warning);
   }
 
+  ReportUnknownInputNames(options);
   if (!LoadGameDisk(context, program_folder)) return 1;
   LoadStartupSettings(context);
   return app::RunApplication(context);

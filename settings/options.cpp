@@ -235,7 +235,10 @@ const char* UsageText() {
          "  --lshot=N:PATH         save launcher frame N as a BMP file\n"
          "  --lframes=N            leave the launcher after frame N\n"
          "  --help, -h             print this text and exit\n"
-         "  --version              print the program's name and version and exit\n";
+         "  --version              print the program's name and version and exit\n"
+         "\n"
+         "The names --press and --lpress take (keys, pad buttons, sticks, the mouse)\n"
+         "are listed in README.md, section \"Automation names\".\n";
 }
 
 std::string VersionText() { return std::string("Quorvex PC ") + QUORVEX_VERSION; }

@@ -237,6 +237,37 @@ TEST_F(StartupTest, SessionStartRemovesOldLeftoversOfSaves) {
     EXPECT_TRUE(fs::exists(kept)) << kept;
 }
 
+// A name no press takes is reported once, on standard error and in the
+// log, and the run goes on; --help says where the names are listed.
+TEST_F(StartupTest, UnknownPressNamesAreReported) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
+  const std::string log_path = folder / "q.log";
+  ProcessSetup setup = Windowless();
+  setup.separate_error = true;
+  ProcessResult run = Run({"--headless", "--frames=5", "--disk=" + disk, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u")), "--press=5:Bogus:3",
+                           "--press=7:Bogus", "--press=2:a", "--press=3:padright",
+                           "--press=4:j1right", "--lpress=3:right", "--lpress=4:dpright"},
+                          setup);
+  ExpectStartupPassed(run);
+  const std::string log = ReadTextFile(log_path);
+  for (const std::string line : {"--press: unknown key Bogus\n", "--press: unknown pad button right\n",
+                                 "--lpress: unknown button right\n"}) {
+    EXPECT_NE(run.error.find(line), std::string::npos) << run.error;
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;  // once
+  }
+  EXPECT_EQ(log.find("j1right"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dpright"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unknown key a\n"), std::string::npos) << log;
+
+  const std::string usage = settings::UsageText();
+  EXPECT_NE(usage.find("README.md, section \"Automation names\""), std::string::npos);
+  const std::string readme = ReadTextFile(std::string(QUORVEX_SOURCE_DIR) + "/README.md");
+  EXPECT_NE(readme.find("\n## Automation names\n"), std::string::npos);
+}
+
 TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
   // Not windowless: the program tries its message box, which cannot appear.
   ProcessSetup no_display;

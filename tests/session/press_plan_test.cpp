@@ -1,5 +1,6 @@
 #include "session/press_plan.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,3 +208,49 @@ TEST(PlanSecondGame, StepsCombineAndLaterSticksWin) {
 
 }  // namespace
 }  // namespace session
+
+namespace {
+
+// Names through SDL's own tables, as start-up checks them.
+TEST(PressNameProblem, EveryRowOfTheGrammarAndWhatNoneTakes) {
+  const auto is_key = [](const std::string& name) {
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+  };
+  const auto is_button = [](const std::string& name) {
+    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+  };
+  const struct {
+    const char* key;
+    const char* problem;
+  } cases[] = {
+      {"a", ""},
+      {"Space", ""},
+      {"Return", ""},
+      {"F12", ""},
+      {"Left", ""},
+      {"Bogus", "unknown key Bogus"},
+      {"", "no key given"},
+      {"padstart", ""},
+      {"paddpright", ""},
+      {"padright", "unknown pad button right"},
+      {"pad", "unknown pad button "},
+      {"j1right", ""},
+      {"j0fire", ""},
+      {"j1sideways", "unknown joystick direction sideways"},
+      {"aim45", ""},
+      {"gl 90@1", ""},
+      {"glt", ""},
+      {"glb", ""},
+      {"gry -0.5", ""},
+      {"gx", ""},
+      {"grb", ""},
+      {"mleft", ""},
+      {"mx 20", ""},
+      {"mup", "unknown key mup"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(session::PressNameProblem(c.key, is_key, is_button), c.problem) << c.key;
+  }
+}
+
+}  // namespace
