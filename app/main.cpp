@@ -110,20 +110,16 @@ void LoadStartupSettings(session::AppContext& context) {
 // all; each is reported once (standard error and the log) and the run goes
 // on without it.
 void ReportUnknownInputNames(const settings::RunOptions& options) {
-  const auto is_key = [](const std::string& name) {
-    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
-  };
-  const auto is_button = [](const std::string& name) {
-    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
-  };
   std::set<std::string> reported;
   for (const settings::ScriptedPress& press : options.presses) {
-    const std::string problem = session::PressNameProblem(press.key, is_key, is_button);
+    const std::string problem =
+        session::PressNameProblem(press.key, session::IsKeyName, session::IsPadButtonName);
     if (!problem.empty() && reported.insert("--press: " + problem).second)
       base::Log("--press: %s", problem.c_str());
   }
   for (const settings::LauncherPress& press : options.launcher_presses) {
-    if (!is_button(press.button) && reported.insert("--lpress: " + press.button).second)
+    if (!session::IsPadButtonName(press.button) &&
+        reported.insert("--lpress: " + press.button).second)
       base::Log("--lpress: unknown button %s", press.button.c_str());
   }
 }

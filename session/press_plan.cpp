@@ -1,5 +1,7 @@
 #include "session/press_plan.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -116,6 +118,14 @@ std::string PressNameProblem(const std::string& key,
     return is_button(button) ? "" : "unknown pad button " + button;
   }
   return is_key(key) ? "" : "unknown key " + key;
+}
+
+bool IsKeyName(const std::string& name) {
+  return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
+bool IsPadButtonName(const std::string& name) {
+  return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
 }
 
 std::vector<InputAction> PlanInput(const std::vector<Press>& presses, int32_t f) {

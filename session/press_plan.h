@@ -62,6 +62,9 @@ SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f);
 std::string PressNameProblem(const std::string& key,
                              const std::function<bool(const std::string&)>& is_key,
                              const std::function<bool(const std::string&)>& is_button);
+// SDL's own tables, as the session and the launcher turn names into codes.
+bool IsKeyName(const std::string& name);
+bool IsPadButtonName(const std::string& name);
 
 // One input action of the both-games part, in press order.
 struct InputAction {

@@ -1,6 +1,5 @@
 #include "session/press_plan.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,12 +212,6 @@ namespace {
 
 // Names through SDL's own tables, as start-up checks them.
 TEST(PressNameProblem, EveryRowOfTheGrammarAndWhatNoneTakes) {
-  const auto is_key = [](const std::string& name) {
-    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
-  };
-  const auto is_button = [](const std::string& name) {
-    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
-  };
   const struct {
     const char* key;
     const char* problem;
@@ -249,7 +242,7 @@ TEST(PressNameProblem, EveryRowOfTheGrammarAndWhatNoneTakes) {
       {"mup", "unknown key mup"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(session::PressNameProblem(c.key, is_key, is_button), c.problem) << c.key;
+    EXPECT_EQ(session::PressNameProblem(c.key, session::IsKeyName, session::IsPadButtonName), c.problem) << c.key;
   }
 }
 
