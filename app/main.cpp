@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
+#include "session/press_plan.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 
@@ -114,6 +116,24 @@ void LoadStartupSettings(session::AppContext& context) {
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
 
+// Names in --press and --lpress that nothing takes would do nothing at
+// all; each is reported once (standard error and the log) and the run goes
+// on without it.
+void ReportUnknownInputNames(const settings::RunOptions& options) {
+  std::set<std::string> reported;
+  for (const settings::ScriptedPress& press : options.presses) {
+    const std::string problem =
+        session::PressNameProblem(press.key, session::IsKeyName, session::IsPadButtonName);
+    if (!problem.empty() && reported.insert("--press: " + problem).second)
+      base::Log("--press: %s", problem.c_str());
+  }
+  for (const settings::LauncherPress& press : options.launcher_presses) {
+    if (!session::IsPadButtonName(press.button) &&
+        reported.insert("--lpress: " + press.button).second)
+      base::Log("--lpress: unknown button %s", press.button.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +170,7 @@ int main(int argc, char** argv) {
     if (!options.headless) app::ShowWarningBox(user.warning);
   }
 
+  ReportUnknownInputNames(options);
   if (!LoadGameDisk(context, program_folder, layout)) return 1;
   // Asked to stop while a box waited for an answer.
   if (const int signal_number = base::StopSignalReceived()) {

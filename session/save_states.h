@@ -32,6 +32,10 @@ std::filesystem::path QuickStatePath(const std::filesystem::path& user_dir,
 std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
                                       const std::string& program);
 
+// Removes what saves cut short left in the user folder and in every game's
+// state folder (base/leftovers.h); run at the start of a session.
+void RemoveSaveLeftovers(const std::filesystem::path& user_dir);
+
 // The identity a state of `program` carries: its name and the hash of its
 // file as on the disk.
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file);

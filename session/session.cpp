@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
@@ -139,6 +140,7 @@ class Session {
 };
 
 bool Session::Load() {
+  session::RemoveSaveLeftovers(context_.user_dir);
   game_ = game::SessionAdapter(program_);
   disk::LoadedProgram loaded;
   std::string error;
@@ -255,8 +257,10 @@ void Session::GameInput(int32_t f, patch::InputRecord& input) {
 
 void Session::Diagnostics(int32_t f) {
   session::ApplyPokes(*machine_, options_.pokes, f);
-  if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-    base::Log("RAM dumped to %s", options_.dump_path.c_str());
+  for (const settings::FramePath& dump : options_.dumps) {
+    if (f == dump.frame && session::DumpRam(*machine_, dump.path))
+      base::Log("RAM dumped to %s", dump.path.c_str());
+  }
   if (f == options_.profile_start) {
     session::StartProfile();
     profiling_ = true;
@@ -274,7 +278,9 @@ void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
-  if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
+  for (const settings::FramePath& state : options_.save_states) {
+    if (f == state.frame) SaveStateTo(state.path);
+  }
   session::FrameRan(pacing_);
   // The frame's input record: the player's keys and pads, then the
   // automation's presses, through the same controls.

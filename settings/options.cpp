@@ -136,11 +136,9 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "watch", v)) {
     ParseWatches(v, o.watches);
   } else if (MatchOption(arg, "dump", v)) {
-    o.dump_frame = ParseDecimal(v);
-    o.dump_path = AfterFirstColon(v);
+    o.dumps.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "save-state", v)) {
-    o.save_state_frame = ParseDecimal(v);
-    o.save_state_path = AfterFirstColon(v);
+    o.save_states.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "load-state", v)) {
     o.load_state_path = v;
   } else if (MatchOption(arg, "rewind", v)) {
@@ -238,7 +236,10 @@ const char* UsageText() {
          "  --lshot=N:PATH         save launcher frame N as a BMP file\n"
          "  --lframes=N            leave the launcher after frame N\n"
          "  --help, -h             print this text and exit\n"
-         "  --version              print the program's name and version and exit\n";
+         "  --version              print the program's name and version and exit\n"
+         "\n"
+         "The names --press and --lpress take (keys, pad buttons, sticks, the mouse)\n"
+         "are listed in README.md, section \"Automation names\".\n";
 }
 
 std::string VersionText() { return std::string("Quorvex PC ") + base::kVersion; }

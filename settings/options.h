@@ -30,6 +30,14 @@ struct Poke {
   uint16_t value = 0;
 };
 
+// A file written before session frame `frame` runs (a RAM dump, a save
+// state).
+struct FramePath {
+  int32_t frame = 0;
+  std::string path;
+  bool operator==(const FramePath&) const = default;
+};
+
 // Steps back `frames` frames when the machine reaches frame `frame`.
 struct RewindStep {
   int32_t frame = 0;
@@ -70,10 +78,8 @@ struct RunOptions {
   int32_t profile_end = -1;
   std::vector<RewindStep> rewinds;  // --rewind=F:N
   int32_t run_ahead = -1;           // --run-ahead=N, 0 to 2; -1: the setting decides
-  int32_t dump_frame = -1;          // --dump=N:PATH
-  std::string dump_path;
-  int32_t save_state_frame = -1;  // --save-state=F:PATH
-  std::string save_state_path;
+  std::vector<FramePath> dumps;        // --dump=N:PATH, each one
+  std::vector<FramePath> save_states;  // --save-state=F:PATH, each one
   std::string load_state_path;  // --load-state=PATH
   std::string profile_path;
   bool demo = false;          // --demo: play the demo disk beside the program

@@ -607,7 +607,11 @@ bool ReadStateFile(const uint8_t* data, size_t size, StateFile& out, std::string
     return false;
   }
   out.version = GetU32(data + 8);
-  if (out.version == 0 || out.version > kStateFormatVersion) {
+  if (out.version == 0) {  // no version ever wrote it
+    error = "damaged (format version 0)";
+    return false;
+  }
+  if (out.version > kStateFormatVersion) {
     error = "written by a newer version (state format " + std::to_string(out.version) + ")";
     return false;
   }

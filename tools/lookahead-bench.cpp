@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/executable_path.h"
 #include "base/file_read.h"
 #include "base/log.h"
 #include "disk/tos_program.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     path = argv[1];
   } else {
-    std::filesystem::path self = std::filesystem::absolute(argv[0]);
+    const std::filesystem::path self = base::ExecutablePath(argv[0]);
     path = (self.parent_path().parent_path() / "programs" / "VELKSPAR.PRG").string();
   }
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/executable_path.h"
 #include "base/file_read.h"
 #include "base/log.h"
 #include "disk/tos_program.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     folder = argv[1];
   } else {
-    folder = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "programs";
+    folder = base::ExecutablePath(argv[0]).parent_path().parent_path() / "programs";
   }
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
   base::OpenLog("/dev/null");

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/file_write.h"
 #include "base/log.h"
 #include "st/machine.h"
@@ -47,21 +48,20 @@ void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) 
       base::Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
       continue;
     }
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) continue;
-    // Read in pieces up to one byte past the cap: the file may have grown
-    // since its size was looked at.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    char piece[64 * 1024];
-    while (bytes.size() <= tos::kMaxGemdosFileSize && in.read(piece, sizeof piece).gcount() > 0)
-      bytes.insert(bytes.end(), piece, piece + in.gcount());
-    if (in.bad()) continue;
-    if (bytes.size() > tos::kMaxGemdosFileSize) {
-      base::Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
+    // Read up to the cap, the type checked on the open file: it may have
+    // grown, or been swapped for a FIFO, since it was looked at.
+    base::FileBytes read =
+        base::ReadFileBytes(entry.path().string(), static_cast<size_t>(tos::kMaxGemdosFileSize));
+    if (read.status == base::FileBytes::kTooLarge) {
+      base::Log("skipped %s: too large (over %zu bytes)", name.c_str(),
+                static_cast<size_t>(tos::kMaxGemdosFileSize));
       continue;
     }
-    files[name] = std::move(bytes);
+    if (!read.ok()) {
+      base::Log("skipped %s: %s", name.c_str(), read.reason.c_str());
+      continue;
+    }
+    files[name] = std::move(read.bytes);
     base::Log("using saved %s", name.c_str());
   }
 }

@@ -6,6 +6,7 @@
 // program, or a damaged one is refused with the file's name and the reason,
 // and the run goes on from the start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +126,10 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
                 std::string(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3)));
   const std::string text = Path("notes.qvs");
   WriteTextFile(text, "not a state at all\n");
+  const std::string fifo = Path("fifo.qvs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder_state = Path("folder.qvs");
+  fs::create_directories(folder_state);
 
   struct Case {
     const char* what;
@@ -153,6 +158,14 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
        QV_STANDIN_DISK,
        {"--load-state=" + Path("none.qvs")},
        "state refused " + Path("none.qvs") + ": no such file"},
+      {"a FIFO, which no one writes",
+       QV_STANDIN_DISK,
+       {"--load-state=" + fifo},
+       "state refused " + fifo + ": not a regular file"},
+      {"a folder",
+       QV_STANDIN_DISK,
+       {"--load-state=" + folder_state},
+       "state refused " + folder_state + ": not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +177,23 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
     // The game starts from the beginning instead.
     EXPECT_TRUE(r.Contains("ended after 15 frames")) << r.log;
   }
+}
+
+// Several states and dumps in one run: each is written at its frame.
+TEST_F(SaveStates, EveryStateAndDumpAskedForIsWritten) {
+  const std::string a = Path("a.qvs"), b = Path("b.qvs");
+  const std::string ram_a = Path("a.ram"), ram_b = Path("b.ram");
+  const Result r = Fresh(QV_STANDIN_DISK, {"--frames=20", "--save-state=5:" + a,
+                                           "--save-state=12:" + b, "--dump=6:" + ram_a,
+                                           "--dump=13:" + ram_b});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  for (const std::string& state : {a, b}) EXPECT_TRUE(r.Has("state saved " + state)) << r.log;
+  for (const std::string& ram : {ram_a, ram_b}) {
+    EXPECT_TRUE(r.Has("RAM dumped to " + ram)) << r.log;
+    EXPECT_EQ(ReadFile(ram).size(), 1u << 20);
+  }
+  EXPECT_FALSE(ReadFile(a).empty());
+  EXPECT_NE(ReadFile(a), ReadFile(b));  // two moments, not one file twice
 }
 
 }  // namespace
