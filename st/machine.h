@@ -32,7 +32,9 @@
 
 namespace st {
 
+class Archive;
 class Machine;
+struct StateChunk;
 
 // Machine constants.
 inline constexpr uint32_t kRamSize = 0x100000;  // 1 MB at $000000
@@ -93,6 +95,9 @@ class Machine {
   TosState tos;                           // the TOS emulation's own state
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
   TrapHandler trap = nullptr;             // ILLEGAL opcodes; null: the CPU takes the exception
+  // How a save state holds `tos`: installed with `trap` by the TOS layer
+  // that works on it (null: states leave it out).
+  const StateChunk* tos_chunk = nullptr;
   std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
   std::vector<float> audio;     // 48 kHz mono samples not yet drained
   int32_t cpu_speed = 1;        // CPU cycles per machine cycle
@@ -105,5 +110,10 @@ class Machine {
   bool stopped = false;         // the program ended or failed
   bool vbl_pending = false;     // VBL raised and not yet taken
 };
+
+// The machine's own clocks and counters in a save state; and what in a
+// state read cannot run (null: nothing).
+void SerializeCounters(Archive& a, Machine& m);
+const char* CountersProblem(const Machine& m);
 
 }  // namespace st

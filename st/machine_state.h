@@ -32,6 +32,7 @@ struct MachineCore {
   TosState tos;
   std::map<uint32_t, HookHandler> hooks;
   TrapHandler trap = nullptr;
+  const StateChunk* tos_chunk = nullptr;
   int32_t cpu_speed = 1;
   int32_t cycle_remainder = 0;
   uint32_t screen_flips = 0;
@@ -70,6 +71,7 @@ inline MachineCore CaptureCore(const Machine& m, const MachineCore* previous = n
   c.tos = m.tos;
   c.hooks = m.hooks;
   c.trap = m.trap;
+  c.tos_chunk = m.tos_chunk;
   c.cpu_speed = m.cpu_speed;
   c.cycle_remainder = m.cycle_remainder;
   c.screen_flips = m.screen_flips;
@@ -96,6 +98,7 @@ inline void RestoreCore(Machine& m, const MachineCore& c) {
   m.tos = c.tos;
   m.hooks = c.hooks;
   m.trap = c.trap;
+  m.tos_chunk = c.tos_chunk;
   m.cpu_speed = c.cpu_speed;
   m.cycle_remainder = c.cycle_remainder;
   m.screen_flips = c.screen_flips;
