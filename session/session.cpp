@@ -15,6 +15,7 @@
 
 #include "base/log.h"
 #include "base/stop_signal.h"
+#include "base/text.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 #include "game/registry.h"
@@ -49,13 +50,6 @@
 
 namespace {
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 bool EndsWith(const std::string& text, const char* suffix) {
   std::string s(suffix);
   return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
@@ -75,7 +69,7 @@ void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) 
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::filesystem::directory_entry& entry = *it;
-    std::string name = UpperCase(entry.path().filename().string());
+    std::string name = base::UpperCase(entry.path().filename().string());
     if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
     if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
     std::error_code type_error;
