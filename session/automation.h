@@ -17,8 +17,6 @@ class Machine;
 
 namespace session {
 
-inline constexpr uint32_t kTextStart = 0x010100;
-
 // True when the word at $010100 + offset lies inside RAM.
 bool WordInRam(uint32_t offset);
 

@@ -106,8 +106,7 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
       delta_bytes_ += size;
     }
   }
-  const st::MachineCore* previous = moments_.empty() ? nullptr : &moments_.back().core;
-  st::MachineCore core = st::CaptureCore(m, previous);
+  st::MachineCore core = st::CaptureCore(m);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
   moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
   moment_bytes_ += MomentBytes(moments_.back());

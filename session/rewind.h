@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "patch/game_adapter.h"
-#include "st/machine_state.h"
+#include "st/machine.h"
 
 namespace session {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "base/version.h"
 
 namespace settings {
@@ -78,13 +79,6 @@ void ParseProfile(const std::string& value, RunOptions& options) {
 
 void SetFramePath(std::map<int32_t, std::string>& map, const std::string& value) {
   map[ParseDecimal(value)] = AfterFirstColon(value);
-}
-
-std::string UpperCaseAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace
@@ -164,7 +158,7 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.launcher_frames = ParseDecimal(v);
   } else if (MatchOption(arg, "program", v)) {
     o.program_given = true;
-    o.program = UpperCaseAscii(v);
+    o.program = base::UpperCase(v);
   } else if (MatchOption(arg, "aspect", v)) {
     o.aspect_correct = v != "square";
   } else if (arg == "--flashes") {

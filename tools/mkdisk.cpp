@@ -15,6 +15,7 @@
 
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/text.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
 
@@ -26,13 +27,6 @@ int Usage() {
                "FILE[=NAME]...\n"
                "  OUTPUT ending in .msa is written as MSA, anything else as a raw .st image\n");
   return 2;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 bool EndsWithMsa(const std::string& path) {
@@ -81,7 +75,7 @@ int main(int argc, char** argv) {
       name = file_argument.substr(equals + 1);
     } else {
       size_t slash = source.find_last_of('/');
-      name = UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
+      name = base::UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
     }
     disk::DiskEntry entry;
     entry.name = name;

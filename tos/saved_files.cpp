@@ -8,19 +8,13 @@
 #include "base/file_read.h"
 #include "base/file_write.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "st/machine.h"
 #include "tos/gemdos.h"
 
 namespace tos {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
   std::string s(suffix);
@@ -36,7 +30,7 @@ void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) 
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::filesystem::directory_entry& entry = *it;
-    std::string name = UpperCase(entry.path().filename().string());
+    std::string name = base::UpperCase(entry.path().filename().string());
     if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
     if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
     std::error_code type_error;

@@ -19,6 +19,7 @@
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
+#include "tos/rom.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(MainGameTest, OtherVersionIsLeftAlone) {
 TEST_F(MainGameTest, PatchOrHookBeyondRamIsAMismatch) {
   LogCapture log;
   EXPECT_FALSE(patch::ApplyPatch(
-      *m, patch::Patch{"edge", st::kRamSize - patch::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
+      *m, patch::Patch{"edge", st::kRamSize - tos::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
   EXPECT_FALSE(patch::Hook(*m, "edge", st::kRamSize - 4, 0, 0, [](st::Machine&) {}));
   EXPECT_TRUE(m->hooks.empty());
   EXPECT_TRUE(log.Has("patch edge: unexpected code at $EFEFE, not applied"));
