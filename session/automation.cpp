@@ -78,7 +78,11 @@ bool FinishProfile(const std::string& path) {
 }
 
 bool SaveFrameShot(const st::Machine& m, const std::string& path) {
-  return SaveFile(path, EncodeBmp(m.frame.data(), 320, 200));
+  return SavePictureShot(m.frame, path);
+}
+
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path) {
+  return SaveFile(path, EncodeBmp(picture.data(), 320, 200));
 }
 
 }  // namespace session

@@ -45,5 +45,7 @@ void StopProfile();
 
 // The 320 x 200 frame image as a BMP file; false when it cannot be written.
 bool SaveFrameShot(const st::Machine& m, const std::string& path);
+// The same for any 320 x 200 picture (the one shown, which may be ahead).
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path);
 
 }  // namespace session

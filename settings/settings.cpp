@@ -62,7 +62,9 @@ void ParseLine(const char* line) {
   if (!equals) return;
   std::string name(line, static_cast<size_t>(equals - line));
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  store.values[name] = std::atof(equals + 1);
+  const char* value = equals + 1;
+  while (*value == ' ') ++value;
+  store.values[name] = std::strncmp(value, "auto", 4) == 0 ? kAuto : std::atof(value);
 }
 
 void ReadFile() {
@@ -97,7 +99,11 @@ void SaveSettings() {
   text += '\n';
   char line[512];
   for (const auto& [name, value] : store.values) {
-    std::snprintf(line, sizeof line, "=%g\n", value);
+    if (value == kAuto) {
+      std::snprintf(line, sizeof line, "=auto\n");
+    } else {
+      std::snprintf(line, sizeof line, "=%g\n", value);
+    }
     text += name;
     text += line;
   }

@@ -7,6 +7,9 @@
 
 namespace settings {
 
+// The value of a setting written "auto" in the file (the system chooses).
+inline constexpr double kAuto = -1e9;
+
 // Remembers `path` and reads the file (values are added to, not cleared).
 void LoadSettings(const std::string& path);
 
