@@ -126,6 +126,10 @@ TEST_F(RewindRun, RunAheadFollowsTheSettingUnlessTheOptionIsGiven) {
   WriteSettings("run_ahead=1\n");
   const Outcome setting = Play(game, "setting", {});
   EXPECT_TRUE(setting.result.Has("run-ahead 1 frame")) << setting.result.log;
+  WriteSettings("run_ahead=auto\n");
+  const Outcome automatic = Play(game, "auto", {});
+  EXPECT_TRUE(automatic.result.Contains("run-ahead auto: the game answers in "))
+      << automatic.result.log;
   const Outcome option = Play(game, "option", {"--run-ahead=0"});
   EXPECT_FALSE(option.result.Contains("run-ahead")) << option.result.log;
 }
