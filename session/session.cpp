@@ -513,11 +513,7 @@ void Session::Pass() {
   if (!options_.headless)
     run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
                     session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));
-  const auto [first, last] = options_.view_shots.equal_range(frame_count_);
-  for (auto shot = first; shot != last; ++shot) {
-    if (session::SavePictureShot(run_ahead_.Shown(*machine_), shot->second))
-      base::Log("screenshot %s", shot->second.c_str());
-  }
+  session::SaveViewShots(options_.view_shots, frame_count_, run_ahead_.Shown(*machine_));
   if (context_.canvas) Present();
 }
 

@@ -168,6 +168,44 @@ TEST_F(AutoRunAhead, RunsAheadByTheMeasuredAnswerLessOne) {
   }
 }
 
+// --vshot is the picture shown: the machine's own without run-ahead (as
+// --shot), else the one of frames later, as a plain run reaches it with the
+// same input held. Two shots of one frame are both written; one that cannot
+// be written is left out and the run goes on.
+TEST_F(AutoRunAhead, ViewShotIsThePictureShown) {
+  const std::vector<std::string> play = {"--press=60:j1fire:3", "--press=100:j1left:40",
+                                         "--frames=150"};
+  auto shots = [&](const std::string& tag, std::vector<std::string> args) {
+    args.insert(args.end(), play.begin(), play.end());
+    for (int n : {120, 122, 123}) {
+      args.push_back("--shot=" + std::to_string(n) + ":" +
+                     (dir_ / (tag + "s" + std::to_string(n))).string());
+      args.push_back("--vshot=" + std::to_string(n) + ":" +
+                     (dir_ / (tag + "v" + std::to_string(n))).string());
+    }
+    args.push_back("--vshot=120:" + (dir_ / (tag + "again")).string());
+    args.push_back("--vshot=121:" + (dir_ / "no such folder" / "x.bmp").string());
+    const Result r = Start(QV_DEMO_DISK, args);
+    EXPECT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_TRUE(r.Contains("ended after 150 frames")) << r.log;
+    EXPECT_FALSE(r.Contains("x.bmp")) << r.log;
+  };
+  auto read = [&](const std::string& name) {
+    std::vector<uint8_t> bytes = ReadFile(dir_ / name);
+    EXPECT_EQ(bytes.size(), 54u + 320 * 200 * 3) << name;
+    return bytes;
+  };
+  shots("plain", {});
+  shots("ahead", {"--run-ahead=3"});
+  EXPECT_EQ(read("plainv120"), read("plains120"));
+  EXPECT_EQ(read("plainagain"), read("plains120"));
+  EXPECT_EQ(read("aheads120"), read("plains120"));
+  EXPECT_EQ(read("aheadv120"), read("plains123"));
+  EXPECT_EQ(read("aheadagain"), read("plains123"));
+  EXPECT_NE(read("plains120"), read("plains123")) << "the game moves: the pictures must differ";
+  EXPECT_NE(read("aheadv122"), read("plains122"));
+}
+
 // The run_ahead setting takes auto as the option does.
 TEST_F(AutoRunAhead, TheSettingTakesAuto) {
   WriteSettings("run_ahead=auto\n");
