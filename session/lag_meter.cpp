@@ -31,6 +31,8 @@ namespace {
 // direction already held is no new input.
 bool Differs(const st::Machine& m, const LagProbe& probe) {
   if (probe.joystick) return m.acia.joy_state[1] != probe.stick;
+  // With the mouse off the IKBD reports nothing of it.
+  if (!m.acia.mouse_on) return false;
   return probe.mouse_dx != 0 || probe.mouse_buttons != m.acia.mouse_buttons;
 }
 
@@ -132,8 +134,8 @@ bool LagMeter::Step(st::Machine& m, patch::GameAdapter* game, int32_t budget) {
       const size_t shown = static_cast<size_t>(ran_ - 1);
       const bool answered = shown < reference_.size() && copy.frame != reference_[shown];
       if (answered) best_ = ran_;
-      // A later answer than the best one so far counts for nothing.
-      const int32_t limit = best_ > 0 ? best_ : kLagHorizon;
+      // Only a quicker answer than the best so far counts.
+      const int32_t limit = best_ > 0 ? best_ - 1 : kLagHorizon;
       if (answered || !running || ran_ >= limit) NextProbe();
     }
     finished = phase_ == Phase::kIdle;
