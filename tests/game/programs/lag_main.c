@@ -4,15 +4,8 @@
    picture (palette entry 0) white when the state of `delay` VBLs ago had any
    bit set, else black. The delay is the word at $60040 (poke offset
    $4FF40), 0 until poked; $60000 counts the VBLs seen. */
+#include "ram.h"
 #include "tos.h"
-
-static inline unsigned long fixed(unsigned long a) {
-  __asm__("" : "+d"(a));
-  return a;
-}
-#define RAM8(a) (*(volatile unsigned char*)fixed(a))
-#define RAM16(a) (*(volatile unsigned short*)fixed(a))
-#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 #define FRAMES 0x60000
 #define JOY1 0x60031
