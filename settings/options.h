@@ -58,23 +58,24 @@ struct RunOptions {
   bool aspect_correct = true;  // --aspect=square clears
   std::string program;         // --program=NAME, upper-cased; else the main game's
   bool program_given = false;
-  std::vector<LauncherPress> launcher_presses;     // --lpress=N:BUTTON
-  std::map<int32_t, std::string> launcher_shots;   // --lshot=N:PATH
-  int32_t launcher_frames = 0;                     // --lframes=N; 0: no limit
-  bool headless = false;                           // --headless
-  int32_t frames = 0;                              // --frames=N; 0: no limit
-  std::string wav_path;                            // --wav=PATH
-  std::map<int32_t, std::string> shots;            // --shot=N:PATH
-  std::map<int32_t, std::string> render_shots;     // --rshot=N:PATH
-  std::multimap<int32_t, std::string> view_shots;  // --vshot=N:PATH, the picture shown
-  std::vector<ScriptedPress> presses;              // --press=F:KEY[:N]
-  std::vector<Poke> pokes;                         // --poke=F:ADDR:VALUE
-  std::vector<uint32_t> watches;                   // --watch=ADDR[,ADDR...], offsets from $10100
-  int32_t profile_start = -1;                      // --profile=START:END:PATH
+  std::vector<LauncherPress> launcher_presses;    // --lpress=N:BUTTON
+  std::map<int32_t, std::string> launcher_shots;  // --lshot=N:PATH
+  int32_t launcher_frames = 0;                    // --lframes=N; 0: no limit
+  bool headless = false;                          // --headless
+  int32_t frames = 0;                             // --frames=N; 0: no limit
+  std::string wav_path;                           // --wav=PATH
+  std::map<int32_t, std::string> shots;           // --shot=N:PATH
+  std::map<int32_t, std::string> render_shots;    // --rshot=N:PATH
+  std::vector<ScriptedPress> presses;             // --press=F:KEY[:N]
+  std::vector<Poke> pokes;                        // --poke=F:ADDR:VALUE
+  std::vector<uint32_t> watches;                  // --watch=ADDR[,ADDR...], offsets from $10100
+  int32_t profile_start = -1;                     // --profile=START:END:PATH
   int32_t profile_end = -1;
+  // --vshot=N:PATH: the picture shown (run-ahead's when on); as many as given
+  std::multimap<int32_t, std::string> view_shots;
   std::vector<RewindStep> rewinds;  // --rewind=F:N
-  int32_t run_ahead = -1;   // --run-ahead=N, 0 to 4, or kRunAheadAuto; -1: the setting decides
-  int32_t dump_frame = -1;  // --dump=N:PATH
+  int32_t run_ahead = -1;           // --run-ahead=N|auto (kRunAheadAuto); -1: the setting decides
+  int32_t dump_frame = -1;          // --dump=N:PATH
   std::string dump_path;
   int32_t save_state_frame = -1;  // --save-state=F:PATH
   std::string save_state_path;

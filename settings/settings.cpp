@@ -56,6 +56,15 @@ FileStamp StampOf(const std::string& path) {
   return stamp;
 }
 
+// "auto", then nothing but blanks and the line's end.
+bool IsAuto(const char* value) {
+  if (std::strncmp(value, "auto", 4) != 0) return false;
+  for (const char* c = value + 4; *c != '\0'; ++c) {
+    if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return false;
+  }
+  return true;
+}
+
 void ParseLine(const char* line) {
   if (line[0] == '#') return;
   const char* equals = std::strchr(line, '=');
@@ -64,7 +73,7 @@ void ParseLine(const char* line) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   const char* value = equals + 1;
   while (*value == ' ') ++value;
-  store.values[name] = std::strncmp(value, "auto", 4) == 0 ? kAuto : std::atof(value);
+  store.values[name] = IsAuto(value) ? kAuto : std::atof(value);
 }
 
 void ReadFile() {

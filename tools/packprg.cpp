@@ -154,11 +154,11 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> out = {0x60, 0x1A};
   Put32(out, uint32_t(text.size()));
-  Put32(out, 0);                         // data
+  Put32(out, 0);                   // data
   Put32(out, disk::depacker::kBssSize);  // BSS
-  Put32(out, 0);                         // symbols
-  Put32(out, 0);                         // reserved
-  Put32(out, 0);                         // program flags
+  Put32(out, 0);                   // symbols
+  Put32(out, 0);                   // reserved
+  Put32(out, 0);                   // program flags
   out.push_back(0);
   out.push_back(0);
   out.insert(out.end(), text.begin(), text.end());

@@ -65,7 +65,8 @@ TEST_F(SettingsTest, LineRules) {
       {"=9", "", 9},
       {"run_ahead=auto", "run_ahead", settings::kAuto},
       {"mode = auto", "mode", settings::kAuto},
-      {"autumn=automatic", "autumn", settings::kAuto},
+      {"autumn=automatic", "autumn", 0},
+      {"later=auto \r", "later", settings::kAuto},
   };
   std::string file = kHeader + "#crt=0\ncrt\n";
   for (const Case& c : cases) file += std::string(c.line) + "\n";
