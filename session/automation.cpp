@@ -79,7 +79,19 @@ bool FinishProfile(const std::string& path) {
 }
 
 bool SaveFrameShot(const st::Machine& m, const std::string& path) {
-  return SaveFile(path, EncodeBmp(m.frame.data(), 320, 200));
+  return SavePictureShot(m.frame, path);
+}
+
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path) {
+  return SaveFile(path, EncodeBmp(picture.data(), 320, 200));
+}
+
+void SaveViewShots(const std::multimap<int32_t, std::string>& shots, int32_t frame,
+                   const std::vector<uint32_t>& picture) {
+  const auto [first, last] = shots.equal_range(frame);
+  for (auto shot = first; shot != last; ++shot) {
+    if (SavePictureShot(picture, shot->second)) base::Log("screenshot %s", shot->second.c_str());
+  }
 }
 
 }  // namespace session

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,10 @@ void StopProfile();
 
 // The 320 x 200 frame image as a BMP file; false when it cannot be written.
 bool SaveFrameShot(const st::Machine& m, const std::string& path);
+// The same for any 320 x 200 picture.
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path);
+// The --vshot shots of `frame`: the picture shown, which may be run-ahead's.
+void SaveViewShots(const std::multimap<int32_t, std::string>& shots, int32_t frame,
+                   const std::vector<uint32_t>& picture);
 
 }  // namespace session

@@ -241,4 +241,9 @@ void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, Audi
   samples.clear();
 }
 
+double FrameTimeMs(const Pacer& pacer, double game_rate) {
+  if (pacer.pacing_mode > 0 && pacer.display_rate > 0) return 1000.0 / pacer.display_rate;
+  return game_rate > 0 ? 1000.0 / game_rate : 0;
+}
+
 }  // namespace session

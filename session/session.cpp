@@ -75,7 +75,6 @@ class Session {
   void AutomationRewind();
   bool RewindHeld();
   void HeldRewind(int frames);
-  void SetRunAhead(int32_t frames);
   session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
   bool SaveStateTo(const std::string& path);
   bool LoadStateFrom(const std::string& path);
@@ -119,11 +118,9 @@ class Session {
   session::FrontKey state_request_ = session::FrontKey::kNone;
   bool window_closed_ = false;
   // Rewind and run-ahead: the moments before each recent frame, and the
-  // copy whose picture is shown run_ahead_frames_ ahead.
+  // copy whose picture is shown some frames ahead.
   session::RewindHistory rewind_;
-  session::RunAhead run_ahead_;
-  int32_t run_ahead_frames_ = 0;
-  bool run_ahead_shown_ = false;
+  session::RunAheadControl run_ahead_;
   std::vector<bool> rewinds_done_;  // per --rewind step
   int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
   bool keep_history_ = false;       // a windowless run rewinds only by --rewind
@@ -198,8 +195,7 @@ void Session::Prepare() {
   rewinds_done_.assign(options_.rewinds.size(), false);
   keep_history_ = !options_.headless || !options_.rewinds.empty();
   rewind_start_ = -1;
-  SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
-                                      : static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+  run_ahead_.Choose(session::RunAheadChoice(options_.run_ahead), true);
   frame_count_ = 0;
   settings_block_ = -1;
   mouse_motion_ = {};
@@ -330,7 +326,7 @@ void Session::Present() {
   // pictures must not depend on the machine's speed.
   const bool timed = options_.render_shots.empty() && crt_guard_.Measuring(context_.crt);
   const uint64_t started = clock_.NowNs();
-  canvas.UploadFrame(run_ahead_shown_ ? run_ahead_.Picture().data() : machine_->frame.data());
+  canvas.UploadFrame(run_ahead_.Shown(*machine_).data());
   canvas.Clear(present::Color{0, 0, 0, 255});
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
@@ -386,8 +382,7 @@ void Session::Pass() {
     present::ApplyCrtSettings(context_.crt);
     if (options_.aim_mode == -1)
       context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1)
-      SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+    if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -404,6 +399,7 @@ void Session::Pass() {
     frames = pace.frames;
   }
   QuickState();
+  const uint64_t steps_started = clock_.NowNs();
   const bool rewinding = RewindHeld();
   if (rewinding) {
     HeldRewind(frames);
@@ -417,16 +413,12 @@ void Session::Pass() {
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get(), session::VolumeGain(volume_.Level()));
-  run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
-                     run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
+  run_ahead_.Pass(*machine_, game_.get(), frame_count_, running_ && !rewinding);
+  if (!options_.headless)
+    run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
+                    session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));
+  session::SaveViewShots(options_.view_shots, frame_count_, run_ahead_.Shown(*machine_));
   if (context_.canvas) Present();
-}
-
-void Session::SetRunAhead(int32_t frames) {
-  frames = std::clamp(frames, 0, 2);
-  if (frames > 0 && frames != run_ahead_frames_)
-    base::Log("run-ahead %d frame%s", frames, frames == 1 ? "" : "s");
-  run_ahead_frames_ = frames;
 }
 
 // Restores the moment before frame target - 1 and runs that frame again: the

@@ -30,7 +30,7 @@ const KnownSetting kKnown[] = {
     {"crt_scanlines", 0.55, 0, 1, "scanline strength"},
     {"crt_temperature", 0.3, -1, 1, "colour temperature (positive: warmer)"},
     {"last_card", 0, 0, 1, "the launcher's card at start: the game last played (0 left, 1 right)"},
-    {"run_ahead", 0, 0, 2, "frames shown ahead of the game (0 to 2)"},
+    {"run_ahead", 0, 0, 4, "frames shown ahead of the game (0 to 4), or auto: the game's own answer time"},
     {"skel_50fps", 1, 0, 1, "Skelvane: play paced at 50 frames a second (1)"},
     {"skel_dpad_speed", 1, 0, 20, "Skelvane: pointer speed of the d-pad"},
     {"skel_fire_mode_swap", 0, 0, 1, "Skelvane: fire modes swapped (1)"},

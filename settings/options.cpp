@@ -121,6 +121,8 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.wav_path = v;
   } else if (MatchOption(arg, "shot", v)) {
     SetFramePath(o.shots, v);
+  } else if (MatchOption(arg, "vshot", v)) {
+    o.view_shots.emplace(ParseDecimal(v), AfterFirstColon(v));
   } else if (MatchOption(arg, "rshot", v)) {
     SetFramePath(o.render_shots, v);
   } else if (MatchOption(arg, "press", v)) {
@@ -141,7 +143,7 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.rewinds.push_back(
         {ParseDecimal(v), colon == std::string::npos ? 0 : ParseDecimal(v.substr(colon + 1))});
   } else if (MatchOption(arg, "run-ahead", v)) {
-    o.run_ahead = std::clamp(ParseDecimal(v), 0, 2);
+    o.run_ahead = v == "auto" ? kRunAheadAuto : std::clamp(ParseDecimal(v), 0, kMaxRunAhead);
   } else if (MatchOption(arg, "profile", v)) {
     ParseProfile(v, o);
   } else if (arg == "--trace-tos") {
@@ -216,6 +218,7 @@ const char* UsageText() {
          "  --wav=PATH             write all game sound to a WAV file at the end\n"
          "  --shot=N:PATH          save frame N's picture as a BMP file\n"
          "  --rshot=N:PATH         save the window's content at frame N as a BMP file\n"
+         "  --vshot=N:PATH         save the picture shown at frame N as a BMP file\n"
          "  --press=F:KEY[:N]      hold a key, pad button or stick from frame F for N frames\n"
          "  --poke=F:ADDR:VALUE    write a 16-bit word (hex) before frame F\n"
          "  --watch=ADDR[,ADDR...] log 16-bit words (hex offsets) every 10 frames\n"
@@ -223,7 +226,7 @@ const char* UsageText() {
          "  --save-state=F:PATH    write a save state before frame F\n"
          "  --load-state=PATH      start the game from a save state\n"
          "  --rewind=F:N           step back N frames at frame F\n"
-         "  --run-ahead=N          show the picture N frames ahead (0 to 2)\n"
+         "  --run-ahead=N|auto     show the picture N frames ahead (0 to 4, auto: by the game)\n"
          "  --profile=S:E:PATH     count executed code from frame S to frame E\n"
          "  --trace-tos            log every TOS call\n"
          "  --lpress=N:BUTTON      press a pad button on launcher frame N\n"

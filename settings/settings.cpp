@@ -78,6 +78,13 @@ FileStamp StampOf(const std::string& path) {
   return stamp;
 }
 
+// "auto", then nothing but blanks: the system chooses.
+bool IsAuto(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos || text.compare(at, 4, "auto") != 0) return false;
+  return text.find_first_not_of(" \t", at + 4) == std::string::npos;
+}
+
 // The name of a "name=value" line: everything before the first "=", less
 // the blanks before it. A line without "=" has none.
 bool LineName(const std::string& line, std::string& name) {
@@ -99,6 +106,10 @@ void ParseLine(const std::string& line, size_t number) {
     return;
   }
   const std::string text = line.substr(line.find('=') + 1);
+  if (IsAuto(text)) {
+    store.values[name] = kAuto;
+    return;
+  }
   double value = std::atof(text.c_str());
   if (const KnownSetting* known = FindKnownSetting(name)) {
     const double sane = SaneValue(*known, value);
@@ -170,6 +181,7 @@ bool LooksLikeName(const std::string& name) {
 }
 
 std::string ValueLine(const std::string& name, double value) {
+  if (value == kAuto) return name + "=auto";
   char text[64];
   std::snprintf(text, sizeof text, "=%g", value);
   return name + text;

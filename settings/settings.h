@@ -8,6 +8,9 @@
 
 namespace settings {
 
+// The value of a setting written "auto" in the file (the system chooses).
+inline constexpr double kAuto = -1e9;
+
 // Remembers `path` and reads the file (values are added to, not cleared).
 // Only a regular file of at most 1 MB is read; another (a FIFO, a huge
 // file) is logged once and never overwritten. Lines are whole lines; one

@@ -64,6 +64,10 @@ TEST_F(SettingsTest, LineRules) {
       {"empty=", "empty", 0},
       {"two==7", "two", 0},
       {"=9", "", 9},
+      {"run_ahead=auto", "run_ahead", settings::kAuto},
+      {"mode = auto", "mode", settings::kAuto},
+      {"autumn=automatic", "autumn", 0},
+      {"later=auto \r", "later", settings::kAuto},
   };
   std::string file = kHeader + "#crt=0\ncrt\n";
   for (const Case& c : cases) file += std::string(c.line) + "\n";
@@ -77,6 +81,16 @@ TEST_F(SettingsTest, LineRules) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(settings::GetSetting(c.name, -1), c.value);
   }
+}
+
+// A value written "auto" is saved as it was read.
+TEST_F(SettingsTest, AutoIsSavedAsWritten) {
+  WriteTextFile(path, kHeader + "run_ahead=auto\n");
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("run_ahead", 0), settings::kAuto);
+  settings::SetSetting("crt", 0);
+  settings::SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "run_ahead=auto\ncrt=0\n");
 }
 
 TEST_F(SettingsTest, LastLineWinsAndLinesAreWholeLines) {
