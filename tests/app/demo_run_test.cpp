@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 class DemoRun : public ::testing::Test {
  protected:
   ProcessResult Run(const std::string& program, std::vector<std::string> args,
-                    bool with_display = false) {
+                    bool with_display = false,
+                    std::vector<std::pair<std::string, std::string>> environment = {}) {
     std::vector<std::string> command{program, "--userdata=" + folder / "user",
                                      "--log=" + folder / "run.log"};
     for (const std::string& arg : args) command.push_back(arg);
@@ -30,6 +31,7 @@ class DemoRun : public ::testing::Test {
       setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
       setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
     }
+    for (auto& variable : environment) setup.set_environment.push_back(std::move(variable));
     return RunProcess(command, setup);
   }
   std::string Log() const { return ReadTextFile(folder / "run.log"); }
@@ -102,7 +104,14 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
 // Windowed, where no box can be shown: the text goes to the log (and
 // standard error) and the launcher opens on the demo disk, saying it there.
 TEST_F(DemoRun, WithoutABoxAWindowedRunOpensTheDemoLauncher) {
-  ProcessResult run = Run(PlaceProgram(true), {"--window", "--lframes=5"});
+  // With no X display SDL draws through EGL, and Mesa's EGL unloads its
+  // driver when the program ends: what that driver kept until then is
+  // reported by the leak checker of a sanitizer build from a module no
+  // longer mapped, which no suppression can name. This one run goes without
+  // the leak check; the same launcher runs with it under X11 in the window
+  // tests.
+  ProcessResult run = Run(PlaceProgram(true), {"--window", "--lframes=5"}, false,
+                          {{"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_TRUE(run.exited) << run.output;
   const std::string log = Log();
   EXPECT_EQ(log.rfind(kNotFound + "\n", 0), 0u) << log;
