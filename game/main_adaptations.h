@@ -103,6 +103,9 @@ class MainGame : public patch::GameAdapter {
   }
   bool OwnControls() const override { return false; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
+  // P pauses, O goes on.
+  uint8_t PauseKey() const override { return 0x19; }
+  uint8_t ResumeKey() const override { return 0x18; }
   void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.
   void FrameDone(const st::Machine& m, int32_t frame) override;

@@ -333,7 +333,13 @@ void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repea
   key_down_[code] = down;
   if (repeat) return;
   if (code == SDL_SCANCODE_ESCAPE) {
-    if (down) QuitAction(m);
+    // In play Escape pauses, as the pad's Back does; elsewhere it is the
+    // quit action.
+    if (down && State(m) == patch::Screen::kInPlay) {
+      TapKey(game_->PauseKey());
+    } else if (down) {
+      QuitAction(m);
+    }
     return;
   }
   uint8_t st_code = StScancode(code);
@@ -360,8 +366,8 @@ void Controls::HostButton(const st::Machine& m, int button, bool down) {
   switch (button) {
     case patch::kPadBack: {
       patch::Screen state = State(m);
-      if (state == patch::Screen::kInPlay) TapKey(kStKeyP);
-      if (state == patch::Screen::kPaused) TapKey(kStKeyO);
+      if (state == patch::Screen::kInPlay) TapKey(game_->PauseKey());
+      if (state == patch::Screen::kPaused) TapKey(game_->ResumeKey());
       return;
     }
     case patch::kPadY:
@@ -377,6 +383,19 @@ void Controls::HostButton(const st::Machine& m, int button, bool down) {
       return;
     case patch::kPadB: QuitAction(m); return;
     default: return;
+  }
+}
+
+void Controls::ReleaseTimedKeys() {
+  for (size_t i = 0; i < timed_keys_.size();) {
+    TimedKey& key = timed_keys_[i];
+    int32_t before = key.frames_left--;
+    if (before <= 1) {
+      record_.Key(key.scancode, false);
+      timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -397,7 +416,7 @@ void Controls::QuitAction(const st::Machine& m) {
       break;
     }
     case patch::Screen::kPaused:
-      TapKey(kStKeyO);
+      TapKey(game_->ResumeKey());
       quit_countdown_ = kQuitCountdownFrames;
       break;
     default: break;
@@ -406,7 +425,12 @@ void Controls::QuitAction(const st::Machine& m) {
 
 void Controls::Frame(const st::Machine& m) {
   record_.now_ms = now_ms_();
-  if (own_scheme_) return;
+  if (own_scheme_) {
+    // Keys tapped for the front end (the pause menu's pause and resume)
+    // are let go here too.
+    ReleaseTimedKeys();
+    return;
+  }
   std::vector<patch::PadState> pads;
   pads.reserve(run_.gamepads.Count());
   for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
@@ -415,18 +439,11 @@ void Controls::Frame(const st::Machine& m) {
 
 void Controls::Frame(const st::Machine& m, const std::vector<patch::PadState>& pads) {
   record_.now_ms = now_ms_();
-  if (own_scheme_) return;
-
-  for (size_t i = 0; i < timed_keys_.size();) {
-    TimedKey& key = timed_keys_[i];
-    int32_t before = key.frames_left--;
-    if (before <= 1) {
-      record_.Key(key.scancode, false);
-      timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
+  if (own_scheme_) {
+    ReleaseTimedKeys();
+    return;
   }
+  ReleaseTimedKeys();
 
   if (quit_countdown_ > 0) {
     --quit_countdown_;

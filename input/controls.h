@@ -60,8 +60,6 @@ inline constexpr uint8_t kJoyFire = 0x80;
 uint8_t CancelOpposites(uint8_t state);
 
 // ST scan codes the controls tap.
-inline constexpr uint8_t kStKeyP = 0x19;  // pause
-inline constexpr uint8_t kStKeyO = 0x18;  // resume
 inline constexpr uint8_t kStKeyT = 0x14;  // tentacle on
 inline constexpr uint8_t kStKeyG = 0x22;  // tentacle off
 inline constexpr uint8_t kStKeyX = 0x2D;  // quit to the title, in play
@@ -140,7 +138,8 @@ class Controls {
   void Frame(const st::Machine& m);
   // Frame with these pad records in place of the connected gamepads.
   void Frame(const st::Machine& m, const std::vector<patch::PadState>& pads);
-  // ST key pressed now and released two frames later.
+  // ST key pressed now and released two frames later (for a game with its
+  // own scheme too).
   void TapKey(uint8_t st_scancode);
   // Escape and B: quit from the title on a second press within 3 s;
   // on the pause screen resume and quit to the title once play resumes.
@@ -170,6 +169,7 @@ class Controls {
   };
 
   patch::Screen State(const st::Machine& m) const;
+  void ReleaseTimedKeys();
   bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
 
   RunInput& run_;

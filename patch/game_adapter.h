@@ -79,6 +79,11 @@ class GameAdapter {
   virtual bool OwnControls() const = 0;
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
+  // The ST keys (scan codes) of the game's own pause, pressed in play, and
+  // of going on from its pause screen: Escape in play, the pad's pause
+  // button and the pause menu tap them.
+  virtual uint8_t PauseKey() const = 0;
+  virtual uint8_t ResumeKey() const = 0;
 
   // Before each frame, ahead of the automation's input: the own scheme's
   // step with the record's pad and mouse (nothing for a game without one).

@@ -6,6 +6,7 @@
 
 #include "base/file_write.h"
 #include "patch/game_adapter.h"
+#include "session/save_slots.h"
 #include "st/machine.h"
 
 namespace session {
@@ -47,6 +48,7 @@ std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& 
   st::StateChunks extra;
   if (parts.game) extra["GAME"] = parts.game->SaveState();
   extra["SESS"] = FramePayload(parts.frame);
+  if (parts.meta) extra["META"] = EncodeMeta(*parts.meta);
   return st::WriteStateFile(m, identity, extra);
 }
 

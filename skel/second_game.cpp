@@ -338,10 +338,19 @@ void SecondGame::QuitAction(st::Machine& m, uint64_t now_ms) {
   }
 }
 
+void SecondGame::EscapeAction(st::Machine& m, uint64_t now_ms) {
+  // In play Escape pauses, as PC games do; elsewhere it is the quit action.
+  if (started_ && State(m) == kInPlay) {
+    HoldKey(m, PauseKey(), 3);
+  } else {
+    QuitAction(m, now_ms);
+  }
+}
+
 bool SecondGame::KeyDown(st::Machine& m, Key key, char letter, bool shift, bool repeat,
                          uint64_t now_ms) {
   if (key == Key::kEscape && !repeat) {
-    QuitAction(m, now_ms);
+    EscapeAction(m, now_ms);
     return true;
   }
   if (repeat || !started_ || State(m) != kNameEntry) return false;
@@ -413,8 +422,8 @@ bool SecondGame::ButtonDown(st::Machine& m, int button, uint64_t now_ms) {
         case patch::kPadB: QuitAction(m, now_ms); return true;
         case patch::kPadBack:
         case patch::kPadStart:
-          if (state == kInPlay) HoldKey(m, kKeyRightShift, 3);
-          if (state == kPaused) HoldKey(m, kKeySpace, 3);
+          if (state == kInPlay) HoldKey(m, PauseKey(), 3);
+          if (state == kPaused) HoldKey(m, ResumeKey(), 3);
           return true;
         default: return false;
       }

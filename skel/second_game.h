@@ -176,6 +176,9 @@ class SecondGame : public patch::GameAdapter {
   void Install(st::Machine& m, const patch::Switches& switches) override;
   bool OwnControls() const override { return true; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
+  // Right Shift pauses, Space goes on.
+  uint8_t PauseKey() const override { return kKeyRightShift; }
+  uint8_t ResumeKey() const override { return kKeySpace; }
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}
   void FrameDone(const st::Machine&, int32_t) override {}
@@ -192,6 +195,7 @@ class SecondGame : public patch::GameAdapter {
     int32_t frames_left;
   };
   void QuitAction(st::Machine& m, uint64_t now_ms);
+  void EscapeAction(st::Machine& m, uint64_t now_ms);
   void PadInput(st::Machine& m, const patch::PadState& pad, int state, uint8_t& buttons);
   void PointerActions(st::Machine& m, int state, uint8_t& buttons);
   void MoveOnLetterBoard(st::Machine& m, int dx, int dy);

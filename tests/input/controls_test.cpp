@@ -50,7 +50,18 @@ TEST(Keyboard, WhichKeysReachTheSt) {
       {"a repeat goes nowhere", kMainPaused, SDL_SCANCODE_T, true, true, {}},
       {"F1 on the title", kMainTitle, SDL_SCANCODE_F1, true, false, {0x3B}},
       {"Page Up is Help", kMainInPlay, SDL_SCANCODE_PAGEUP, true, false, {0x62}},
-      {"Escape down never reaches the ST", kMainInPlay, SDL_SCANCODE_ESCAPE, true, false, {}},
+      {"Escape down in play taps the game's pause key, never its own",
+       kMainInPlay,
+       SDL_SCANCODE_ESCAPE,
+       true,
+       false,
+       {0x19}},
+      {"Escape down on the title never reaches the ST",
+       kMainTitle,
+       SDL_SCANCODE_ESCAPE,
+       true,
+       false,
+       {}},
       {"Escape up never reaches the ST", kMainPaused, SDL_SCANCODE_ESCAPE, false, false, {}},
       {"a key without an ST key", kMainInPlay, SDL_SCANCODE_F12, true, false, {}},
   };
@@ -262,14 +273,14 @@ TEST(QuitRules, BIsAQuitPressToo) {
   EXPECT_TRUE(b.controls.QuitRequested());
 }
 
-TEST(QuitRules, EscapeInPlayDoesNothing) {
+// Escape in play pauses as the pad's Back does: P tapped, no quit.
+TEST(QuitRules, EscapeInPlayPauses) {
   Bench b;
   b.SetState(kMainInPlay);
   b.Send(Key(SDL_SCANCODE_ESCAPE, true));
-  b.Send(Key(SDL_SCANCODE_ESCAPE, true));
   for (int i = 0; i < 5; ++i) b.Frame();
   EXPECT_FALSE(b.controls.QuitRequested());
-  EXPECT_EQ(b.Take(), Bytes{});
+  EXPECT_EQ(b.Take(), (Bytes{0x19, 0x99}));
 }
 
 // Escape on the pause screen resumes (O) and, once the game is in play
