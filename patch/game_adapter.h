@@ -40,6 +40,12 @@ struct Switches {
   bool entry_lane = false;    // the second game's entry lane as the original shows it
 };
 
+// One row of a help page's table of controls: what it does, the pad's
+// button and the keyboard's key (or the mouse's), in columns 16 characters
+// apart so the rows line up; the header row is HelpRow("", "PAD",
+// "KEYBOARD").
+std::string HelpRow(const std::string& what, const std::string& pad, const std::string& keys);
+
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
 // line the header; "" a blank line). On the demo disk the demo's own game

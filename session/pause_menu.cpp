@@ -1,6 +1,7 @@
 #include "session/pause_menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "patch/input_record.h"
 
@@ -136,7 +137,9 @@ PauseMenu::Request PauseMenu::Choose() {
 float PauseMenu::Top(int display_height) const {
   const float lines = static_cast<float>(Entries().size()) * kLineStep;
   const float thumb = page_ == Page::kSave || page_ == Page::kLoad ? kThumbHeight + kThumbGap : 0;
-  return std::max(4.0f, (static_cast<float>(display_height) - kHeadingGap - thumb - lines) / 2);
+  // Whole pixels, as the 8x8 font is drawn on the pixel grid.
+  return std::max(4.0f,
+                  std::floor((static_cast<float>(display_height) - kHeadingGap - thumb - lines) / 2));
 }
 
 std::vector<PauseMenu::Line> PauseMenu::Layout(int display_height) const {

@@ -404,7 +404,9 @@ void Session::Present() {
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   // The pause overlay's text, over the picture and under the render shot.
+  // The game's help lines give way to the pause menu; the notices stay.
   std::optional<std::string> text = controls_->OverlayText(*machine_);
+  if (menu_.IsOpen()) text.reset();
   if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
   if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))

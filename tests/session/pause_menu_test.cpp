@@ -112,7 +112,7 @@ TEST(PauseMenu, OptionsPageSwitchesTheCrtAndSetsTheVolume) {
 TEST(PauseMenu, TheMouseChoosesTheLineUnderIt) {
   PauseMenu menu;
   menu.Open(PauseMenu::Facts{});
-  const std::vector<PauseMenu::Line> lines = menu.Layout(217);
+  std::vector<PauseMenu::Line> lines = menu.Layout(217);
   // The heading cannot be chosen; a point on "Options" chooses it, one
   // beside the panel nothing.
   EXPECT_FALSE(menu.Point(lines[0].x + 2, lines[0].y + 3, 217));
@@ -121,11 +121,22 @@ TEST(PauseMenu, TheMouseChoosesTheLineUnderIt) {
   EXPECT_TRUE(menu.Layout(217)[4].chosen);
   EXPECT_FALSE(menu.Point(2, lines[4].y + 3, 217));
   EXPECT_EQ(menu.Act(patch::kActionMenuSelect).command, Command::kOptions);
-  // Everything inside the picture, on whole pixels.
+  // Everything inside the picture, on whole pixels, on every page.
+  menu.ShowOptions();
+  for (const PauseMenu::Line& line : menu.Layout(200)) lines.push_back(line);
+  menu.Act(patch::kActionMenuBack);
+  menu.Act(patch::kActionMenuUp);
+  menu.Act(patch::kActionMenuUp);
+  menu.Act(patch::kActionMenuUp);
+  menu.Act(patch::kActionMenuUp);
+  menu.Act(patch::kActionMenuSelect);
+  EXPECT_EQ(menu.page(), PauseMenu::Page::kLoad);
+  for (const PauseMenu::Line& line : menu.Layout(200)) lines.push_back(line);
   for (const PauseMenu::Line& line : lines) {
     EXPECT_GE(line.x, 0);
     EXPECT_LE(line.x + 8 * line.text.size(), 320u) << line.text;
     EXPECT_EQ(line.x, static_cast<float>(static_cast<int>(line.x)));
+    EXPECT_EQ(line.y, static_cast<float>(static_cast<int>(line.y)));
   }
 }
 
