@@ -156,9 +156,14 @@ class Controls {
   patch::Aim AimVector() const { return record_.aim; }
   void SetAimVector(bool active, float x, float y) { record_.aim = patch::Aim{active, x, y}; }
 
-  // The help text over the picture for this frame, or none: a game with
-  // its own scheme gives its own.
+  // The help text over the picture for this frame, or none: the game's
+  // adapter's, naming keys or pad buttons as the last input came from.
   std::optional<std::string> OverlayText(const st::Machine& m);
+  // Any SDL event of the player's, also those the front end keeps: keys
+  // and the mouse make the help name keys, pad buttons and sticks make it
+  // name the pad's buttons (a pad merely plugged in does not).
+  void NoteDevice(const SDL_Event& event);
+  bool PadLast() const { return pad_last_; }
 
   size_t TimedKeyCount() const { return timed_keys_.size(); }
 
@@ -188,6 +193,7 @@ class Controls {
   bool a_held_ = false;
   bool a_fires_port0_ = false;
   bool title_seen_ = false;
+  bool pad_last_ = false;
 };
 
 }  // namespace input

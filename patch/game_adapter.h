@@ -59,6 +59,20 @@ struct CardPage {
   std::vector<std::string> demo_help;
 };
 
+// What the help text over the picture depends on besides the machine.
+struct OverlayInputs {
+  // The last input came from a pad: its buttons are named; after keys or
+  // the mouse (or none yet) the keyboard's keys.
+  bool pad = false;
+  uint64_t now_ms = 0;
+  // The controls' joystick scheme (a game with its own scheme keeps its
+  // own): a second quit press before quit_deadline quits, the analog-aim
+  // line shows until aim_hint_until.
+  uint64_t quit_deadline = 0;
+  uint64_t aim_hint_until = 0;
+  bool analog_aim = false;
+};
+
 // The adapter's own state at one moment, opaque to the front end.
 using Snapshot = std::shared_ptr<const void>;
 
@@ -104,10 +118,9 @@ class GameAdapter {
   // A host event for the own scheme; true when it was used (DeliverInput
   // hands an unused key to the ST).
   virtual bool HandleEvent(st::Machine& m, const GameEvent& event, uint64_t now_ms) = 0;
-  // The own scheme's help text over the picture, or none (`pad`: a gamepad
-  // is connected).
-  virtual std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
-                                                 uint64_t now_ms) const = 0;
+  // The game's help text over the picture, or none.
+  virtual std::optional<std::string> OverlayText(const st::Machine& m,
+                                                 const OverlayInputs& in) const = 0;
   // The player asked to leave the game.
   virtual bool QuitRequested() const = 0;
   // The settings file changed.

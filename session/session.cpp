@@ -245,6 +245,7 @@ session::FrontContext Session::KeyContext() const {
 void Session::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    controls_->NoteDevice(event);
     if (const uint16_t action = session::FrontActionOf(event, KeyContext())) {
       FrontAction(action);
       continue;

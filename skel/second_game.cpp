@@ -98,12 +98,15 @@ std::optional<std::string> OverlayText(const OverlayInputs& in) {
     case kTitle:
       if (in.now < in.quit_deadline)
         return in.pad ? "Press B again to quit" : "Press Esc again to quit";
-      if (in.pad && in.now < in.hint_until)
-        return "A: play   X: options   B: quit\nY: game secrets   LB: more info";
+      if (in.now < in.hint_until)
+        return in.pad ? "A: play   X: options   B: quit\nY: game secrets   LB: more info"
+                      : "In play: Esc pauses, Pause: menu";
       return std::nullopt;
     case kPaused:
-      if (in.pad) return "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind";
-      return "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind";
+      if (in.pad)
+        return "Back: resume   B: quit to title\nL3 / R3: save / load\nStart: menu   Guide: rewind";
+      return "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: "
+             "menu   End: rewind";
     case kLevelChoice:
       if (in.pad) return "D-pad: level - / +   A: let's blast!";
       return std::nullopt;
@@ -148,10 +151,10 @@ bool SecondGame::HandleEvent(st::Machine& m, const patch::GameEvent& event, uint
   return KeyDown(m, event.key, event.letter, event.shift, event.repeat, now_ms);
 }
 
-std::optional<std::string> SecondGame::OverlayText(const st::Machine& m, bool pad,
-                                                   uint64_t now_ms) const {
-  return skel::OverlayText(
-      OverlayInputs{st::PeekWord(m, kStateAddress), pad, now_ms, quit_deadline_, hint_until_});
+std::optional<std::string> SecondGame::OverlayText(const st::Machine& m,
+                                                   const patch::OverlayInputs& in) const {
+  return skel::OverlayText(OverlayInputs{st::PeekWord(m, kStateAddress), in.pad, in.now_ms,
+                                         quit_deadline_, hint_until_});
 }
 
 patch::Snapshot SecondGame::Capture() const { return std::make_shared<const SecondGame>(*this); }

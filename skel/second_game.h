@@ -97,7 +97,7 @@ using Key = patch::Key;
 // (milliseconds).
 struct OverlayInputs {
   uint16_t state = 0;
-  bool pad = false;  // at least one gamepad connected
+  bool pad = false;  // the last input came from a pad
   uint64_t now = 0;
   uint64_t quit_deadline = 0;  // a second quit press before this quits
   uint64_t hint_until = 0;     // the title's pad hint shows until then
@@ -183,8 +183,8 @@ class SecondGame : public patch::GameAdapter {
   void SetAim(bool, const patch::Aim&) override {}
   void FrameDone(const st::Machine&, int32_t) override {}
   bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;
-  std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
-                                         uint64_t now_ms) const override;
+  std::optional<std::string> OverlayText(const st::Machine& m,
+                                         const patch::OverlayInputs& in) const override;
   void SettingsChanged() override { SetSettings(StickSettingsFromStore()); }
   patch::Snapshot Capture() const override;
   void Restore(const patch::Snapshot& snapshot) override;

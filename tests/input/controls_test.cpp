@@ -345,11 +345,53 @@ TEST(SecondGame, KeysPassThroughAndFramesDoNothing) {
   EXPECT_FALSE(b.controls.QuitRequested());
 }
 
+// The help names the keys until a pad's button or stick is used, then the
+// pad's buttons until a key or the mouse is; a pad plugged in changes
+// nothing.
+TEST(Overlay, PromptsFollowTheDeviceInUse) {
+  Bench b;
+  b.SetState(kMainPaused);
+  auto first_line = [&] {
+    const std::optional<std::string> text = b.controls.OverlayText(*b.machine);
+    return text ? text->substr(0, text->find('\n')) : std::string();
+  };
+  const std::string keys = "O: resume   Esc: quit to title";
+  const std::string pad = "Back: resume   B: quit to title";
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  b.controls.NoteDevice(added);
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event small_axis{};
+  small_axis.type = SDL_CONTROLLERAXISMOTION;
+  small_axis.caxis.value = 3000;
+  b.controls.NoteDevice(small_axis);
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event axis = small_axis;
+  axis.caxis.value = -30000;
+  b.controls.NoteDevice(axis);
+  EXPECT_EQ(first_line(), pad);
+  b.controls.NoteDevice(Key(SDL_SCANCODE_F12, true));
+  EXPECT_EQ(first_line(), keys);
+  b.controls.NoteDevice(Button(SDL_CONTROLLER_BUTTON_A, true));
+  EXPECT_EQ(first_line(), pad);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  b.controls.NoteDevice(click);
+  EXPECT_EQ(first_line(), keys);
+  // The automation's presses count as the player's.
+  b.controls.HostButton(*b.machine, patch::kPadY, true);
+  EXPECT_EQ(first_line(), pad);
+  b.controls.HostKey(*b.machine, SDL_SCANCODE_T, true, false);
+  EXPECT_EQ(first_line(), keys);
+}
+
 TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
   Bench b(false, true);
   st::PokeWord(*b.machine, skel::kStateAddress, 12);
   EXPECT_EQ(b.controls.OverlayText(*b.machine),
-            "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind");
+            "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
+            "End: rewind");
   st::PokeWord(*b.machine, skel::kStateAddress, 5);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
   // Escape on the title reaches the game's scheme, whose prompt shows until
