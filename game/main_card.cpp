@@ -15,21 +15,20 @@ const patch::CardPage& MainGame::Page() const {
        HelpRow("START 2-STICK", "A AT TITLE", "ENTER AT THE TITLE"),
        HelpRow("START 1-STICK", "X AT TITLE", "SPACE AT THE TITLE"),
        HelpRow("FIRE / LOCK", "A", "SPACE"),
-       HelpRow("PAUSE, MENU", "BACK, START", "ESC OR P, PAUSE"), HelpRow("TENTACLE", "Y WHEN PAUSED", "T / G PAUSED"),
+       HelpRow("PAUSE, MENU", "BACK, START", "ESC OR P, PAUSE"),
+       HelpRow("TENTACLE", "Y WHEN PAUSED", "T / G PAUSED"),
        HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "ESC WHEN PAUSED"),
-       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"),
-       HelpRow("SAVE / LOAD", "L3 / R3", "F12 / SCROLL LOCK"),
-       HelpRow("REWIND (HOLD)", "GUIDE", "END")},
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow()},
       "GLINT ARENA",
       {"GLINT ARENA  -  THE DEMO DISK", "", "Our own twin-stick game, standing in for Quorvex.",
        HelpRow("", "PAD", "KEYBOARD"), HelpRow("MOVE", "LEFT STICK", "WASD"),
        HelpRow("AIM AND FIRE", "RIGHT STICK", "ARROWS"),
-       HelpRow("START A GAME", "A AT TITLE", "SPACE / ENTER"), HelpRow("PAUSE, MENU", "BACK, START", "ESC OR P, PAUSE"),
+       HelpRow("START A GAME", "A AT TITLE", "SPACE OR ARROWS"),
+       HelpRow("PAUSE, MENU", "BACK, START", "ESC OR P, PAUSE"),
        HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "ESC WHEN PAUSED"),
-       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"),
-       HelpRow("SAVE / LOAD", "L3 / R3", "F12 / SCROLL LOCK"),
-       HelpRow("REWIND (HOLD)", "GUIDE", "END"), "",
-       "Put your game disk in the game folder to play it."}};
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow(), "", "Put your game disk in the game folder to play it."}};
   return page;
 }
 

@@ -45,6 +45,10 @@ struct Switches {
 // apart so the rows line up; the header row is HelpRow("", "PAD",
 // "KEYBOARD").
 std::string HelpRow(const std::string& what, const std::string& pad, const std::string& keys);
+// The rows of the front end's own keys, the same on every page: the quick
+// save and load, and rewinding.
+std::string SaveLoadHelpRow();
+std::string RewindHelpRow();
 
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first

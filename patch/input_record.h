@@ -72,9 +72,9 @@ enum FrontAction : uint16_t {
   kActionCrt = 1u << 1,         // the CRT picture on or off
   kActionQuickSave = 1u << 2,
   kActionQuickLoad = 1u << 3,
-  kActionRewind = 1u << 4,  // held: the game steps back
-  kActionQuit = 1u << 5,    // the window was closed
-  kActionMenu = 1u << 6,    // the pause menu opens, or closes when open
+  kActionRewind = 1u << 4,      // held: the game steps back
+  kActionQuit = 1u << 5,        // the window was closed
+  kActionMenu = 1u << 6,        // the pause menu opens, or closes when open
   kActionScreenshot = 1u << 7,  // the picture as shown into a PNG file
   // In the pause menu: move, change a value, choose, go back.
   kActionMenuUp = 1u << 8,

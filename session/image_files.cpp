@@ -142,7 +142,8 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height) {
   std::vector<uint8_t> header;
   PutBe32(header, static_cast<uint32_t>(width));
   PutBe32(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+  header.insert(header.end(),
+                {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
   PutPngChunk(out, "IHDR", header);
   PutPngChunk(out, "IDAT", packed);
   PutPngChunk(out, "IEND", {});

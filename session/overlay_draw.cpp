@@ -51,9 +51,10 @@ void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_h
           v.r = static_cast<float>(p >> 16 & 0xFF) / 255.0f;
           v.g = static_cast<float>(p >> 8 & 0xFF) / 255.0f;
           v.b = static_cast<float>(p & 0xFF) / 255.0f;
-          const float x0 = thumb.x + sx * static_cast<float>(x), y0 = thumb.y + sy * static_cast<float>(y);
-          const float corners[6][2] = {{x0, y0},           {x0 + sx, y0},      {x0 + sx, y0 + sy},
-                                       {x0, y0},           {x0 + sx, y0 + sy}, {x0, y0 + sy}};
+          const float x0 = thumb.x + sx * static_cast<float>(x),
+                      y0 = thumb.y + sy * static_cast<float>(y);
+          const float corners[6][2] = {{x0, y0}, {x0 + sx, y0},      {x0 + sx, y0 + sy},
+                                       {x0, y0}, {x0 + sx, y0 + sy}, {x0, y0 + sy}};
           for (const auto& c : corners) {
             v.x = c[0];
             v.y = c[1];
@@ -76,9 +77,9 @@ void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_h
     present::Color colour{255, 255, 255, 255};
     if (line.title) colour = present::Color{100, 220, 255, 255};
     if (line.chosen) {
-      canvas.FillRect(
-          present::Rect{line.x - 4, line.y - 1, 8.0f * static_cast<float>(line.text.size()) + 8, 10},
-          present::Color{40, 60, 170, 255});
+      canvas.FillRect(present::Rect{line.x - 4, line.y - 1,
+                                    8.0f * static_cast<float>(line.text.size()) + 8, 10},
+                      present::Color{40, 60, 170, 255});
       colour = present::Color{255, 230, 80, 255};
     }
     canvas.Text(line.x, line.y, 1.0f, line.text, colour);

@@ -9,7 +9,9 @@ namespace session {
 
 namespace {
 
-constexpr float kLineStep = 11;
+constexpr float kLineStep = 10;
+// The bottom rows the overlay's notice lines take.
+constexpr int kOverlayRoom = 24;
 constexpr float kHeadingGap = 14;
 constexpr float kThumbGap = 4;
 constexpr int kVolumeStep = 10;
@@ -137,9 +139,11 @@ PauseMenu::Request PauseMenu::Choose() {
 float PauseMenu::Top(int display_height) const {
   const float lines = static_cast<float>(Entries().size()) * kLineStep;
   const float thumb = page_ == Page::kSave || page_ == Page::kLoad ? kThumbHeight + kThumbGap : 0;
-  // Whole pixels, as the 8x8 font is drawn on the pixel grid.
-  return std::max(4.0f,
-                  std::floor((static_cast<float>(display_height) - kHeadingGap - thumb - lines) / 2));
+  // Centred above the overlay's lines at the bottom (the notices stay
+  // readable under the menu), on whole pixels as the 8x8 font is drawn on
+  // the pixel grid.
+  const float room = static_cast<float>(display_height - kOverlayRoom);
+  return std::max(4.0f, std::floor((room - kHeadingGap - thumb - lines) / 2));
 }
 
 std::vector<PauseMenu::Line> PauseMenu::Layout(int display_height) const {
@@ -148,8 +152,8 @@ std::vector<PauseMenu::Line> PauseMenu::Layout(int display_height) const {
   float y = Top(display_height);
   const std::string heading = Heading();
   // Whole pixels, as the 8x8 font is drawn on the pixel grid.
-  lines.push_back({heading, static_cast<float>((320 - 8 * static_cast<int>(heading.size())) / 2),
-                   y, false, true});
+  lines.push_back({heading, static_cast<float>((320 - 8 * static_cast<int>(heading.size())) / 2), y,
+                   false, true});
   y += kHeadingGap;
   if (page_ == Page::kSave || page_ == Page::kLoad) y += kThumbHeight + kThumbGap;
   // The entries share one left edge, so the slots' columns line up.

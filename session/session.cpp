@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,8 +33,8 @@
 #include "session/image_files.h"
 #include "session/mouse.h"
 #include "session/overlay_draw.h"
-#include "session/pause_menu.h"
 #include "session/pacing.h"
+#include "session/pause_menu.h"
 #include "session/press_plan.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
@@ -279,8 +279,8 @@ void Session::FrontAction(uint16_t action) {
   }
   if (action & patch::kActionFullscreen) session::ToggleFullscreen(context_);
   if (action & patch::kActionCrt) present::ToggleCrt(context_.crt);
-  pending_actions_ |= action & ~(patch::kActionQuit | patch::kActionFullscreen |
-                                 patch::kActionCrt | patch::kActionRewind);
+  pending_actions_ |= action & ~(patch::kActionQuit | patch::kActionFullscreen | patch::kActionCrt |
+                                 patch::kActionRewind);
 }
 
 // While the menu is open the game's controls get only key releases (so no
@@ -616,11 +616,12 @@ bool Session::SaveSlot(int slot) {
   const uint32_t* picture = menu_picture_.size() == st::kFramePixels && menu_.IsOpen()
                                 ? menu_picture_.data()
                                 : ShownPicture();
-  const session::StateMeta meta = session::MetaOf(
-      picture, std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count(),
-      static_cast<uint32_t>(std::max(0, frame_count_)) * 20u);
+  const session::StateMeta meta =
+      session::MetaOf(picture,
+                      std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count(),
+                      static_cast<uint32_t>(std::max(0, frame_count_)) * 20u);
   const bool saved =
       SaveStateTo(session::SlotPath(context_.user_dir, program_, slot).string(), &meta);
   state_notice_.Show(saved ? "state saved in slot " + std::to_string(slot)
@@ -633,8 +634,9 @@ bool Session::LoadSlot(int slot) {
   const std::string path = session::SlotPath(context_.user_dir, program_, slot).string();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    state_notice_.Show(slot == 1 ? "no quick save yet" : "slot " + std::to_string(slot) + " is empty",
-                       SDL_GetTicks64());
+    state_notice_.Show(
+        slot == 1 ? "no quick save yet" : "slot " + std::to_string(slot) + " is empty",
+        SDL_GetTicks64());
     return false;
   }
   if (!LoadStateFrom(path)) return false;

@@ -54,8 +54,7 @@ FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat) {
 
 uint16_t FrontActionOfKey(SDL_Scancode code, uint16_t modifiers, bool repeat,
                           const FrontContext& context) {
-  if (const uint16_t action = ActionOfFrontKey(FrontKeyFor(code, modifiers, repeat)))
-    return action;
+  if (const uint16_t action = ActionOfFrontKey(FrontKeyFor(code, modifiers, repeat))) return action;
   // In the menu a held key moves on as its repeats come.
   return context.menu_open ? MenuActionOfKey(code) : 0;
 }

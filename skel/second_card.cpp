@@ -16,18 +16,17 @@ const patch::CardPage& SecondGame::Page() const {
        HelpRow("PAUSE, MENU", "BACK, START", "ESC, PAUSE"),
        HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "Q OR ESC PAUSED"),
        HelpRow("TITLE CHOICES", "X / Y / LB", "SHIFT/ALT/CTRL"),
-       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"),
-       HelpRow("SAVE / LOAD", "L3 / R3", "F12 / SCROLL LOCK"),
-       HelpRow("REWIND (HOLD)", "GUIDE", "END"), "The mouse works too: the original controls."},
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow(), "The mouse works too: the original controls."},
       "FADING SPARKS",
       {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
        "Click the sparks before they fade: the brighter", "they still are, the more they score.",
        HelpRow("", "PAD", "KEYBOARD, MOUSE"), HelpRow("MOVE POINTER", "LEFT STICK", "MOUSE"),
-       HelpRow("CLICK", "RT OR A", "LEFT BUTTON"), HelpRow("PAUSE, MENU", "BACK, START", "ESC, PAUSE"),
+       HelpRow("CLICK", "RT OR A", "LEFT BUTTON"),
+       HelpRow("PAUSE, MENU", "BACK, START", "ESC, PAUSE"),
        HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "Q OR ESC PAUSED"),
-       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"),
-       HelpRow("SAVE / LOAD", "L3 / R3", "F12 / SCROLL LOCK"),
-       HelpRow("REWIND (HOLD)", "GUIDE", "END")}};
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow()}};
   return page;
 }
 

@@ -116,10 +116,10 @@ TEST_F(PauseRun, AnArrowStartsGlintArenaFromItsTitle) {
 TEST_F(PauseRun, QuickSaveQuickLoadAndTheSameKeyAgainUndoes) {
   ASSERT_EQ(Run(kGlint, Playing({"--frames=261"}), 260).exit_code, 0) << Log();
   const std::vector<uint8_t> plain = ram_;
-  ASSERT_EQ(Run(kGlint, Playing({"--press=130:F12:1", "--press=200:ScrollLock:1", "--frames=261"}),
-                260)
-                .exit_code,
-            0)
+  ASSERT_EQ(
+      Run(kGlint, Playing({"--press=130:F12:1", "--press=200:ScrollLock:1", "--frames=261"}), 260)
+          .exit_code,
+      0)
       << Log();
   EXPECT_TRUE(LogHas("state saved " + States() + "/quick.qvs")) << Log();
   EXPECT_TRUE(LogHas("state loaded " + States() + "/quick.qvs")) << Log();
@@ -137,9 +137,9 @@ TEST_F(PauseRun, QuickSaveQuickLoadAndTheSameKeyAgainUndoes) {
 // slot carries its times and thumbnail; Escape resumes. A second run loads
 // slot 3 from the menu on the title, and the game goes on in play.
 TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
-  const std::vector<std::string> save = {
-      "--press=100:Pause:1", "--press=110:Down:1",   "--press=112:Return:1",
-      "--press=114:Down:1",  "--press=116:Down:1",   "--press=118:Return:1"};
+  const std::vector<std::string> save = {"--press=100:Pause:1",  "--press=110:Down:1",
+                                         "--press=112:Return:1", "--press=114:Down:1",
+                                         "--press=116:Down:1",   "--press=118:Return:1"};
   std::vector<std::string> paused = Playing(save);
   paused.push_back("--frames=121");
   ASSERT_EQ(Run(kGlint, paused, 120).exit_code, 0) << Log();
@@ -153,9 +153,9 @@ TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
   EXPECT_EQ(info.meta.play_ms, 119u * 20);  // the frame the state goes on from
   EXPECT_GT(info.meta.saved_at, 1600000000);
   // The picture of the game in play when the menu opened: not one colour.
-  EXPECT_NE(std::count(info.meta.thumbnail.begin(), info.meta.thumbnail.end(),
-                       info.meta.thumbnail[0]),
-            static_cast<long>(info.meta.thumbnail.size()));
+  EXPECT_NE(
+      std::count(info.meta.thumbnail.begin(), info.meta.thumbnail.end(), info.meta.thumbnail[0]),
+      static_cast<long>(info.meta.thumbnail.size()));
   EXPECT_FALSE(session::ReadSlot(States() + "/slot-2.qvs").used);
 
   std::vector<std::string> resumed = Playing(save);
@@ -166,13 +166,13 @@ TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
   EXPECT_TRUE(LogHas("pause menu closed")) << Log();
 
   // Loading from the title: the state's frames (119 on) follow.
-  ASSERT_EQ(Run(kGlint,
-                {"--press=80:Pause:1", "--press=82:Down:1", "--press=84:Down:1",
-                 "--press=86:Return:1", "--press=88:Down:1", "--press=90:Down:1",
-                 "--press=92:Return:1", "--frames=151"},
-                150)
-                .exit_code,
-            0)
+  ASSERT_EQ(
+      Run(kGlint,
+          {"--press=80:Pause:1", "--press=82:Down:1", "--press=84:Down:1", "--press=86:Return:1",
+           "--press=88:Down:1", "--press=90:Down:1", "--press=92:Return:1", "--frames=151"},
+          150)
+          .exit_code,
+      0)
       << Log();
   EXPECT_TRUE(LogHas("state loaded " + slot3)) << Log();
   EXPECT_EQ(ScreenOf(kGlint), patch::Screen::kInPlay);
@@ -184,22 +184,22 @@ TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
 // frame 93 goes on from 117, the undo at 149 back to 93; the presses of
 // frames 140 to 148 are met again and undo the undo, back to 149.
 TEST_F(PauseRun, TheMenuUndoesALoad) {
-  std::vector<std::string> save = Playing({"--press=100:Pause:1", "--press=110:Down:1",
-                                           "--press=112:Return:1", "--press=114:Down:1",
-                                           "--press=116:Return:1", "--frames=121"});
+  std::vector<std::string> save =
+      Playing({"--press=100:Pause:1", "--press=110:Down:1", "--press=112:Return:1",
+               "--press=114:Down:1", "--press=116:Return:1", "--frames=121"});
   ASSERT_EQ(Run(kGlint, save, 120).exit_code, 0) << Log();
   ASSERT_TRUE(session::ReadSlot(States() + "/slot-2.qvs").used) << Log();
   // On the title: Load state, slot 1 (empty: nothing), slot 2 loads; in
   // play at frame 140 the menu again, Undo load is its fourth line.
-  ASSERT_EQ(Run(kGlint,
-                {"--press=80:Pause:1", "--press=82:Down:1", "--press=84:Down:1",
-                 "--press=86:Return:1", "--press=88:Return:1", "--press=90:Down:1",
-                 "--press=92:Return:1", "--press=140:Pause:1", "--press=142:Down:1",
-                 "--press=144:Down:1", "--press=146:Down:1", "--press=148:Return:1",
-                 "--frames=161"},
-                100)
-                .exit_code,
-            0)
+  ASSERT_EQ(
+      Run(kGlint,
+          {"--press=80:Pause:1", "--press=82:Down:1", "--press=84:Down:1", "--press=86:Return:1",
+           "--press=88:Return:1", "--press=90:Down:1", "--press=92:Return:1", "--press=140:Pause:1",
+           "--press=142:Down:1", "--press=144:Down:1", "--press=146:Down:1", "--press=148:Return:1",
+           "--frames=161"},
+          100)
+          .exit_code,
+      0)
       << Log();
   EXPECT_TRUE(LogHas("state loaded " + States() + "/slot-2.qvs")) << Log();
   EXPECT_EQ(Log().find("state loaded " + States() + "/quick.qvs"), std::string::npos) << Log();
@@ -227,8 +227,8 @@ TEST_F(PauseRun, TheMenuQuitsToTheTitleAndBackToTheDisks) {
     EXPECT_EQ(ScreenOf(c.program), patch::Screen::kTitle);
 
     std::vector<std::string> disks = c.start;
-    for (const char* press : {"--press=100:Pause:1", "--press=104:Up:1", "--press=108:Return:1",
-                              "--frames=181"})
+    for (const char* press :
+         {"--press=100:Pause:1", "--press=104:Up:1", "--press=108:Return:1", "--frames=181"})
       disks.push_back(press);
     ASSERT_EQ(Run(c.program, disks, 180).exit_code, 0) << Log();
     EXPECT_TRUE(LogHas("back to the disks")) << Log();
@@ -264,7 +264,8 @@ TEST_F(PauseRun, PrintScreenSavesAPng) {
   EXPECT_EQ(png[22] << 8 | png[23], 200);
   EXPECT_EQ(png[24], 8);
   EXPECT_EQ(png[25], 2);
-  const size_t idat_size = static_cast<size_t>(png[33]) << 24 | png[34] << 16 | png[35] << 8 | png[36];
+  const size_t idat_size =
+      static_cast<size_t>(png[33]) << 24 | png[34] << 16 | png[35] << 8 | png[36];
   ASSERT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
   ASSERT_LE(41 + idat_size, png.size());
   std::vector<uint8_t> rows(200 * (1 + 320 * 3));

@@ -389,9 +389,10 @@ TEST(Overlay, PromptsFollowTheDeviceInUse) {
 TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
   Bench b(false, true);
   st::PokeWord(*b.machine, skel::kStateAddress, 12);
-  EXPECT_EQ(b.controls.OverlayText(*b.machine),
-            "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
-            "End: rewind");
+  EXPECT_EQ(
+      b.controls.OverlayText(*b.machine),
+      "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
+      "End: rewind");
   st::PokeWord(*b.machine, skel::kStateAddress, 5);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
   // Escape on the title reaches the game's scheme, whose prompt shows until

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "patch/input_record.h"
+#include "session/image_files.h"
 #include "session/pause_menu.h"
 #include "session/save_slots.h"
-#include "session/image_files.h"
 #include "session/save_states.h"
 #include "st/machine.h"
 #include "st/state_file.h"
@@ -36,9 +36,9 @@ TEST(PauseMenu, MainPageLinesWithUndoOnlyWhenThereIsALoad) {
   PauseMenu menu;
   PauseMenu::Facts facts;
   menu.Open(facts);
-  EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Paused", "Resume", "Save state", "Load state",
-                                                   "Options", "Quit to title",
-                                                   "Back to the disks"}));
+  EXPECT_EQ(Texts(menu),
+            (std::vector<std::string>{"Paused", "Resume", "Save state", "Load state", "Options",
+                                      "Quit to title", "Back to the disks"}));
   EXPECT_EQ(Chosen(menu), "Resume");
   facts.undo_available = true;
   menu.SetFacts(facts);
@@ -94,7 +94,8 @@ TEST(PauseMenu, OptionsPageSwitchesTheCrtAndSetsTheVolume) {
   for (int i = 0; i < 3; ++i) menu.Act(patch::kActionMenuDown);
   EXPECT_EQ(menu.Act(patch::kActionMenuSelect).command, Command::kOptions);
   menu.ShowOptions();
-  EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Options", "CRT: on", "Volume: < 95 >", "Back"}));
+  EXPECT_EQ(Texts(menu),
+            (std::vector<std::string>{"Options", "CRT: on", "Volume: < 95 >", "Back"}));
   EXPECT_EQ(menu.Act(patch::kActionMenuSelect).command, Command::kToggleCrt);
   menu.Act(patch::kActionMenuDown);
   const PauseMenu::Request up = menu.Act(patch::kActionMenuRight);
@@ -124,10 +125,7 @@ TEST(PauseMenu, TheMouseChoosesTheLineUnderIt) {
   // Everything inside the picture, on whole pixels, on every page.
   menu.ShowOptions();
   for (const PauseMenu::Line& line : menu.Layout(200)) lines.push_back(line);
-  menu.Act(patch::kActionMenuBack);
-  menu.Act(patch::kActionMenuUp);
-  menu.Act(patch::kActionMenuUp);
-  menu.Act(patch::kActionMenuUp);
+  menu.Act(patch::kActionMenuBack);  // on "Options"; "Load state" above it
   menu.Act(patch::kActionMenuUp);
   menu.Act(patch::kActionMenuSelect);
   EXPECT_EQ(menu.page(), PauseMenu::Page::kLoad);

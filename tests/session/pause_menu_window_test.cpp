@@ -37,9 +37,12 @@ class PauseMenuWindow : public ::testing::Test {
     return Log().find(line + "\n") != std::string::npos;
   }
   std::vector<std::string> Command(std::vector<std::string> more) const {
-    std::vector<std::string> command = {
-        QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
-        "--disk=" + app::DemoDiskPath(QUORVEX_BINARY_DIR).string(), "--userdata=" + User()};
+    std::vector<std::string> command = {QV_QUORVEX,
+                                        "--window",
+                                        "--aspect=square",
+                                        "--program=QVRX1MEG.PRG",
+                                        "--disk=" + app::DemoDiskPath(QUORVEX_BINARY_DIR).string(),
+                                        "--userdata=" + User()};
     command.insert(command.end(), more.begin(), more.end());
     return command;
   }
@@ -83,18 +86,18 @@ TEST_F(PauseMenuWindow, RenderShotsShowTheMenusLines) {
   const std::string keyboard_shot = folder / "keyboard.bmp";
   const std::string pad_shot = folder / "pad.bmp";
   {
-    const ProcessResult run = RunProcess(
-        Command({"--press=70:space:3", "--press=100:Pause:1", "--press=106:Down:1",
-                 "--frames=121", "--rshot=120:" + keyboard_shot}),
-        setup_);
+    const ProcessResult run =
+        RunProcess(Command({"--press=70:space:3", "--press=100:Pause:1", "--press=106:Down:1",
+                            "--frames=121", "--rshot=120:" + keyboard_shot}),
+                   setup_);
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.output << Log();
   }
   {
-    const ProcessResult run = RunProcess(
-        Command({"--press=70:space:3", "--press=96:padback:1", "--press=100:padstart:1",
-                 "--press=104:paddpdown:1", "--press=108:pada:1", "--frames=121",
-                 "--rshot=120:" + pad_shot}),
-        setup_);
+    const ProcessResult run =
+        RunProcess(Command({"--press=70:space:3", "--press=96:padback:1", "--press=100:padstart:1",
+                            "--press=104:paddpdown:1", "--press=108:pada:1", "--frames=121",
+                            "--rshot=120:" + pad_shot}),
+                   setup_);
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.output << Log();
   }
   EXPECT_TRUE(LogHas("pause menu opened")) << Log();
@@ -163,8 +166,8 @@ TEST_F(PauseMenuWindow, TheMouseChoosesALine) {
   menu.Open(session::PauseMenu::Facts{});
   const session::PauseMenu::Line quit = menu.Layout(200)[5];
   ASSERT_EQ(quit.text, "Quit to title");
-  ASSERT_TRUE(ClickInWindow(static_cast<int>(quit.x + 12) * kScale,
-                            static_cast<int>(quit.y + 4) * kScale));
+  ASSERT_TRUE(
+      ClickInWindow(static_cast<int>(quit.x + 12) * kScale, static_cast<int>(quit.y + 4) * kScale));
   ASSERT_TRUE(Await(run, [&] { return LogHas("quit to the title"); })) << Log();
   EXPECT_TRUE(LogHas("pause menu closed")) << Log();
   ASSERT_TRUE(CloseWindowNamed("Quorvex"));

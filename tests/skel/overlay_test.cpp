@@ -28,7 +28,8 @@ TEST(SecondGameOverlayText, RowsTriedFromTheTop) {
       {5, false, 10, 0, 10, kNone},
       {5, true, 10, 0, 10, kNone},
       {12, false, 0, 0, 0,
-       "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   End: "
+       "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
+       "End: "
        "rewind"},
       {12, true, 0, 0, 0,
        "Back: resume   B: quit to title\nL3 / R3: save / load\nStart: menu   Guide: rewind"},

@@ -134,8 +134,8 @@ inline bool ClickInWindow(int x, int y) {
   if (!found.exited || found.exit_code != 0) return false;
   std::string id = found.output.substr(0, found.output.find('\n'));
   if (id.empty()) return false;
-  ProcessResult moved = RunProcess({"xdotool", "mousemove", "--window", id, "--sync",
-                                    std::to_string(x), std::to_string(y)});
+  ProcessResult moved = RunProcess(
+      {"xdotool", "mousemove", "--window", id, "--sync", std::to_string(x), std::to_string(y)});
   if (!moved.exited || moved.exit_code != 0) return false;
   // Once more a pixel beside: a motion event even if the pointer was there.
   RunProcess({"xdotool", "mousemove_relative", "--sync", "1", "0"});
