@@ -6,8 +6,9 @@
 // joysticks; one gamepad plays both sticks (left stick moves, right stick
 // aims and fires with Start, RB or the trigger), two gamepads play one stick
 // each. Pad buttons that stand for game keys (Back, Y, B) are tapped as ST
-// keys. Escape and B are the quit action, with a second press needed on the
-// title screen.
+// keys. In play Escape pauses with the game's own pause key, as Back does;
+// elsewhere Escape and B are the quit action, with a second press needed on
+// the title screen.
 //
 // The game is known through its adapter (patch/game_adapter.h), which
 // says which screen it shows. A game with its own scheme (the second game,

@@ -738,7 +738,12 @@ void Session::MenuRequest(const session::PauseMenu::Request& request) {
                          SDL_GetTicks64());
       return;
     case Command::kQuitToTitle:
-      // The game's own quit from its pause screen: Escape there.
+      // The game's own quit from its pause screen: Escape there. Elsewhere
+      // (the menu opened on the title) there is nothing to quit.
+      if (game_->CurrentScreen(*machine_) != patch::Screen::kPaused) {
+        CloseMenu(true);
+        return;
+      }
       CloseMenu(false);
       controls_->HostKey(*machine_, SDL_SCANCODE_ESCAPE, true, false);
       controls_->HostKey(*machine_, SDL_SCANCODE_ESCAPE, false, false);
