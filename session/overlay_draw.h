@@ -5,6 +5,8 @@
 // takes at most the picture's bottom ten lines (a whole scale is never above
 // the picture's own), which the games leave to their borders, so it does
 // not cover the text the game shows above them.
+// The pause menu (session/pause_menu.h) is drawn in the same font over the
+// dimmed picture.
 #pragma once
 
 #include <string>
@@ -13,6 +15,8 @@
 #include "present/canvas.h"
 
 namespace session {
+
+class PauseMenu;
 
 struct OverlayPlacement {
   std::string text;
@@ -29,5 +33,10 @@ std::vector<OverlayPlacement> PlaceOverlay(const std::string& text, const presen
 
 // Draws it over what the canvas holds; the canvas keeps its logical size.
 void DrawOverlay(present::Canvas& canvas, const std::string& text, int display_height);
+
+// The open menu's page: a dark panel, the heading in cyan, the chosen line
+// in yellow on blue, the rest in white; on the slot pages the chosen
+// slot's thumbnail (a grey box with "no picture" for a slot without one).
+void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_height);
 
 }  // namespace session

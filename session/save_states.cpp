@@ -11,6 +11,7 @@
 #include "base/leftovers.h"
 #include "game/registry.h"
 #include "patch/game_adapter.h"
+#include "session/save_slots.h"
 #include "st/machine.h"
 
 namespace session {
@@ -63,6 +64,7 @@ std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& 
   st::StateChunks extra;
   if (parts.game) extra["GAME"] = parts.game->SaveState();
   extra["SESS"] = FramePayload(parts.frame);
+  if (parts.meta) extra["META"] = EncodeMeta(*parts.meta);
   return st::WriteStateFile(m, identity, extra);
 }
 

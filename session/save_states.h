@@ -1,6 +1,8 @@
 // Save states of a game session: the machine (st/state_file.h) plus what
-// the session keeps beside it, the game adaptation's state ("GAME" chunk)
-// and the session's frame number ("SESS" chunk), in one file per state.
+// the session keeps beside it, the game adaptation's state ("GAME" chunk),
+// the session's frame number ("SESS" chunk) and what the pause menu shows
+// of a slot ("META": the times and a thumbnail, session/save_slots.h), in
+// one file per state.
 // States live in the user folder, one folder per game, named after its
 // program (states/<NAME>/quick.qvs, .../resume.qvs), and are written through the
 // atomic writer, so a crash mid-write keeps the previous state.
@@ -40,10 +42,15 @@ void RemoveSaveLeftovers(const std::filesystem::path& user_dir);
 // file as on the disk.
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file);
 
+struct StateMeta;
+
 // What belongs to one session's state besides the machine.
 struct SessionParts {
   patch::GameAdapter* game = nullptr;  // the running game's adapter; null: none
   int32_t frame = 0;                   // the frame about to run
+  // When saving: the "META" chunk's times and picture (session/
+  // save_slots.h); null writes none.
+  const StateMeta* meta = nullptr;
 };
 
 // The whole file for the present moment.

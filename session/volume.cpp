@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log.h"
 #include "settings/settings.h"
 
 namespace session {
@@ -21,6 +22,7 @@ int VolumeSetting() { return Bounded(settings::GetSetting("volume", kFullVolume)
 void SetVolume(int level) {
   settings::SetSetting("volume", Bounded(level));
   settings::SaveSettings();
+  base::Log("volume %d", Bounded(level));
 }
 
 float VolumeGain(int level) {

@@ -36,8 +36,10 @@
 //           by the TOS layer, which installs its chunk in the machine when
 //           it loads the program (tos/state_chunk.h)
 //   "FRAM"  the last frame image (compressed)
-// The session adds "GAME" (the game adaptation's state) and "SESS" (the
-// session's frame number); see session/save_states.h.
+// The session adds "GAME" (the game adaptation's state), "SESS" (the
+// session's frame number) and "META" (when it was saved, the play time and
+// a thumbnail of the frame, for the pause menu's slots); see
+// session/save_states.h.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 # something is missing.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
-libsamplerate0-dev libzstd-dev libxxhash-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
+libsamplerate0-dev libzstd-dev libxxhash-dev zlib1g-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
 libgl1-mesa-dri libx11-dev xdotool dosfstools mtools"
 # The Debian package and its checks: dpkg-shlibdeps finds the dependencies,
 # lintian, desktop-file-validate, appstreamcli, man and file check what is

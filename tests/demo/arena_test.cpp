@@ -145,7 +145,9 @@ TEST_F(Arena, TitleWithinASecondAndAdaptationsInstalled) {
   for (uint32_t a = 0x0154DA; a < 0x0154E0; a += 2) EXPECT_EQ(ram.Word(a), 0x4E71) << std::hex << a;
 }
 
-// Fire on either joystick leaves the title; a direction alone does not.
+// Fire on either joystick leaves the title, and so does joystick 0 pushed
+// any way (it is the stick that fires in play: the title's "FIRE: ARROWS");
+// joystick 1's direction alone does not.
 TEST_F(Arena, FireOnEitherJoystickStarts) {
   struct Case {
     const char* press;
@@ -153,7 +155,7 @@ TEST_F(Arena, FireOnEitherJoystickStarts) {
   };
   const Case cases[] = {{"--press=60:j0fire:3", true},
                         {"--press=60:j1fire:3", true},
-                        {"--press=60:j0right:3", false},
+                        {"--press=60:j0right:3", true},
                         {"--press=60:j1up:3", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press);
