@@ -1,6 +1,5 @@
 // The program's entry: the command line, the user folder, the log and crash
 // report, the game disk, the settings; then the application loop.
-#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/std_streams.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
@@ -106,7 +106,10 @@ void LoadStartupSettings(session::AppContext& context) {
 
 }  // namespace
 
+// On Windows SDL2main enters here (main is SDL_main) with the command line
+// in UTF-8.
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   SDL_SetMainReady();
   const settings::RunOptions options = settings::ParseOptions(argc, argv);
   // Answered before the user folder, the log or the disk search, so that

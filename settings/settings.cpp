@@ -6,14 +6,13 @@
 // saves by renaming gives a new inode and most edits change the size.
 #include "settings/settings.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "base/file_stamp.h"
 #include "base/file_write.h"
 #include "base/log.h"
 
@@ -21,15 +20,8 @@ namespace settings {
 
 namespace {
 
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long modified_ns = 0;
-
-  bool operator==(const FileStamp&) const = default;
-};
+using base::FileStamp;
+using base::StampOf;
 
 struct Store {
   std::map<std::string, double> values;
@@ -42,19 +34,6 @@ struct Store {
 Store store;
 
 const char kHeader[] = "# Quorvex PC settings (edit while the game runs: it rereads this file)";
-
-FileStamp StampOf(const std::string& path) {
-  FileStamp stamp;
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = info.st_dev;
-  stamp.inode = info.st_ino;
-  stamp.size = info.st_size;
-  stamp.modified_ns =
-      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-  return stamp;
-}
 
 void ParseLine(const char* line) {
   if (line[0] == '#') return;

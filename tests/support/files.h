@@ -2,12 +2,12 @@
 // per test.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -35,10 +35,21 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
 struct TempFolder {
   std::filesystem::path path;
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path = name.data();
+    // A new folder of a random name: create_directory says whether it made
+    // it, so two tests never share one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "quorvex-test-%012llx",
+                    static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+      std::error_code error;
+      if (std::filesystem::create_directory(base / name, error) && !error) {
+        path = base / name;
+        break;
+      }
+    }
   }
   ~TempFolder() {
     std::error_code error;
