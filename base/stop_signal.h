@@ -21,9 +21,9 @@ int StopSignalReceived();
 // "SIGTERM", "SIGINT", or "signal N" for any other.
 std::string StopSignalName(int signal_number);
 
-// Windows: the named event that asks process `process_id` to stop, as
-// SIGTERM does on POSIX systems (for tests and tools that start the
-// program).
-std::string StopEventName(unsigned long process_id);
+// Windows: the named event that asks process `process_id` to stop as
+// `signal_number` (SIGTERM or SIGINT) does on POSIX systems, for tests and
+// tools that start the program.
+std::string StopEventName(unsigned long process_id, int signal_number);
 
 }  // namespace base

@@ -1,7 +1,7 @@
 // Stop requests on Windows: the console's Ctrl+C and Ctrl+Break (shown as
-// SIGINT), its close, logoff and shutdown events (shown as SIGTERM), and a
-// named event "Local\QuorvexStop-PID" that another program (a test) can set
-// in place of a signal (SIGTERM). The handlers only record the request; the
+// SIGINT), its close, logoff and shutdown events (shown as SIGTERM), and two
+// named events (StopEventName) that another program (a test) can set in
+// place of SIGTERM and SIGINT. The handlers only record the request; the
 // run ends through its normal end. For close, logoff and shutdown, Windows
 // ends the process as soon as the handler returns, so the handler waits
 // (at most 4.5 s, within the system's limit) for the run to finish.
@@ -18,7 +18,8 @@ namespace {
 
 volatile LONG received = 0;
 bool installed = false;
-HANDLE stop_event = nullptr;   // set from outside
+constexpr int kEventSignals[] = {SIGTERM, SIGINT};
+HANDLE stop_events[2] = {};    // set from outside, one for each of kEventSignals
 HANDLE released = nullptr;     // set by ReleaseStopSignals
 HANDLE watcher = nullptr;
 
@@ -37,26 +38,35 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
-DWORD WINAPI WatchStopEvent(void*) {
-  HANDLE handles[2] = {stop_event, released};
-  while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0) {
-    ResetEvent(stop_event);
-    if (!Record(SIGTERM)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+DWORD WINAPI WatchStopEvents(void*) {
+  HANDLE handles[3] = {released, stop_events[0], stop_events[1]};
+  for (;;) {
+    const DWORD which = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
+    if (which != WAIT_OBJECT_0 + 1 && which != WAIT_OBJECT_0 + 2) return 0;
+    ResetEvent(handles[which - WAIT_OBJECT_0]);
+    if (!Record(kEventSignals[which - WAIT_OBJECT_0 - 1])) {
+      TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    }
   }
-  return 0;
 }
 
 }  // namespace
 
-std::string StopEventName(unsigned long process_id) {
-  return "Local\\QuorvexStop-" + std::to_string(process_id);
+std::string StopEventName(unsigned long process_id, int signal_number) {
+  return "Local\\Quorvex" + std::string(signal_number == SIGINT ? "Interrupt-" : "Stop-") +
+         std::to_string(process_id);
 }
 
 void CatchStopSignals() {
   if (installed) return;
   released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  stop_event = CreateEventA(nullptr, TRUE, FALSE, StopEventName(GetCurrentProcessId()).c_str());
-  if (stop_event && released) watcher = CreateThread(nullptr, 0, WatchStopEvent, nullptr, 0, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    stop_events[i] = CreateEventA(nullptr, TRUE, FALSE,
+                                  StopEventName(GetCurrentProcessId(), kEventSignals[i]).c_str());
+  }
+  if (stop_events[0] && stop_events[1] && released) {
+    watcher = CreateThread(nullptr, 0, WatchStopEvents, nullptr, 0, nullptr);
+  }
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   installed = true;
 }
@@ -70,9 +80,12 @@ void ReleaseStopSignals() {
     CloseHandle(watcher);
     watcher = nullptr;
   }
-  if (stop_event) CloseHandle(stop_event);
+  for (HANDLE& event : stop_events) {
+    if (event) CloseHandle(event);
+    event = nullptr;
+  }
   if (released) CloseHandle(released);
-  stop_event = released = nullptr;
+  released = nullptr;
   installed = false;
 }
 

@@ -41,12 +41,13 @@ void ParseLine(const char* line) {
   if (!equals) return;
   std::string name(line, static_cast<size_t>(equals - line));
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  store.values[name] = std::atof(equals + 1);
+  // strtod, not atof: the C run-time of Windows reads no "inf" or "nan" in atof.
+  store.values[name] = std::strtod(equals + 1, nullptr);
 }
 
 void ReadFile() {
   store.stamp = StampOf(store.path);
-  FILE* f = std::fopen(store.path.c_str(), "r");
+  FILE* f = std::fopen(store.path.c_str(), "rb");
   if (!f) return;
   // One buffer of 256 bytes per read: a longer line arrives in pieces, each
   // taken as a line of its own.

@@ -194,3 +194,24 @@ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON \
     $cache ${CMAKE_ARGS:-}
 cmake --build "$out" -j "$jobs" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
+
+# --- the zip a player unpacks anywhere ---------------------------------------
+# quorvex.exe (everything linked in, no DLL), the demo disk, the README, the
+# licences of the libraries inside it, and an empty game\ folder for the
+# game disk.
+if [ -z "${BUILD_TARGETS:-}" ]; then
+    version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+    name=quorvex-$version-windows-x64
+    stage=$out/package/$name
+    rm -rf "$out/package"
+    mkdir -p "$stage/demo" "$stage/game" "$stage/licences"
+    cp "$out/quorvex.exe" "$stage/"
+    x86_64-w64-mingw32-strip "$stage/quorvex.exe"
+    cp "$out/demo/quorvex-demo.msa" "$stage/demo/"
+    cp "$here/README.md" "$stage/README.md"
+    cp "$prefix"/licences/*.txt "$stage/licences/"
+    printf 'Put the game disk image (.msa or .st) in this folder.\r\n' >"$stage/game/README.txt"
+    rm -f "$out/$name.zip"
+    (cd "$out/package" && zip -q -r -X "$out/$name.zip" "$name")
+    echo "build-windows: $out/$name.zip"
+fi

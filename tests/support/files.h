@@ -31,6 +31,15 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// A path as the program names it in its log: absolute, with the platform's
+// separators (a Windows program under Wine sees "/work/x" as "Z:\work\x").
+inline std::string NativePath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  return absolute.make_preferred().string();
+}
+
 // A fresh, empty folder for one test, removed by its destructor.
 struct TempFolder {
   std::filesystem::path path;

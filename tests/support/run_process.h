@@ -9,8 +9,8 @@
 // POSIX (run_process_posix.cpp): fork and exec; no core dump; the time
 // limit is an alarm (SIGALRM); the stop request is a signal.
 // Windows (run_process_win32.cpp): CreateProcessW in a job object that the
-// time limit ends; the stop request is the program's named stop event
-// (base::StopEventName), which it takes as SIGTERM; a child ended by an
+// time limit ends; the stop request is the program's named stop event for
+// `stop_signal` (base::StopEventName); a child ended by an
 // exception has exited false and its code in `exception_code`.
 #pragma once
 

@@ -159,7 +159,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
     waited = WaitForSingleObject(process.hProcess, stop_ms);
     if (waited == WAIT_TIMEOUT) {
       HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE,
-                               base::StopEventName(process.dwProcessId).c_str());
+                               base::StopEventName(process.dwProcessId, setup.stop_signal).c_str());
       if (stop) {
         SetEvent(stop);
         CloseHandle(stop);
