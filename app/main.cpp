@@ -14,6 +14,7 @@
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/std_streams.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
@@ -54,7 +55,7 @@ bool PlayDemoInstead(const settings::RunOptions& options, const std::string& dem
 // start-up must stop (the refusal has been shown).
 bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
   const settings::RunOptions& options = context.options;
-  const std::string demo_disk = app::DemoDiskPath(program_folder).string();
+  const std::string demo_disk = base::PathText(app::DemoDiskPath(program_folder));
   app::DiskChoice disk;
   if (options.demo) {
     std::error_code error;
@@ -95,7 +96,7 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
 void LoadStartupSettings(session::AppContext& context) {
-  settings::LoadSettings((context.user_dir / "settings.txt").string());
+  settings::LoadSettings(base::PathText(context.user_dir / "settings.txt"));
   context.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
   // The games' settings, with their defaults, so the first file lists them.
   game::PrepareGameSettings();
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
       app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
   context.user_dir = user.path;
 
-  base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
+  base::OpenLog(options.log_path.empty() ? base::PathText(context.user_dir / "quorvex.log")
                                          : options.log_path);
   base::InstallCrashReport();
   for (const std::string& line : user.log_lines) base::Log("%s", line.c_str());

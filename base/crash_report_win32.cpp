@@ -60,8 +60,16 @@ void Report(EXCEPTION_POINTERS* info) {
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) { ReportAndEnd(info); }
 
+DWORD WINAPI ReportOnFreshStack(void* info) { ReportAndEnd(static_cast<EXCEPTION_POINTERS*>(info)); }
+
 LONG WINAPI OnVectoredException(EXCEPTION_POINTERS* info) {
-  if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) ReportAndEnd(info);
+  if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    // The overflowing thread has next to no stack left: the report runs on
+    // a thread of its own, which ends the process.
+    HANDLE reporter = CreateThread(nullptr, 256 * 1024, ReportOnFreshStack, info, 0, nullptr);
+    if (reporter) WaitForSingleObject(reporter, INFINITE);
+    ReportAndEnd(info);
+  }
   return EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -1,12 +1,13 @@
 // What tells one version of a file from another without reading it: which
 // file it is (volume and file number, so a file renamed over it counts as
 // new), its size and its last write time to the platform's finest unit
-// (nanoseconds on POSIX systems, 100 ns on Windows). One implementation per
-// platform (file_stamp_posix.cpp, file_stamp_win32.cpp).
+// (nanoseconds on POSIX systems, 100 ns on Windows), counted from 1970.
+// One implementation per platform (file_stamp_posix.cpp,
+// file_stamp_win32.cpp).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 namespace base {
 
@@ -20,8 +21,8 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file at `path` (links followed); `exists` false when
-// there is none or it cannot be looked at.
-FileStamp StampOf(const std::filesystem::path& path);
+// The stamp of the file at `path` (UTF-8; links followed); `exists` false
+// when there is none or it cannot be looked at.
+FileStamp StampOf(const std::string& path);
 
 }  // namespace base

@@ -4,7 +4,7 @@
 
 namespace base {
 
-FileStamp StampOf(const std::filesystem::path& path) {
+FileStamp StampOf(const std::string& path) {
   FileStamp stamp;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return stamp;

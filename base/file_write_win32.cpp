@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/file_write.h"
+#include "base/paths.h"
 
 // <windows.h> names ReplaceFileA/W by this macro.
 #undef ReplaceFile
@@ -39,7 +40,7 @@ std::atomic<unsigned> temp_counter{0};
 
 std::string ResolveLinks(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
-  const fs::path given(path);
+  const fs::path given = PathFromText(path);
   // Opening the file follows every link and junction on the way; the final
   // path of that handle is the file a write lands in.
   HANDLE file = CreateFileW(given.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -70,7 +71,7 @@ std::string ResolveLinks(const std::string& path, std::string& error) {
     final_path = final_path.substr(4);
   }
   if (fs::path(final_path) == given) return path;
-  return fs::path(final_path).string();
+  return PathText(fs::path(final_path));
 }
 
 WriteResult ReplaceFile(const std::string& path, const void* data, std::size_t size) {
@@ -82,7 +83,7 @@ WriteResult ReplaceFile(const std::string& path, const void* data, std::size_t s
   }
   const std::string resolved = ResolveLinks(path, result.reason);
   if (resolved.empty()) return result;
-  const fs::path target(resolved);
+  const fs::path target = PathFromText(resolved);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     result.read_only = true;

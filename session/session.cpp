@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
@@ -217,7 +218,7 @@ bool Session::Load() {
 
   disk::DiskFiles files = context_.disk_files;
   LaySavedFiles(context_.user_dir, files);
-  if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir), error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();
@@ -613,7 +614,7 @@ bool Session::LoadStateFrom(const std::string& path) {
 void Session::QuickState() {
   const session::FrontKey request = state_request_;
   state_request_ = session::FrontKey::kNone;
-  const std::string path = session::QuickStatePath(context_.user_dir, program_).string();
+  const std::string path = base::PathText(session::QuickStatePath(context_.user_dir, program_));
   if (request == session::FrontKey::kQuickSave) {
     state_notice_.Show(SaveStateTo(path) ? "state saved" : "could not save the state",
                        SDL_GetTicks64());
@@ -636,7 +637,7 @@ void Session::End() {
   base::Log("%s ended after %d frames", program_.c_str(), frame_count_);
   // Closing the window leaves a state the launcher offers to continue from.
   if (window_closed_ && !machine_->stopped)
-    SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
+    SaveStateTo(base::PathText(session::ResumeStatePath(context_.user_dir, program_)));
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);
   for (const std::string& name : machine_->tos.unsaved)

@@ -11,7 +11,7 @@
 // Windows (run_process_win32.cpp): CreateProcessW in a job object that the
 // time limit ends; the stop request is the program's named stop event for
 // `stop_signal` (base::StopEventName); a child ended by an
-// exception has exited false and its code in `exception_code`.
+// exception has exited false and its code in `windows_exception`.
 #pragma once
 
 #include <chrono>
@@ -29,7 +29,7 @@ struct ProcessResult {
   bool exited = false;  // ended by exit (then exit_code), else by a signal
   int exit_code = -1;
   int signal = 0;
-  unsigned long exception_code = 0;  // Windows: the exception that ended it
+  unsigned long windows_exception = 0;  // Windows: the exception that ended it
   std::string output;  // standard output, with standard error unless `separate_error`
   std::string error;   // standard error when `separate_error`
 };

@@ -184,7 +184,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
   if (timed_out) {
     result.signal = SIGTERM;
   } else if ((code & 0xF0000000u) == 0xC0000000u) {
-    result.exception_code = code;
+    result.windows_exception = code;
   } else {
     result.exited = true;
     result.exit_code = static_cast<int>(code);

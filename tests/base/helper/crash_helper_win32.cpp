@@ -10,6 +10,7 @@
 
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/std_streams.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ __attribute__((noinline)) int Recurse(int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   if (argc != 3) return 2;
   base::OpenLog(argv[1]);
   base::InstallCrashReport();
