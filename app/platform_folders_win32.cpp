@@ -1,7 +1,7 @@
 // The per-user data folder on Windows: %LOCALAPPDATA%\Quorvex, through the
 // known-folder call.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "app/platform_folders.h"
 

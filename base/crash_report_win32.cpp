@@ -60,7 +60,9 @@ void Report(EXCEPTION_POINTERS* info) {
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) { ReportAndEnd(info); }
 
-DWORD WINAPI ReportOnFreshStack(void* info) { ReportAndEnd(static_cast<EXCEPTION_POINTERS*>(info)); }
+DWORD WINAPI ReportOnFreshStack(void* info) {
+  ReportAndEnd(static_cast<EXCEPTION_POINTERS*>(info));
+}
 
 LONG WINAPI OnVectoredException(EXCEPTION_POINTERS* info) {
   if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
@@ -84,15 +86,16 @@ void DescribeAddress(std::uintptr_t address, char* out, std::size_t out_size) {
   std::memset(name, 0, sizeof name);
   name[0] = '?';
   HMODULE module = nullptr;
-  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCSTR>(address), &module) &&
+  if (GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(address), &module) &&
       module) {
     GetModuleFileNameA(module, name, sizeof name - 1);
     const char* file = std::strrchr(name, '\\');
     file = file ? file + 1 : name;
-    std::snprintf(out, out_size, "%s+0x%llX", file,
-                  static_cast<unsigned long long>(address - reinterpret_cast<std::uintptr_t>(module)));
+    std::snprintf(
+        out, out_size, "%s+0x%llX", file,
+        static_cast<unsigned long long>(address - reinterpret_cast<std::uintptr_t>(module)));
   } else {
     std::snprintf(out, out_size, "0x%llX", static_cast<unsigned long long>(address));
   }

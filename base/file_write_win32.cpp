@@ -28,7 +28,8 @@ std::string ErrorText(DWORD code) {
       nullptr);
   std::string result = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
   if (text) LocalFree(text);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == '.')) {
+  while (!result.empty() &&
+         (result.back() == '\n' || result.back() == '\r' || result.back() == '.')) {
     result.pop_back();
   }
   return result;
@@ -43,8 +44,9 @@ std::string ResolveLinks(const std::string& path, std::string& error) {
   const fs::path given = PathFromText(path);
   // Opening the file follows every link and junction on the way; the final
   // path of that handle is the file a write lands in.
-  HANDLE file = CreateFileW(given.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file =
+      CreateFileW(given.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_CANT_RESOLVE_FILENAME) {  // links in a loop
@@ -54,8 +56,8 @@ std::string ResolveLinks(const std::string& path, std::string& error) {
     return path;  // a file still to be made, or one that cannot be opened
   }
   std::wstring final_path(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(file, final_path.data(),
-                                           static_cast<DWORD>(final_path.size()), 0);
+  DWORD length =
+      GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
   if (length >= final_path.size()) {
     final_path.resize(length + 1);
     length = GetFinalPathNameByHandleW(file, final_path.data(),

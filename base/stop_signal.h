@@ -1,9 +1,9 @@
 // Ending a run on a request from outside the program: SIGTERM, and SIGINT
 // (Ctrl+C) on POSIX systems; on Windows the console's Ctrl+C, close, logoff
-// and shutdown events and a named event (stop_signal_win32.cpp). The handler only records the signal; the
-// session's loop and the frame loop look at it, so even a long frame ends
-// within a slice and the session's end still runs (saved files written, the
-// end logged). A second signal while the first is being answered ends the
+// and shutdown events and two named events (stop_signal_win32.cpp). The
+// handler only records the signal; the session's loop and the frame loop
+// look at it, so even a long frame ends within a slice and the session's
+// end still runs (saved files written, the end logged). A second signal while the first is being answered ends the
 // process at once, as it would have without the handler.
 #pragma once
 

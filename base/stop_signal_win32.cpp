@@ -19,8 +19,8 @@ namespace {
 volatile LONG received = 0;
 bool installed = false;
 constexpr int kEventSignals[] = {SIGTERM, SIGINT};
-HANDLE stop_events[2] = {};    // set from outside, one for each of kEventSignals
-HANDLE released = nullptr;     // set by ReleaseStopSignals
+HANDLE stop_events[2] = {};  // set from outside, one for each of kEventSignals
+HANDLE released = nullptr;   // set by ReleaseStopSignals
 HANDLE watcher = nullptr;
 
 bool Record(int signal_number) {
@@ -28,8 +28,8 @@ bool Record(int signal_number) {
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-                       event == CTRL_SHUTDOWN_EVENT;
+  const bool closing =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   if (!Record(closing ? SIGTERM : SIGINT) && !closing) {
     // Asked twice: whatever the first request waits for, end now.
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);

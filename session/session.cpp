@@ -218,7 +218,8 @@ bool Session::Load() {
 
   disk::DiskFiles files = context_.disk_files;
   LaySavedFiles(context_.user_dir, files);
-  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir), error)) {
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir),
+                        error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();

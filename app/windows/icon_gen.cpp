@@ -6,17 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/bytes.h"
+
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+void Put16(std::vector<uint8_t>& out, uint32_t v) { base::AppendLittleEndian16(out, v); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { base::AppendLittleEndian32(out, v); }
 
 // Coverage of one pixel by the shape, 0 to 1, from 4x4 samples.
 double Coverage(int size, int x, int y, bool (*inside)(double, double)) {

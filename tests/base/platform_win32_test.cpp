@@ -89,6 +89,15 @@ TEST(DescribeAddressWindows, ModuleAndOffsetOrPlainAddress) {
   EXPECT_EQ(base::DescribeAddress(0x10), "0x10");
 }
 
+size_t EntriesIn(const fs::path& folder) {
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    (void)entry;
+    ++entries;
+  }
+  return entries;
+}
+
 TEST(ReplaceFileWindows, ReplacesWholeAndLeavesNothingBehind) {
   TempFolder folder;
   const std::string path = folder / "save.dat";
@@ -96,12 +105,7 @@ TEST(ReplaceFileWindows, ReplacesWholeAndLeavesNothingBehind) {
   const base::WriteResult result = base::ReplaceFile(path, "new", 3);
   ASSERT_TRUE(result.written) << result.reason;
   EXPECT_EQ(ReadTextFile(path), "new");
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(folder.path)) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u) << "no temporary file is left";
+  EXPECT_EQ(EntriesIn(folder.path), 1u) << "no temporary file is left";
 
   // A new file, in a folder whose name has a blank and non-ASCII letters.
   const fs::path odd = folder.path / fs::path(u8"Spielstände und Ärger");
@@ -143,12 +147,7 @@ TEST(ReplaceFileWindows, AFileOpenElsewhereWithoutSharingFailsAndKeepsItsContent
   EXPECT_FALSE(result.written);
   EXPECT_FALSE(result.reason.empty());
   EXPECT_EQ(ReadTextFile(path), "in use");
-  size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(folder.path)) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u) << "the temporary file is removed again";
+  EXPECT_EQ(EntriesIn(folder.path), 1u) << "the temporary file is removed again";
 }
 
 TEST(StopRequestWindows, TheNamedEventsStandForTheSignals) {

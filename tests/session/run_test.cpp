@@ -268,8 +268,8 @@ TEST_F(MainProgramRun, TheWavCaptureHoldsOneFramesSamplesPerFrame) {
   std::vector<uint8_t> audio = ReadBytes(Wav());
   ASSERT_GE(audio.size(), 44u);
   std::smatch m;
-  ASSERT_TRUE(
-      std::regex_search(r.log, m, std::regex("wrote " + RegexLiteral(Wav()) + " \\(([0-9]+) samples\\)\n")))
+  ASSERT_TRUE(std::regex_search(
+      r.log, m, std::regex("wrote " + RegexLiteral(Wav()) + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   size_t samples = std::stoul(m[1]);
   EXPECT_NEAR(static_cast<double>(samples), 40 * 48000 / 50.0527, 3.0);
@@ -601,7 +601,8 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n")))
       << r.log;
-  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + RegexLiteral(wav) + " \\(([0-9]+) samples\\)\n")))
+  ASSERT_TRUE(std::regex_search(
+      r.log, m, std::regex("wrote " + RegexLiteral(wav) + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
 }
