@@ -5,7 +5,9 @@
 # presses) is made by both programs, headless: the RAM dump, the frame
 # shot, the WAV capture and the save state must be byte-identical. Then each
 # edition loads the state either wrote and runs on to the same last frame;
-# the RAM dumps must agree with each other and with the whole run. Runs
+# the RAM dumps must agree with each other and with the whole run. Last,
+# windowed runs through both presenters, in a window and in full screen,
+# must give the same launcher pictures. Runs
 # inside the Wine set-up of tools/wine-tests.sh (its environment and
 # running wineserver), which calls it.
 set -e
@@ -18,16 +20,16 @@ mkdir -p "$work"
 failures=0
 runs=0
 
-# run EDITION NAME ARGS...: one headless run into $work/EDITION/NAME/.
+# run EDITION NAME ARGS...: one run into $work/EDITION/NAME/.
 run() {
     local edition=$1 run_name=$2 out
     shift 2
     out=$work/$edition/$run_name
     mkdir -p "$out/user"
     if [ "$edition" = linux ]; then
-        "$linux/quorvex" --headless --userdata="$out/user" "$@" >"$out/log.txt" 2>&1
+        "$linux/quorvex" --userdata="$out/user" "$@" >"$out/log.txt" 2>&1
     else
-        SDL_AUDIODRIVER=dummy wine "$windows/quorvex.exe" --headless --userdata="$out/user" "$@" \
+        SDL_AUDIODRIVER=dummy wine "$windows/quorvex.exe" --userdata="$out/user" "$@" \
             >"$out/log.txt" 2>&1
     fi
 }
@@ -52,7 +54,7 @@ compare() {
     last=$((frames - 1))
     for edition in linux windows; do
         dir=$work/$edition/$name
-        run "$edition" "$name" --frames="$frames" --dump="$last:$dir/ram.bin" \
+        run "$edition" "$name" --headless --frames="$frames" --dump="$last:$dir/ram.bin" \
             --shot="$last:$dir/shot.bmp" --wav="$dir/sound.wav" \
             --save-state="$state_frame:$dir/state.qvs" "$@"
     done
@@ -62,7 +64,7 @@ compare() {
     # same frame as the whole run's, and must equal it too.
     for edition in linux windows; do
         for from in linux windows; do
-            run "$edition" "$name-from-$from" --load-state="$work/$from/$name/state.qvs" \
+            run "$edition" "$name-from-$from" --headless --load-state="$work/$from/$name/state.qvs" \
                 --frames="$frames" --dump="$last:$work/$edition/$name-from-$from/ram.bin" "$@"
         done
     done
@@ -89,6 +91,22 @@ compare standin-main 400 --disk="$standin_disk" --program=QVRX1MEG.PRG \
     --poke=20:52FC4:1FDA --poke=20:8616:1 --aim=analog --press=30:aim30:3 --press=80:aim200:20
 compare standin-second 400 --disk="$standin_disk" --program=VELKSPAR.PRG \
     --press=20:mleft:2 "--press=70:mx 20:4" --press=100:mleft:2
+
+# Windowed runs, through OpenGL (with the CRT) and the software presenter,
+# in a window and in full screen: the launcher's frame, shot by both
+# programs. (A game's window shot, --rshot, is left out: under load the
+# paced loop may skip drawing a frame, and the shot then shows an earlier
+# one, on either platform.)
+for renderer in opengl software; do
+    for mode in window fullscreen; do
+        name=window-$renderer-$mode
+        for edition in linux windows; do
+            QUORVEX_RENDERER=$renderer SDL_AUDIODRIVER=dummy run "$edition" "$name" --demo --$mode \
+                --lframes=10 --lshot="10:$work/$edition/$name/launcher.bmp"
+        done
+        same "$name" launcher.bmp
+    done
+done
 
 echo "$((runs - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
