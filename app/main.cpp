@@ -1,6 +1,5 @@
 // The program's entry: the command line, the user folder, the log and crash
 // report, the game disk, the settings; then the application loop.
-#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,6 +16,8 @@
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/paths.h"
+#include "base/std_streams.h"
 #include "base/stop_signal.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
@@ -63,7 +64,7 @@ bool PlayDemoInstead(session::AppContext& context, const std::string& demo_disk)
 bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder,
                   const app::InstallLayout& layout) {
   const settings::RunOptions& options = context.options;
-  const std::string demo_disk = app::DemoDiskPath(layout.data_folder).string();
+  const std::string demo_disk = base::PathText(app::DemoDiskPath(layout.data_folder));
   app::DiskChoice disk;
   if (options.demo) {
     std::error_code error;
@@ -106,7 +107,7 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
 void LoadStartupSettings(session::AppContext& context) {
-  settings::LoadSettings((context.user_dir / "settings.txt").string());
+  settings::LoadSettings(base::PathText(context.user_dir / "settings.txt"));
   context.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
   // The games' settings, with their defaults, so the first file lists them.
   game::PrepareGameSettings();
@@ -136,7 +137,10 @@ void ReportUnknownInputNames(const settings::RunOptions& options) {
 
 }  // namespace
 
+// On Windows SDL2main enters here (main is SDL_main) with the command line
+// in UTF-8.
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   SDL_SetMainReady();
   // SIGTERM and SIGINT are ours for the whole run, message boxes included:
   // the first ends the run through its normal end, a second the process.
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
                                                 app::PlatformUserDataFolder(), layout.installed);
   context.user_dir = user.path;
 
-  base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
+  base::OpenLog(options.log_path.empty() ? base::PathText(context.user_dir / "quorvex.log")
                                          : options.log_path);
   base::InstallCrashReport();
   for (const std::string& line : user.log_lines) base::Log("%s", line.c_str());

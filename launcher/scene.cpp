@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace launcher {
@@ -326,7 +327,7 @@ Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b
   mesh.vertices.push_back(MakeVertex(camera.Project(centre), centre_colour));
   const Rgba rim{0, 0, 0, 1};
   for (int i = 0; i <= kGlowSegments; ++i) {
-    float phi = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kGlowSegments;
+    float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kGlowSegments;
     Vec3 p = centre;
     p.x += a * std::cos(phi);
     if (upright) p.y += b * std::sin(phi);

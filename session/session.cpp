@@ -17,6 +17,7 @@
 
 #include "base/file_read.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
@@ -197,7 +198,8 @@ bool Session::Load() {
 
   disk::DiskFiles files = context_.disk_files;
   tos::LaySavedFiles(context_.user_dir, files);
-  if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir),
+                        error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();

@@ -94,7 +94,7 @@ int32_t ParseDecimal(const std::string& text) {
 }
 
 uint32_t ParseHex(const std::string& text) {
-  return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+  return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 16));
 }
 
 bool MatchOption(const std::string& argument, const char* name, std::string& value) {

@@ -13,8 +13,6 @@
 // written back.
 #include "settings/settings.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "base/file_read.h"
+#include "base/file_stamp.h"
 #include "base/file_write.h"
 #include "base/log.h"
 #include "settings/known_settings.h"
@@ -36,15 +35,8 @@ namespace {
 constexpr size_t kMaxFileSize = 1 << 20;
 constexpr size_t kMaxLineLength = 255;
 
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long modified_ns = 0;
-
-  bool operator==(const FileStamp&) const = default;
-};
+using base::FileStamp;
+using base::StampOf;
 
 struct Store {
   std::map<std::string, double> values;
@@ -64,19 +56,6 @@ struct Store {
 Store store;
 
 const char kHeader[] = "# Quorvex PC settings (edit while the game runs: it rereads this file)";
-
-FileStamp StampOf(const std::string& path) {
-  FileStamp stamp;
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = info.st_dev;
-  stamp.inode = info.st_ino;
-  stamp.size = info.st_size;
-  stamp.modified_ns =
-      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-  return stamp;
-}
 
 // "auto", then nothing but blanks: the system chooses.
 bool IsAuto(const std::string& text) {
@@ -110,7 +89,8 @@ void ParseLine(const std::string& line, size_t number) {
     store.values[name] = kAuto;
     return;
   }
-  double value = std::atof(text.c_str());
+  // strtod, not atof: the C run-time of Windows reads no "inf" or "nan" in atof.
+  double value = std::strtod(text.c_str(), nullptr);
   if (const KnownSetting* known = FindKnownSetting(name)) {
     const double sane = SaneValue(*known, value);
     if (std::isnan(value)) {

@@ -15,6 +15,13 @@ packages="$packages dpkg-dev fakeroot lintian desktop-file-utils appstream man-d
 if [ "$1" = "--fuzz" ]; then
     packages="$packages clang libclang-rt-14-dev"
 fi
+# The Windows edition (tools/build-windows.sh): the mingw-w64 cross
+# compilers, the tools that build its libraries from Debian's source
+# packages, Wine to run its tests, zip to pack it.
+if [ "$1" = "--windows" ]; then
+    packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+mingw-w64-x86-64-dev dpkg-dev meson python3 wine wine64 zip"
+fi
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

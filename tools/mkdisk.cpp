@@ -15,6 +15,8 @@
 
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/paths.h"
+#include "base/std_streams.h"
 #include "base/text.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
@@ -41,6 +43,7 @@ bool EndsWithMsa(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   disk::DiskGeometry geometry;
   std::string label;
   std::vector<std::string> positional;
@@ -74,8 +77,7 @@ int main(int argc, char** argv) {
     if (equals != std::string::npos) {
       name = file_argument.substr(equals + 1);
     } else {
-      size_t slash = source.find_last_of('/');
-      name = base::UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
+      name = base::UpperCase(base::PathText(base::PathFromText(source).filename()));
     }
     disk::DiskEntry entry;
     entry.name = name;

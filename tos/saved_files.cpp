@@ -7,6 +7,7 @@
 
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/paths.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "st/machine.h"
@@ -77,7 +78,7 @@ bool Write(const std::string& path, const std::string& name, const std::vector<u
 // Saves files[name] and keeps `unsaved` and the reports up to date.
 void Save(st::Machine& m, const std::string& name, Attempt attempt) {
   st::TosState& tos = m.tos;
-  const std::string path = tos.save_folder + "/" + name;
+  const std::string path = base::JoinPath(tos.save_folder, name);
   const bool was_unsaved = tos.unsaved.count(name) != 0;
   const std::vector<uint8_t>& data = tos.files[name];
   if (Write(path, name, data)) {
@@ -105,7 +106,7 @@ bool IsPlainFileName(const std::string& name) {
 
 bool SaveFile(const std::string& folder, const std::string& name,
               const std::vector<uint8_t>& data) {
-  const std::string path = folder + "/" + name;
+  const std::string path = base::JoinPath(folder, name);
   if (!Write(path, name, data)) {
     base::Log("can't write %s", path.c_str());
     return false;

@@ -12,6 +12,7 @@
 #include "app/demo.h"
 #include "tests/app/not_found_text.h"
 #include "tests/support/files.h"
+#include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(DemoRun, HeadlessPlaysTheMainDemo) {
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 0) << run.output;
   const std::string log = Log();
-  const std::string disk = app::DemoDiskPath(QUORVEX_BINARY_DIR).string();
+  const std::string disk = NativePath(app::DemoDiskPath(QUORVEX_BINARY_DIR));
   EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
   EXPECT_NE(log.find("disk " + disk + ": 2 files\n"), std::string::npos) << log;
   EXPECT_NE(log.find("starting QVRX1MEG.PRG: "), std::string::npos) << log;
@@ -91,6 +92,9 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A Windows program always has a desktop to show its box on (and
+    // waits there for a click).
+    if (kWindowsBuild && c.args[0] == "--window") continue;
     TempFolder fresh;
     folder.path.swap(fresh.path);
     ProcessResult run = Run(PlaceProgram(true), c.args);

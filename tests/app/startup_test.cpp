@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/folders.h"
+#include "app/platform_folders.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
 #include "tests/app/not_found_text.h"
+#include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
@@ -269,6 +271,7 @@ TEST_F(StartupTest, UnknownPressNamesAreReported) {
 }
 
 TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
+  if (kWindowsBuild) GTEST_SKIP() << "a Windows program always has a desktop for its box";
   // Not windowless: the program tries its message box, which cannot appear.
   ProcessSetup no_display;
   no_display.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -345,6 +348,7 @@ TEST_F(StartupTest, HelpAndVersionNeedNoDisk) {
 }
 
 TEST_F(StartupTest, DiskFormattedByTheDosTools) {
+  if (kWindowsBuild) GTEST_SKIP() << "dosfstools and mtools are Linux programs";
   if (!fs::exists("/usr/sbin/mkfs.fat") || !fs::exists("/usr/bin/mcopy"))
     GTEST_SKIP() << "dosfstools or mtools not installed";
   ProcessSetup mtools;
@@ -440,11 +444,14 @@ TEST_F(StartupTest, UnwritableDefaultUserFolderGivesWayToThePerUserFolder) {
   ProcessSetup setup = Windowless();
   setup.separate_error = true;
   setup.set_environment.push_back({"XDG_DATA_HOME", data.string()});
+  // Windows has no such variable: the folder is the one of the known-folder
+  // call, for this test and the program alike.
+  const fs::path user = kWindowsBuild ? app::PlatformUserDataFolder() : data / "quorvex";
+  if (kWindowsBuild) fs::remove_all(user);
   ProcessResult run =
       Run({"--headless", "--frames=20", std::string("--disk=") + QV_STANDIN_DISK}, setup);
   ASSERT_TRUE(run.exited) << run.error;
   EXPECT_EQ(run.exit_code, 0) << run.error;
-  const fs::path user = data / "quorvex";
   std::vector<std::string> log = Lines(ReadTextFile((user / "quorvex.log").string()));
   ASSERT_FALSE(log.empty()) << run.error;
   EXPECT_EQ(log[0], "user folder " + (home / "userdata").string() + " not writable (" +

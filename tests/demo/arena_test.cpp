@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -417,7 +418,7 @@ TEST_F(Arena, LaterWavesComeFasterAndMore) {
 // shot aimed 30 degrees below right flies along that line; with eight
 // directions it takes the diagonal.
 TEST_F(Arena, ShotFollowsTheAnalogAim) {
-  const double tan30 = std::tan(30 * M_PI / 180);
+  const double tan30 = std::tan(30 * std::numbers::pi / 180);
   struct Case {
     const char* aim_mode;
     double slope;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -210,7 +211,7 @@ TEST_F(MainGameTest, AimStraightRight) {
 // pixels, frame after frame.
 TEST_F(MainGameTest, AimThirtyDegreesFollowsTheLine) {
   game.Install(*m, false);
-  const double a = 30 * M_PI / 180;
+  const double a = 30 * std::numbers::pi / 180;
   game.SetAim(true,
               game::Aim{true, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
   CreateShot(5, 3, 3);

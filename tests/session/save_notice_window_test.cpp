@@ -30,7 +30,9 @@ TEST(SaveNoticeWindow, AFailedSaveShowsALineOverThePicture) {
                  setup);
   const std::string log = ReadTextFile(user + "/quorvex.log");
   ASSERT_TRUE(run.exited && run.exit_code == 0) << run.output << log;
-  ASSERT_NE(log.find("can't write " + user + "/SAVE.DAT\n"), std::string::npos) << log;
+  ASSERT_NE(log.find("can't write " + (std::filesystem::path(user) / "SAVE.DAT").string() + "\n"),
+            std::string::npos)
+      << log;
 
   int w = 0;
   int h = 0;

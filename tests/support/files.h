@@ -2,12 +2,12 @@
 // per test.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -60,14 +60,34 @@ inline std::vector<uint32_t> ReadBmp(const std::string& path, int& w, int& h) {
   return rgb;
 }
 
+// A path as the program names it in its log: absolute, with the platform's
+// separators (a Windows program under Wine sees "/work/x" as "Z:\work\x").
+inline std::string NativePath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  return absolute.make_preferred().string();
+}
+
 // A fresh, empty folder for one test, removed by its destructor.
 struct TempFolder {
   std::filesystem::path path;
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) path = name.data();
+    // A new folder of a random name: create_directory says whether it made
+    // it, so two tests never share one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "quorvex-test-%012llx",
+                    static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+      std::error_code error;
+      if (std::filesystem::create_directory(base / name, error) && !error) {
+        path = base / name;
+        break;
+      }
+    }
   }
   ~TempFolder() {
     std::error_code error;
