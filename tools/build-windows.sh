@@ -5,7 +5,7 @@
 #
 # 1. Installs the Debian packages it needs (tools/install-deps.sh --windows).
 # 2. Builds the libraries the program links (SDL2, libepoxy, libsamplerate,
-#    zstd, xxhash) and GoogleTest from Debian's own source packages, fetched
+#    zstd, xxhash, zlib) and GoogleTest from Debian's own source packages, fetched
 #    with apt-get source through a sources list kept in BUILD_DIR/apt (the
 #    machine's apt configuration is not touched). Each is built once and
 #    kept under BUILD_DIR/deps by its version, so a second run is cheap.
@@ -124,6 +124,22 @@ if needs_build libzstd; then
     cmake_dep "$src/build/cmake" zstd -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF \
         -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON -DZSTD_MULTITHREAD_SUPPORT=OFF
     licence zstd "$src/LICENSE"
+    touch "$stamp"
+fi
+if needs_build zlib; then
+    echo "build-windows: zlib from $(basename "$src")"
+    # Its own makefile for MinGW builds the static libz.a; the pkg-config
+    # file the program's build looks for is written here.
+    make -C "$src" -f win32/Makefile.gcc PREFIX=x86_64-w64-mingw32- -j "$jobs" libz.a \
+        >"$deps/build-zlib.log"
+    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+    cp "$src/libz.a" "$prefix/lib/"
+    zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
+    printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
+        'Name: zlib' 'Description: zlib compression library' "Version: $zlib_version" \
+        'Libs: -L${libdir} -lz' 'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/zlib.pc"
+    licence zlib "$src/LICENSE"
     touch "$stamp"
 fi
 if needs_build xxhash; then
