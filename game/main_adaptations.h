@@ -1,8 +1,8 @@
 // The main game's adaptations: the "no screen flashes" patch and the two
 // hooks that give the player's shots the exact direction of the aim vector
-// (the right stick) instead of the game's eight. Their state lives in one
-// MainGame object per session; the hooks capture a pointer to it, so the
-// hooks of a copied machine reach the same object.
+// (the right stick) instead of the game's eight. Their state (the shot
+// tracks, this frame's aim) lives in the machine's game state area, so the
+// hooks of a copied machine work on the copy's own tracks.
 //
 // The aim vector is the controls' (input/); the session hands it and the
 // analog-aim switch to the MainGame object before each frame. MainGame is
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "patch/game_adapter.h"
+#include "patch/game_state.h"
 
 namespace st {
 class Machine;
@@ -81,15 +82,25 @@ int Sector(double vx, double vy);
 // The game's sprite for a shot moving (dx, dy).
 uint16_t ShotSprite(int dx, int dy);
 
+// What the shot hooks keep in the machine: a track per shot slot and the
+// aim of the frame being run.
+struct RunState {
+  std::array<ShotTrack, kShotSlots> tracks{};
+  Aim aim;
+  bool analog_on = false;
+};
+inline constexpr uint32_t kRunStateTag = 0x4D41494E;  // "MAIN"
+
 class MainGame : public patch::GameAdapter {
  public:
-  // The patch (unless keep_flashes), then the two hooks.
+  // The hook numbers in the machine's hook table.
+  enum HookNumber : st::HookId { kShotCreatedHook = 1, kShotsMoveHook = 2 };
+
+  // A fresh state in `m`, the patch (unless keep_flashes), then the two
+  // hooks; the handler table becomes the process-wide one.
   void Install(st::Machine& m, bool keep_flashes);
   // Before each frame: the analog-aim switch and the aim vector.
-  void SetAim(bool analog_on, const Aim& aim) override {
-    analog_on_ = analog_on;
-    aim_ = aim;
-  }
+  void SetAim(st::Machine& m, bool analog_on, const Aim& aim) override;
 
   // The adapter. The game is played with the controls' joystick scheme:
   // it has no scheme of its own.
@@ -112,23 +123,19 @@ class MainGame : public patch::GameAdapter {
   }
   bool QuitRequested() const override { return false; }
   void SettingsChanged() override {}
-  patch::Snapshot Capture() const override;
-  void Restore(const patch::Snapshot& snapshot) override;
-  bool LoadState(st::Machine&, const std::vector<uint8_t>& payload) override {
-    return LoadState(payload);
+  // What a save state keeps of the state in `m`: the shot tracks (the aim
+  // is set again before every frame). LoadState takes what the payload
+  // holds and is false, changing nothing, when it is damaged.
+  std::vector<uint8_t> SaveState(const st::Machine& m) const override;
+  bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) override;
+
+  // The hook handlers, on the state in `m`.
+  static void ShotCreated(st::Machine& m);
+  static void ShotsMove(st::Machine& m);
+
+  static const ShotTrack& Track(const st::Machine& m, int slot) {
+    return patch::GameState<RunState>(m, kRunStateTag).tracks[static_cast<size_t>(slot)];
   }
-  void RestoreHooks(st::Machine&) override {}
-
-  // The hook handlers.
-  void ShotCreated(st::Machine& m);
-  void ShotsMove(st::Machine& m);
-
-  const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
-  // What a save state keeps of this object: the shot tracks (the aim is set
-  // again before every frame). LoadState takes what the payload holds and
-  // is false, changing nothing, when it is damaged.
-  std::vector<uint8_t> SaveState() const override;
-  bool LoadState(const std::vector<uint8_t>& payload);
 
   // The state value at $630C2.
   static uint32_t State(const st::Machine& m);
@@ -137,11 +144,8 @@ class MainGame : public patch::GameAdapter {
   static bool TwinStick(const st::Machine& m);
 
  private:
-  std::array<ShotTrack, kShotSlots> tracks_{};
-  Aim aim_;
-  bool analog_on_ = false;
   // The title screen was shown after the last frame: the log's business,
-  // not the game's, so Restore leaves it as it is.
+  // not the game's, so a rewind leaves it as it is.
   bool on_title_ = false;
 };
 

@@ -4,6 +4,10 @@
 
 namespace patch {
 
+GameAdapter::~GameAdapter() {
+  if (st::CurrentHookHandlers() == &hook_handlers_) st::SetHookHandlers(nullptr);
+}
+
 int DeliverInput(GameAdapter& game, st::Machine& m, const InputRecord& input) {
   int used = 0;
   for (const GameEvent& event : input.events) {

@@ -5,8 +5,7 @@
 
 namespace session {
 
-bool RunAhead::Run(st::Machine& m, int32_t frames, patch::GameAdapter* game) {
-  const AdaptationState saved = game ? game->Capture() : nullptr;
+bool RunAhead::Run(st::Machine& m, int32_t frames) {
   if (copy_) {
     *copy_ = m;
   } else {
@@ -23,7 +22,6 @@ bool RunAhead::Run(st::Machine& m, int32_t frames, patch::GameAdapter* game) {
   }
   copy.audio.clear();
   st::SetCurrentMachine(&m);
-  if (game) game->Restore(saved);
   return ran;
 }
 

@@ -293,11 +293,11 @@ void Session::FrameStep() {
   Diagnostics(f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(context_.input.analog_aim, input.aim);
+  game_->SetAim(m, context_.input.analog_aim, input.aim);
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_) rewind_.Keep(f, m, game_->Capture());
+  if (keep_history_) rewind_.Keep(f, m);
   const st::FrameResult ran = st::RunFrame(m);
   if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
@@ -418,7 +418,7 @@ void Session::Pass() {
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get(), session::VolumeGain(volume_.Level()));
   run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
-                     run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
+                     run_ahead_.Run(*machine_, run_ahead_frames_);
   if (context_.canvas) Present();
 }
 
@@ -439,9 +439,7 @@ bool Session::RewindTo(int32_t target) {
   target = std::max(target, rewind_.Oldest() + 1);
   if (target >= frame_count_) return false;
   st::Machine& m = *machine_;
-  session::AdaptationState adaptations;
-  if (!rewind_.Restore(target - 1, m, adaptations)) return false;
-  game_->Restore(adaptations);
+  if (!rewind_.Restore(target - 1, m)) return false;
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);

@@ -269,7 +269,7 @@ TEST_F(SecondGameTest, TitleButtonsTapKeysThroughTheQueue) {
   expected.insert(expected.end(), one.begin(), one.end());
   EXPECT_EQ(held, expected);
   EXPECT_EQ(X(), 100);  // x -1 leaves the pointer
-  EXPECT_EQ(game.QueuedActions(), 0u);
+  EXPECT_EQ(game.QueuedActions(m), 0u);
 }
 
 TEST_F(SecondGameTest, LevelChoiceButtons) {
@@ -364,7 +364,7 @@ TEST_F(SecondGameTest, NameEntryClicksWaitWhileBusy) {
   EXPECT_TRUE(game.KeyDown(m, skel::Key::kOne, 0, true, false, now));
   EXPECT_FALSE(game.KeyDown(m, skel::Key::kOne, 0, false, false, now));  // "1" is not on the board
   EXPECT_FALSE(game.KeyDown(m, skel::Key::kLetter, 'b', false, true, now));  // a repeat
-  EXPECT_EQ(game.QueuedActions(), 3u);
+  EXPECT_EQ(game.QueuedActions(m), 3u);
 
   struct Click {
     int frame, x, y;
@@ -393,14 +393,14 @@ TEST_F(SecondGameTest, StateChanges) {
   EXPECT_EQ(game.HintUntil(), 100000u + 5000);
   SetState(skel::kLevelChoice);
   Step(nullptr);
-  game.QueuePointerAction(1, 2, 0);
+  game.QueuePointerAction(m, 1, 2, 0);
   SetState(skel::kOptions);
   Step(nullptr);
-  EXPECT_EQ(game.QueuedActions(), 1u);  // menus keep the queue
-  game.QueuePointerAction(1, 2, 0);
+  EXPECT_EQ(game.QueuedActions(m), 1u);  // menus keep the queue
+  game.QueuePointerAction(m, 1, 2, 0);
   SetState(skel::kInPlay);
   Step(nullptr);
-  EXPECT_EQ(game.QueuedActions(), 0u);
+  EXPECT_EQ(game.QueuedActions(m), 0u);
   SetState(skel::kTitle);
   const uint64_t at = now;
   Step(nullptr);
@@ -431,11 +431,12 @@ TEST_F(SecondGameTest, PaceWord) {
 // Before the title has been seen nothing moves and no button acts.
 TEST_F(SecondGameTest, NothingBeforeTheTitle) {
   SecondGame fresh;
+  fresh.Install(m, patch::Switches{});  // the run starts afresh
   SetState(skel::kInPlay);
   st::PokeWord(m, skel::kPaceAddress, 7);
   patch::PadState pad = LeftStick(1, 0);
   fresh.Frame(m, &pad, 0, 0, 0, now);
-  EXPECT_FALSE(fresh.Started());
+  EXPECT_FALSE(fresh.Started(m));
   EXPECT_EQ(X(), 100);
   EXPECT_EQ(st::PeekWord(m, skel::kPaceAddress), 7);
   EXPECT_FALSE(fresh.ButtonDown(m, patch::kPadA, now));
