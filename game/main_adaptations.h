@@ -112,7 +112,10 @@ class MainGame : public patch::GameAdapter {
   void Install(st::Machine& m, const patch::Switches& switches) override {
     Install(m, switches.keep_flashes);
   }
-  bool OwnControls() const override { return false; }
+  const patch::ControlScheme& Scheme() const override {
+    static const patch::ControlScheme scheme{false, 0};
+    return scheme;
+  }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.

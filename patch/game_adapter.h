@@ -44,6 +44,17 @@ struct Switches {
   bool entry_lane = false;    // the second game's entry lane as the original shows it
 };
 
+// How a game takes the host's controls. `own`: the game has its own control
+// scheme and reads the ST mouse: keys pass straight to the ST, the host's
+// mouse is the ST's, and the controls' joystick scheme, quit action and
+// help lines step aside; the host's mouse motion reaches the ST scaled by
+// `pc_mouse_scale` (ST mouse units per PC mouse pixel). Otherwise the game
+// does not read the mouse, and the host's cursor shows while it moves.
+struct ControlScheme {
+  bool own = false;
+  float pc_mouse_scale = 0;
+};
+
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
 // line the header; "" a blank line). On the demo disk the demo's own game
@@ -76,10 +87,9 @@ class GameAdapter {
   // the adapter's settings; its handler table becomes the process-wide one.
   virtual void Install(st::Machine& m, const Switches& switches) = 0;
 
-  // The game has its own control scheme and reads the ST mouse: keys pass
-  // straight to the ST, the host's mouse is the ST's, and the controls'
-  // joystick scheme, quit action and help lines step aside.
-  virtual bool OwnControls() const = 0;
+  // How the game takes the host's controls (ControlScheme).
+  virtual const ControlScheme& Scheme() const = 0;
+  bool OwnControls() const { return Scheme().own; }
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 

@@ -217,7 +217,8 @@ void Session::PollEvents() {
     }
     if (event.type == SDL_MOUSEMOTION) {
       if (game_->OwnControls()) {
-        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel,
+                             game_->Scheme().pc_mouse_scale);
         continue;
       }
       // The cursor follows at the end of the events (Pass).
@@ -391,7 +392,7 @@ void Session::Pass() {
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-    const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
+    const bool shown = session::CursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
     if (shown != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
       SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }

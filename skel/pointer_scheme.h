@@ -21,6 +21,10 @@
 
 namespace skel {
 
+// ST mouse units per PC mouse pixel: the host's mouse moves the game's
+// pointer a quarter as far as the host's own cursor would go.
+inline constexpr float kPcMouseScale = 0.25f;
+
 // The stick settings (skel_stick_* in the settings file).
 struct StickSettings {
   double speed = 6;        // pointer pixels a frame at full deflection

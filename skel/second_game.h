@@ -134,7 +134,11 @@ class SecondGame : public patch::GameAdapter {
   // entry lane's switch; the hook itself goes in once the game has shown
   // its title.
   void Install(st::Machine& m, const patch::Switches& switches) override;
-  bool OwnControls() const override { return true; }
+  // Its own scheme; the pointer moves a quarter of the PC mouse's motion.
+  const patch::ControlScheme& Scheme() const override {
+    static const patch::ControlScheme scheme{true, kPcMouseScale};
+    return scheme;
+  }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(st::Machine&, bool, const patch::Aim&) override {}
