@@ -59,15 +59,16 @@ inline constexpr uint32_t kShotCreatedAddress = 0x0111A8;
 inline constexpr uint32_t kShotsMoveAddress = 0x011298;
 inline constexpr uint32_t kFlashOffset = 0x53DA;  // $0154DA
 
-// One shot slot flying along an analog direction.
+// One shot slot flying along an analog direction (the flag last: 64 of
+// them sit in every copy of the machine).
 struct ShotTrack {
-  bool active = false;
   double x = 0;  // exact position
   double y = 0;
   double vx = 0;  // step per frame
   double vy = 0;
   int16_t last_x = 0;  // the whole position the slot must hold next frame
   int16_t last_y = 0;
+  bool active = false;
 };
 
 // The game's eight directions, sector 0 .. 7 counter-clockwise from right

@@ -50,7 +50,9 @@ class HookTable {
 // (patch/game_state.h), marked with the adapter's tag; tag 0 until an
 // adapter puts one in.
 struct GameStateArea {
-  static constexpr std::size_t kSize = 4096;
+  // As large as the largest adapter's state (the main game's 64 shot
+  // tracks), which every machine copy and kept rewind moment carries.
+  static constexpr std::size_t kSize = 2624;
   uint32_t owner = 0;
   alignas(8) std::array<unsigned char, kSize> bytes{};
 };
