@@ -118,15 +118,8 @@ class MainGame : public patch::GameAdapter {
     return scheme;
   }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
-  void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.
   void FrameDone(const st::Machine& m, int32_t frame) override;
-  bool HandleEvent(st::Machine&, const patch::GameEvent&, uint64_t) override { return false; }
-  std::optional<std::string> OverlayText(const st::Machine&, bool, uint64_t) const override {
-    return std::nullopt;
-  }
-  bool QuitRequested() const override { return false; }
-  void SettingsChanged() override {}
   // What a save state keeps of the state in `m`: the shot tracks (the aim
   // is set again before every frame). LoadState takes what the payload
   // holds and is false, changing nothing, when it is damaged.

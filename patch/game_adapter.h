@@ -93,33 +93,38 @@ class GameAdapter {
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
 
-  // Before each frame, ahead of the automation's input: the own scheme's
-  // step with the record's pad and mouse (nothing for a game without one).
-  virtual void Frame(st::Machine& m, const InputRecord& input) = 0;
-  // Before each frame, after the automation's input: the analog-aim switch
-  // and the aim vector the game's hooks read during the frame, into `m`.
-  virtual void SetAim(st::Machine& m, bool analog_on, const Aim& aim) = 0;
-  // After each frame the session counts (`frame` the number of frames run):
-  // the adapter's own log lines.
-  virtual void FrameDone(const st::Machine& m, int32_t frame) = 0;
-
-  // A host event for the own scheme; true when it was used (DeliverInput
-  // hands an unused key to the ST).
-  virtual bool HandleEvent(st::Machine& m, const GameEvent& event, uint64_t now_ms) = 0;
-  // The own scheme's help text over the picture, or none (`pad`: a gamepad
-  // is connected).
-  virtual std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
-                                                 uint64_t now_ms) const = 0;
-  // The player asked to leave the game.
-  virtual bool QuitRequested() const = 0;
-  // The settings file changed.
-  virtual void SettingsChanged() = 0;
-
   // Save states: the "GAME" chunk, the adapter's state in `m`. LoadState
   // takes a payload into `m`'s game state and hook table (false, changing
   // nothing, when damaged).
   virtual std::vector<uint8_t> SaveState(const st::Machine& m) const = 0;
   virtual bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) = 0;
+
+  // What only some games use, each doing nothing unless the game has it:
+  // the own scheme's steps (a game whose Scheme() is its own) and the
+  // joystick scheme's aim (a game without one).
+  //
+  // Before each frame, ahead of the automation's input: the own scheme's
+  // step with the record's pad and mouse.
+  virtual void Frame(st::Machine&, const InputRecord&) {}
+  // Before each frame, after the automation's input: the analog-aim switch
+  // and the aim vector the game's hooks read during the frame, into `m`.
+  virtual void SetAim(st::Machine&, bool /*analog_on*/, const Aim&) {}
+  // After each frame the session counts (`frame` the number of frames run):
+  // the adapter's own log lines.
+  virtual void FrameDone(const st::Machine&, int32_t /*frame*/) {}
+  // A host event for the own scheme; true when it was used (DeliverInput
+  // hands an unused key to the ST).
+  virtual bool HandleEvent(st::Machine&, const GameEvent&, uint64_t /*now_ms*/) { return false; }
+  // The own scheme's help text over the picture, or none (`pad`: a gamepad
+  // is connected).
+  virtual std::optional<std::string> OverlayText(const st::Machine&, bool /*pad*/,
+                                                 uint64_t /*now_ms*/) const {
+    return std::nullopt;
+  }
+  // The player asked to leave the game through the own scheme.
+  virtual bool QuitRequested() const { return false; }
+  // The settings file changed: the own scheme's tuning follows it.
+  virtual void SettingsChanged() {}
 
  protected:
   // The handlers of the adapter's hook numbers (entry 0 unused; Install

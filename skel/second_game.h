@@ -141,8 +141,6 @@ class SecondGame : public patch::GameAdapter {
   }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
-  void SetAim(st::Machine&, bool, const patch::Aim&) override {}
-  void FrameDone(const st::Machine&, int32_t) override {}
   bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;
   std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
                                          uint64_t now_ms) const override;

@@ -480,4 +480,52 @@ TEST_F(SecondGameTest, PausedAndPlayKeys) {
   }
 }
 
+// The run's state lives in the machine: a copy of the machine carries it
+// and goes on from there on its own, and a save state's chunk takes it to a
+// fresh machine with the entry-lane hook back in its hook table.
+TEST_F(SecondGameTest, TheRunsStateTravelsWithTheMachineAndItsStateChunk) {
+  game.QueuePointerAction(m, 10, 20, 0x2A);
+  SecondGame::HoldKey(m, 0x38, 3);
+  skel::RunState& run = SecondGame::Run(m);
+  run.lane.hook_checked = true;
+  run.lane.frame = 301;
+  run.lane.leave_frame[4] = 305;
+
+  st::Machine copy = m;
+  SecondGame::QueuePointerAction(copy, 1, 2, 0);
+  EXPECT_EQ(SecondGame::QueuedActions(copy), 2u);
+  EXPECT_EQ(SecondGame::QueuedActions(m), 1u) << "the copy's queue is its own";
+
+  const std::vector<uint8_t> chunk = game.SaveState(m);
+  st::Machine fresh;
+  SecondGame other;
+  ASSERT_TRUE(other.LoadState(fresh, chunk));
+  EXPECT_EQ(other.SaveState(fresh), chunk);
+  EXPECT_TRUE(SecondGame::Started(fresh));
+  EXPECT_EQ(SecondGame::QueuedActions(fresh), 1u);
+  EXPECT_EQ(SecondGame::LaneFrame(fresh), 301);
+  EXPECT_EQ(SecondGame::LeaveFrame(fresh, 4), 305);
+  EXPECT_EQ(SecondGame::LeaveFrame(fresh, 5), skel::kNotKnown);
+  EXPECT_EQ(fresh.hooks.Find(skel::kLaneTest), SecondGame::kEntryLaneHook);
+}
+
+// A damaged chunk changes nothing: a count of timed keys the rest cannot
+// hold, or more of them than a run can.
+TEST_F(SecondGameTest, ADamagedStateChunkChangesNothing) {
+  std::vector<uint8_t> beyond = {1, 200, 0, 0, 0};
+  beyond.resize(beyond.size() + 40, 0);
+  // 17 timed keys of 5 bytes each, one more than a run holds.
+  std::vector<uint8_t> many = {1, 17, 0, 0, 0};
+  many.resize(many.size() + 17 * 5 + 200, 0);
+  for (const std::vector<uint8_t>& chunk : {beyond, many}) {
+    st::Machine fresh;
+    SecondGame other;
+    SecondGame::QueuePointerAction(fresh, 5, 6, 0);
+    const st::GameStateArea before = fresh.game;
+    EXPECT_FALSE(other.LoadState(fresh, chunk)) << chunk.size();
+    EXPECT_TRUE(fresh.game.bytes == before.bytes);
+    EXPECT_TRUE(fresh.hooks.empty());
+  }
+}
+
 }  // namespace
