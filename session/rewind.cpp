@@ -75,7 +75,7 @@ void RewindHistory::DropOldest() {
   moments_.pop_front();
 }
 
-void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations) {
+void RewindHistory::Keep(int32_t frame, const st::Machine& m) {
   if (!moments_.empty() && frame <= moments_.back().frame) Clear();
   if (!moments_.empty()) {
     // The newest moment becomes an older one: its RAM is kept as the XOR
@@ -108,12 +108,12 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
   }
   st::MachineCore core = st::CaptureCore(m);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
-  moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
+  moments_.push_back(Moment{frame, std::move(core), {}});
   moment_bytes_ += MomentBytes(moments_.back());
   while (moments_.size() > 1 && Bytes() > budget_) DropOldest();
 }
 
-bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations) {
+bool RewindHistory::Restore(int32_t frame, st::Machine& m) {
   if (moments_.empty() || frame < moments_.front().frame || frame > moments_.back().frame)
     return false;
   while (moments_.back().frame > frame) {
@@ -133,7 +133,6 @@ bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adap
   std::memcpy(m.ram.data(), newest_ram_.data(), st::kRamSize);
   st::RestoreCore(m, moment.core);
   m.audio.clear();
-  adaptations = moment.adaptations;
   return true;
 }
 

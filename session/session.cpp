@@ -258,7 +258,8 @@ void Session::PollEvents() {
     }
     if (event.type == SDL_MOUSEMOTION) {
       if (game_->OwnControls()) {
-        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel,
+                             game_->Scheme().pc_mouse_scale);
         continue;
       }
       // The cursor follows at the end of the events (Pass).
@@ -368,11 +369,11 @@ void Session::FrameStep() {
   Diagnostics(f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(context_.input.analog_aim, input.aim);
+  game_->SetAim(m, context_.input.analog_aim, input.aim);
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_) rewind_.Keep(f, m, game_->Capture());
+  if (keep_history_) rewind_.Keep(f, m);
   const st::FrameResult ran = st::RunFrame(m);
   if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
@@ -470,7 +471,7 @@ void Session::Pass() {
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-    const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
+    const bool shown = session::CursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
     if (shown != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
       SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }
@@ -498,7 +499,7 @@ void Session::Pass() {
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get(), session::VolumeGain(volume_.Level()));
-  run_ahead_.Pass(*machine_, game_.get(), frame_count_, running_ && !rewinding);
+  run_ahead_.Pass(*machine_, frame_count_, running_ && !rewinding);
   if (!options_.headless)
     run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
                     session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));
@@ -516,9 +517,7 @@ bool Session::RewindTo(int32_t target) {
   target = std::max(target, rewind_.Oldest() + 1);
   if (target >= frame_count_) return false;
   st::Machine& m = *machine_;
-  session::AdaptationState adaptations;
-  if (!rewind_.Restore(target - 1, m, adaptations)) return false;
-  game_->Restore(adaptations);
+  if (!rewind_.Restore(target - 1, m)) return false;
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);

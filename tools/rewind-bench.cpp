@@ -57,8 +57,6 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     main = std::make_unique<game::MainGame>();
     main->Install(*m, false);
   }
-  patch::GameAdapter* adapter =
-      second ? static_cast<patch::GameAdapter*>(second.get()) : main.get();
 
   session::RewindHistory history;
   session::RunAhead ahead;
@@ -77,11 +75,11 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
       uint8_t stick = f < 60 ? 0 : kDirections[(f / 25) % 8];
       if ((f >= 60 && f < 63) || f % 50 < 10) stick |= 0x80;
       st::JoystickEvent(*m, 1, stick);
-      main->SetAim(false, game::Aim{});
+      main->SetAim(*m, false, game::Aim{});
     }
     m->cpu_speed = f >= 60 ? 8 : 1;
     auto t = Clock::now();
-    history.Keep(f, *m, adapter->Capture());
+    history.Keep(f, *m);
     keep_times.Add(Us(t));
     if (f == 0) fixed_bytes = history.Bytes();
     t = Clock::now();
@@ -96,10 +94,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   Times ahead2;
   for (int i = 0; i < 50; ++i) {
     auto t = Clock::now();
-    ahead.Run(*m, 1, adapter);
+    ahead.Run(*m, 1);
     ahead1.Add(Us(t));
     t = Clock::now();
-    ahead.Run(*m, 2, adapter);
+    ahead.Run(*m, 2);
     ahead2.Add(Us(t));
   }
 
@@ -107,10 +105,8 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   // previous frame and runs that frame again.
   Times back;
   for (int i = 0; i < 250 && history.Count() > 2; ++i) {
-    session::AdaptationState adaptations;
     const auto t = Clock::now();
-    if (!history.Restore(history.Newest() - 1, *m, adaptations)) Fail("restore failed");
-    adapter->Restore(adaptations);
+    if (!history.Restore(history.Newest() - 1, *m)) Fail("restore failed");
     st::RunFrame(*m);
     m->audio.clear();
     back.Add(Us(t));
