@@ -128,28 +128,6 @@ if needs_build libzstd; then
     licence zstd "$src/LICENSE"
     touch "$stamp"
 fi
-if needs_build zlib; then
-    echo "build-windows: zlib from $(basename "$src")"
-    # Debian's source leaves out zlib's Windows makefiles: the library's
-    # sources are compiled and archived here, and the pkg-config file the
-    # program's build looks for is written here too.
-    rm -rf "$deps/build/zlib"
-    mkdir -p "$deps/build/zlib"
-    for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
-        inftrees trees uncompr zutil; do
-        x86_64-w64-mingw32-gcc-posix -O2 -c "$src/$c.c" -o "$deps/build/zlib/$c.o"
-    done
-    x86_64-w64-mingw32-ar rcs "$deps/build/zlib/libz.a" "$deps/build/zlib"/*.o
-    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
-    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-    cp "$deps/build/zlib/libz.a" "$prefix/lib/"
-    zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
-    printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
-        'Name: zlib' 'Description: zlib compression library' "Version: $zlib_version" \
-        'Libs: -L${libdir} -lz' 'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/zlib.pc"
-    licence zlib "$src/LICENSE"
-    touch "$stamp"
-fi
 if needs_build xxhash; then
     echo "build-windows: xxhash from $(basename "$src")"
     cmake_dep "$src/cmake_unofficial" xxhash -DXXHASH_BUILD_XXHSUM=OFF
