@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/paths.h"
 #include "game/registry.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ fs::path ProgramFolder() {
 }
 
 fs::path ResolveUserFolder(const settings::RunOptions& options, const fs::path& program_folder) {
-  if (!options.user_dir.empty()) return fs::path(options.user_dir);
+  if (!options.user_dir.empty()) return base::PathFromText(options.user_dir);
   return program_folder / "userdata";
 }
 
@@ -53,14 +54,29 @@ std::string CreateUserFolder(const fs::path& folder) {
   return {};
 }
 
+namespace {
+
+std::string NotKeptWarning(const fs::path& folder, const std::string& reason) {
+  return "user folder " + folder.string() + " not writable: " + reason +
+         "; settings and saved games will not be kept";
+}
+
+}  // namespace
+
 UserFolder PrepareUserFolder(const settings::RunOptions& options, const fs::path& program_folder,
-                             const fs::path& platform_folder) {
+                             const fs::path& platform_folder, bool installed) {
   UserFolder result;
+  if (installed && options.user_dir.empty() && !platform_folder.empty()) {
+    result.path = platform_folder;
+    result.log_lines.push_back("installed program: user folder " + platform_folder.string());
+    const std::string reason = CreateUserFolder(platform_folder);
+    if (!reason.empty()) result.warning = NotKeptWarning(platform_folder, reason);
+    return result;
+  }
   result.path = ResolveUserFolder(options, program_folder);
   std::string reason = CreateUserFolder(result.path);
   if (reason.empty()) return result;
-  const std::string warning = "user folder " + result.path.string() + " not writable: " + reason +
-                              "; settings and saved games will not be kept";
+  const std::string warning = NotKeptWarning(result.path, reason);
   if (!options.user_dir.empty() || platform_folder.empty()) {
     result.warning = warning;
     return result;
@@ -78,8 +94,9 @@ UserFolder PrepareUserFolder(const settings::RunOptions& options, const fs::path
   return result;
 }
 
-std::vector<fs::path> DiskSearchFolders(const fs::path& program_folder) {
+std::vector<fs::path> DiskSearchFolders(const fs::path& program_folder, const fs::path& first) {
   std::vector<fs::path> folders;
+  if (!first.empty()) folders.push_back(first);
   folders.push_back(program_folder / "game");
   folders.push_back(program_folder);
   fs::path current = program_folder;
@@ -100,9 +117,9 @@ bool IsDiskImageName(const fs::path& name) {
   return extension == ".st" || extension == ".msa";
 }
 
-std::vector<std::string> ListDiskImages(const fs::path& program_folder) {
+std::vector<std::string> ListDiskImages(const fs::path& program_folder, const fs::path& first) {
   std::vector<std::string> images;
-  for (const fs::path& folder : DiskSearchFolders(program_folder)) {
+  for (const fs::path& folder : DiskSearchFolders(program_folder, first)) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) continue;
     std::vector<std::string> in_folder;
@@ -136,8 +153,8 @@ DiskChoice ChooseGameDisk(const std::vector<std::string>& images) {
   return first;
 }
 
-DiskChoice FindGameDisk(const fs::path& program_folder) {
-  return ChooseGameDisk(ListDiskImages(program_folder));
+DiskChoice FindGameDisk(const fs::path& program_folder, const fs::path& first) {
+  return ChooseGameDisk(ListDiskImages(program_folder, first));
 }
 
 std::string WrongDiskText(const std::string& disk_path, const std::string& reader_error) {

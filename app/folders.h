@@ -40,18 +40,22 @@ struct UserFolder {
 };
 
 // ResolveUserFolder and CreateUserFolder. A folder the player named is
-// kept even when it cannot be written. The default folder beside the
-// program (an installed program, a read-only medium) gives way to
-// `platform_folder`, the per-user data folder of the platform (empty when
-// there is none), when that one can be used.
+// kept even when it cannot be written. An `installed` program (see
+// install_layout.h) uses `platform_folder`, the per-user data folder of the
+// platform (empty when there is none), whether or not its program folder
+// could be written. Otherwise the default folder beside the program (a
+// read-only medium) gives way to `platform_folder` when that one can be
+// used.
 UserFolder PrepareUserFolder(const settings::RunOptions& options,
                              const std::filesystem::path& program_folder,
-                             const std::filesystem::path& platform_folder);
+                             const std::filesystem::path& platform_folder, bool installed);
 
-// The folders searched for a disk image, in order: game/, the program
+// The folders searched for a disk image, in order: `first` when not empty
+// (an installed program's game/ in the user folder), game/, the program
 // folder, then Private/ in the program folder and in each of its ancestors
 // up to the root.
-std::vector<std::filesystem::path> DiskSearchFolders(const std::filesystem::path& program_folder);
+std::vector<std::filesystem::path> DiskSearchFolders(const std::filesystem::path& program_folder,
+                                                     const std::filesystem::path& first = {});
 
 // True for a file name whose extension (from its last dot; a name whose only
 // dot is its first byte has none) is ".st" or ".msa" in any case.
@@ -60,7 +64,8 @@ bool IsDiskImageName(const std::filesystem::path& name);
 // Every image in the search folders, in search order: the folders in turn,
 // the entries of one folder by name (byte-wise), so the order is the same
 // on every run whatever the file system lists first.
-std::vector<std::string> ListDiskImages(const std::filesystem::path& program_folder);
+std::vector<std::string> ListDiskImages(const std::filesystem::path& program_folder,
+                                        const std::filesystem::path& first = {});
 
 // The game disk among images found by the search: the first that holds the
 // main program. A blank or other disk lying beside it is passed over.
@@ -82,7 +87,8 @@ struct DiskChoice {
 DiskChoice ChooseGameDisk(const std::vector<std::string>& images);
 
 // The search as start-up makes it: ChooseGameDisk over ListDiskImages.
-DiskChoice FindGameDisk(const std::filesystem::path& program_folder);
+DiskChoice FindGameDisk(const std::filesystem::path& program_folder,
+                        const std::filesystem::path& first = {});
 
 // The refusals' texts.
 extern const char kDiskNotFoundText[];

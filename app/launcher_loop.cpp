@@ -10,6 +10,7 @@
 
 #include "app/launcher_pacing.h"
 #include "base/log.h"
+#include "base/stop_signal.h"
 #include "input/controls.h"
 #include "launcher/launcher.h"
 #include "present/crt.h"
@@ -20,6 +21,7 @@
 #include "session/save_states.h"
 #include "session/window_mode.h"
 #include "session/session.h"
+#include "settings/settings.h"
 
 namespace app {
 
@@ -35,6 +37,8 @@ SDL_Event ScriptedButton(const std::string& name) {
 }
 
 enum class VisitEnd { kQuit, kStartGame };
+
+constexpr const char* kLastCardSetting = "last_card";
 
 }  // namespace
 
@@ -52,7 +56,9 @@ int RunLauncherLoop(session::AppContext& context) {
   launcher::Launcher title(canvas, std::move(crt),
                            [&] { return scripted ? scripted_ms : input::SdlTicks(); });
   title.SetDemo(context.demo);
-  title.Reset(0);
+  title.SetNotice(context.launcher_notice);
+  // The card of the game played last, so its continue line shows at once.
+  title.Reset(settings::GetSetting(kLastCardSetting, 0) == 1 ? 1 : 0);
   LauncherPacer pacer =
       StartLauncherPacing(session::DisplayRate(context.window), canvas.VsyncAccepted());
 
@@ -85,6 +91,11 @@ int RunLauncherLoop(session::AppContext& context) {
       return result == launcher::kLauncherQuit;
     };
     for (int32_t n = 0;; ++n) {
+      // SIGTERM or SIGINT: the program ends as when its window is closed.
+      if (const int signal_number = base::StopSignalReceived()) {
+        base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+        return session::kSessionQuit;
+      }
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return session::kSessionQuit;
@@ -128,6 +139,8 @@ int RunLauncherLoop(session::AppContext& context) {
     if (end == VisitEnd::kQuit) return session::kSessionQuit;
 
     int card = title.SelectedCard();
+    settings::SetSetting(kLastCardSetting, card);
+    settings::SaveSettings();
     if (title.ContinueChosen())
       context.start_state =
           session::ResumeStatePath(context.user_dir,

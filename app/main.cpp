@@ -1,10 +1,10 @@
 // The program's entry: the command line, the user folder, the log and crash
 // report, the game disk, the settings; then the application loop.
-#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -13,13 +13,18 @@
 #include "app/app_loop.h"
 #include "app/demo.h"
 #include "app/folders.h"
+#include "app/install_layout.h"
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/instance_lock.h"
 #include "base/log.h"
+#include "base/paths.h"
+#include "base/std_streams.h"
+#include "base/stop_signal.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
+#include "session/press_plan.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 
@@ -34,29 +39,34 @@ void Refuse(const settings::RunOptions& options, const std::string& text, bool l
 }
 
 // No game disk anywhere: true when the player chose the demo in the box a
-// windowed run shows (offering it when its disk is there); a windowless run
-// refuses as it always did.
-bool PlayDemoInstead(const settings::RunOptions& options, const std::string& demo_disk) {
+// windowed run shows (offering it when its disk is there), or when no box
+// could be shown and the demo's launcher is to say it instead; a
+// windowless run refuses as it always did.
+bool PlayDemoInstead(session::AppContext& context, const std::string& demo_disk) {
   std::error_code error;
   const bool demo_present = std::filesystem::is_regular_file(demo_disk, error);
   bool shown = false;
   app::MissingDiskOutcome outcome =
-      app::DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
+      app::DecideMissingDisk(context.options.headless, demo_present, [&](bool offer) {
         int button = app::AskAboutMissingDisk(app::MissingDiskText(offer), offer);
         shown = button != app::kMissingDiskBoxNotShown;
         return button;
       });
-  if (outcome == app::MissingDiskOutcome::kPlayDemo) return true;
+  // What no box showed goes to standard error and the log.
   if (!shown) base::Log("%s", app::kDiskNotFoundText);
-  return false;
+  if (outcome == app::MissingDiskOutcome::kPlayDemoWithNotice)
+    context.launcher_notice = app::kDiskNotFoundText;
+  return outcome != app::MissingDiskOutcome::kQuit;
 }
 
 // Finds and reads the game disk into the context (or the demo disk, asked
 // for with --demo or chosen when no game disk was found); false when
-// start-up must stop (the refusal has been shown).
-bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder) {
+// start-up must stop (the refusal has been shown). An installed program
+// also looks into game/ in the user folder, first.
+bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder,
+                  const app::InstallLayout& layout) {
   const settings::RunOptions& options = context.options;
-  const std::string demo_disk = app::DemoDiskPath(program_folder).string();
+  const std::string demo_disk = base::PathText(app::DemoDiskPath(layout.data_folder));
   app::DiskChoice disk;
   if (options.demo) {
     std::error_code error;
@@ -69,10 +79,12 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
     disk = app::ChooseGameDisk({demo_disk});
     context.demo = true;
   } else {
-    disk = options.disk_path.empty() ? app::FindGameDisk(program_folder)
+    const std::filesystem::path user_games =
+        layout.installed ? context.user_dir / "game" : std::filesystem::path();
+    disk = options.disk_path.empty() ? app::FindGameDisk(program_folder, user_games)
                                      : app::ChooseGameDisk({options.disk_path});
     if (disk.path.empty()) {
-      if (!PlayDemoInstead(options, demo_disk)) return false;
+      if (!PlayDemoInstead(context, demo_disk)) return false;
       disk = app::ChooseGameDisk({demo_disk});
       context.demo = true;
     }
@@ -97,11 +109,12 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
 void LoadStartupSettings(session::AppContext& context) {
-  settings::LoadSettings((context.user_dir / "settings.txt").string());
+  settings::LoadSettings(base::PathText(context.user_dir / "settings.txt"));
   context.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
   // The games' settings, with their defaults, so the first file lists them.
   game::PrepareGameSettings();
   settings::GetSetting("run_ahead", 0);
+  settings::GetSetting("volume", 100);
   settings::SaveSettings();
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
@@ -131,10 +144,36 @@ void LoadBindings(session::AppContext& context) {
   if (!existed) input::SaveBindings(run);
 }
 
+// Names in --press and --lpress that nothing takes would do nothing at
+// all; each is reported once (standard error and the log) and the run goes
+// on without it.
+void ReportUnknownInputNames(const settings::RunOptions& options) {
+  std::set<std::string> reported;
+  for (const settings::ScriptedPress& press : options.presses) {
+    const std::string problem =
+        session::PressNameProblem(press.key, session::IsKeyName, session::IsPadButtonName);
+    if (!problem.empty() && reported.insert("--press: " + problem).second)
+      base::Log("--press: %s", problem.c_str());
+  }
+  for (const settings::LauncherPress& press : options.launcher_presses) {
+    if (!session::IsPadButtonName(press.button) &&
+        reported.insert("--lpress: " + press.button).second)
+      base::Log("--lpress: unknown button %s", press.button.c_str());
+  }
+}
+
 }  // namespace
 
+// On Windows SDL2main enters here (main is SDL_main) with the command line
+// in UTF-8.
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   SDL_SetMainReady();
+  // SIGTERM and SIGINT are ours for the whole run, message boxes included:
+  // the first ends the run through its normal end, a second the process.
+  // SDL would otherwise turn them into quit events a box never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  base::CatchStopSignals();
   const settings::RunOptions options = settings::ParseOptions(argc, argv);
   // Answered before the user folder, the log or the disk search, so that
   // asking for help needs no disk and leaves no files behind.
@@ -146,8 +185,9 @@ int main(int argc, char** argv) {
   session::AppContext context(options);
 
   const std::filesystem::path program_folder = app::ProgramFolder();
-  app::UserFolder user =
-      app::PrepareUserFolder(options, program_folder, app::PlatformUserDataFolder());
+  const app::InstallLayout layout = app::FindInstallLayout(program_folder);
+  app::UserFolder user = app::PrepareUserFolder(options, program_folder,
+                                                app::PlatformUserDataFolder(), layout.installed);
   context.user_dir = user.path;
 
   // One program per user folder, before the log is opened, so a second one
@@ -171,7 +211,8 @@ int main(int argc, char** argv) {
       break;
   }
 
-  base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
+  
+  base::OpenLog(options.log_path.empty() ? base::PathText(context.user_dir / "quorvex.log")
                                          : options.log_path);
   base::InstallCrashReport();
   for (const std::string& line : user.log_lines) base::Log("%s", line.c_str());
@@ -182,7 +223,13 @@ int main(int argc, char** argv) {
     if (!options.headless) app::ShowWarningBox(user.warning);
   }
 
-  if (!LoadGameDisk(context, program_folder)) return 1;
+  ReportUnknownInputNames(options);
+  if (!LoadGameDisk(context, program_folder, layout)) return 1;
+  // Asked to stop while a box waited for an answer.
+  if (const int signal_number = base::StopSignalReceived()) {
+    base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    return 0;
+  }
   LoadStartupSettings(context);
   LoadBindings(context);
   return app::RunApplication(context);

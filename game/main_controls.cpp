@@ -11,8 +11,6 @@ namespace {
 
 // ST joystick bits and the ST keys the scheme presses.
 constexpr uint8_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kFire = 0x80;
-constexpr uint8_t kStP = 0x19;  // pause
-constexpr uint8_t kStO = 0x18;  // resume
 constexpr uint8_t kStT = 0x14;  // tentacle out
 constexpr uint8_t kStG = 0x22;  // tentacle in
 constexpr uint8_t kStX = 0x2D;  // quit to the title, in play
@@ -55,7 +53,7 @@ const patch::ActionList& MainGame::Actions() const {
       {"pause", "Pause / resume", 19, patch::kPadBack},
       {"tentacle", "Tentacle out / in (paused)", 23, patch::kPadY},
       {"aim_switch", "Analog aim on / off (title), fire", patch::kNoKey, patch::kPadRightShoulder},
-      {"quit", "Quit (twice on the title)", 41, patch::kPadB},
+      {"quit", "Quit (twice on the title), pause in play", 41, patch::kPadB},
   };
   return actions;
 }
@@ -80,9 +78,9 @@ patch::Effect MainGame::ActionEffect(const st::Machine& m, int index) const {
       e.bits = kFire;
       break;
     case kPause:
-      if (screen == patch::Screen::kInPlay) e.tap = kStP;
-      else if (paused) e.tap = kStO;
-      else e.key = kStP;
+      if (screen == patch::Screen::kInPlay) e.tap = PauseKey();
+      else if (paused) e.tap = ResumeKey();
+      else e.key = PauseKey();
       e.release = e.key;
       break;
     case kTentacle:
@@ -100,9 +98,11 @@ patch::Effect MainGame::ActionEffect(const st::Machine& m, int index) const {
       }
       break;
     case kQuit:
+      // In play the game's own pause.
+      if (screen == patch::Screen::kInPlay) e.tap = PauseKey();
       if (title) e.quit = true;
       if (paused) {
-        e.tap = kStO;
+        e.tap = ResumeKey();
         e.then_tap = kStX;
       }
       break;

@@ -45,8 +45,10 @@ const patch::ActionList& FrontActions() {
       {"fullscreen", "Full screen on / off (also Alt+Return)", SDL_SCANCODE_F11, patch::kNoButton},
       {"crt", "CRT picture on / off", SDL_SCANCODE_F9, patch::kNoButton},
       {"quick_save", "Quick save", SDL_SCANCODE_F12, patch::kPadLeftStick},
-      {"quick_load", "Quick load", SDL_SCANCODE_PAUSE, patch::kPadRightStick},
+      {"quick_load", "Quick load", SDL_SCANCODE_SCROLLLOCK, patch::kPadRightStick},
       {"rewind", "Rewind (hold)", SDL_SCANCODE_END, patch::kPadGuide},
+      {"menu", "Pause menu (also the menu key)", SDL_SCANCODE_PAUSE, patch::kNoButton},
+      {"screenshot", "Screenshot", SDL_SCANCODE_PRINTSCREEN, patch::kNoButton},
   };
   return actions;
 }
@@ -85,6 +87,11 @@ int ButtonFromName(const std::string& name) {
 }
 
 Bindings::Bindings() { Register(kFrontSection, FrontActions()); }
+
+const Bindings& DefaultBindings() {
+  static const Bindings defaults;
+  return defaults;
+}
 
 void Bindings::Register(const std::string& section, const patch::ActionList& actions) {
   if (Has(section)) return;

@@ -33,6 +33,8 @@ enum FrontIndex : int {
   kFrontQuickSave,
   kFrontQuickLoad,
   kFrontRewind,
+  kFrontMenu,
+  kFrontScreenshot,
 };
 inline constexpr const char* kFrontSection = "front";
 const patch::ActionList& FrontActions();
@@ -107,5 +109,8 @@ class Bindings {
   std::map<std::string, Section> sections_;
   std::vector<std::string> order_;  // sections in the order registered
 };
+
+// Bindings with the front section only, at its defaults.
+const Bindings& DefaultBindings();
 
 }  // namespace input

@@ -8,7 +8,10 @@
 // itself. The sticks are the scheme's own: one gamepad plays both
 // joysticks (left stick joystick 1, right stick aims joystick 0 and the
 // right trigger fires it), two gamepads play one joystick each (the second
-// with its left stick, d-pad and A on joystick 0).
+// with its left stick, d-pad and A on joystick 0). In play the main game's
+// quit action (Escape, B) pauses with the game's own pause key, as its pause
+// action (P, Back) does; on the title it quits on a second press, on the
+// pause screen it resumes and quits to the title.
 //
 // A game with its own scheme (the second game, skel/) sees the key and
 // button downs first, each bound one as its action's default; what it
@@ -140,7 +143,8 @@ class Controls {
   void Frame(const st::Machine& m);
   // Frame with these pad records in place of the connected gamepads.
   void Frame(const st::Machine& m, const std::vector<patch::PadState>& pads);
-  // ST key pressed now and released two frames later.
+  // ST key pressed now and released two frames later (for a game with its
+  // own scheme too).
   void TapKey(uint8_t st_scancode);
   // The quit action on the title: quit on a second press within 3 s.
   void QuitAction();
@@ -159,9 +163,14 @@ class Controls {
   patch::Aim AimVector() const { return record_.aim; }
   void SetAimVector(bool active, float x, float y) { record_.aim = patch::Aim{active, x, y}; }
 
-  // The help text over the picture for this frame, or none: a game with
-  // its own scheme gives its own.
+  // The help text over the picture for this frame, or none: the game's
+  // adapter's, naming keys or pad buttons as the last input came from.
   std::optional<std::string> OverlayText(const st::Machine& m);
+  // Any SDL event of the player's, also those the front end keeps: keys
+  // and the mouse make the help name keys, pad buttons and sticks make it
+  // name the pad's buttons (a pad merely plugged in does not).
+  void NoteDevice(const SDL_Event& event);
+  bool PadLast() const { return pad_last_; }
 
   size_t TimedKeyCount() const { return timed_keys_.size(); }
 
@@ -181,6 +190,7 @@ class Controls {
   // The parts of an action's effect that happen as it goes down.
   void Press(const patch::Effect& effect);
   void OwnSchemeKey(int scancode, bool down, bool repeat, uint16_t modifiers);
+  void ReleaseTimedKeys();
 
   RunInput& run_;
   patch::GameAdapter* game_;
@@ -201,6 +211,7 @@ class Controls {
   int32_t quit_countdown_ = 0;
   uint8_t then_tap_ = 0;  // tapped once play shows within the countdown
   bool title_seen_ = false;
+  bool pad_last_ = false;
 };
 
 }  // namespace input

@@ -1,5 +1,8 @@
 #include "session/rewind.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <zstd.h>
 
 #include <cstring>
@@ -72,7 +75,7 @@ void RewindHistory::DropOldest() {
   moments_.pop_front();
 }
 
-void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations) {
+void RewindHistory::Keep(int32_t frame, const st::Machine& m) {
   if (!moments_.empty() && frame <= moments_.back().frame) Clear();
   if (!moments_.empty()) {
     // The newest moment becomes an older one: its RAM is kept as the XOR
@@ -103,15 +106,14 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
       delta_bytes_ += size;
     }
   }
-  const st::MachineCore* previous = moments_.empty() ? nullptr : &moments_.back().core;
-  st::MachineCore core = st::CaptureCore(m, previous);
+  st::MachineCore core = st::CaptureCore(m);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
-  moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
+  moments_.push_back(Moment{frame, std::move(core), {}});
   moment_bytes_ += MomentBytes(moments_.back());
   while (moments_.size() > 1 && Bytes() > budget_) DropOldest();
 }
 
-bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations) {
+bool RewindHistory::Restore(int32_t frame, st::Machine& m) {
   if (moments_.empty() || frame < moments_.front().frame || frame > moments_.back().frame)
     return false;
   while (moments_.back().frame > frame) {
@@ -131,8 +133,15 @@ bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adap
   std::memcpy(m.ram.data(), newest_ram_.data(), st::kRamSize);
   st::RestoreCore(m, moment.core);
   m.audio.clear();
-  adaptations = moment.adaptations;
   return true;
+}
+
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest) {
+  if (at_oldest) return "OLDEST MOMENT";
+  const double seconds = frame_rate > 0 ? std::max(0, frames_back) / frame_rate : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "REWIND %.1f s", seconds);
+  return text;
 }
 
 }  // namespace session

@@ -21,17 +21,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "patch/game_adapter.h"
-#include "st/machine_state.h"
+#include "st/machine.h"
 
 namespace session {
-
-// The game's adapter lives beside the machine and is read by its hooks, so
-// a moment of the machine keeps the adapter's state too (its Capture; null
-// when no game runs).
-using AdaptationState = patch::Snapshot;
 
 inline constexpr std::size_t kRewindBudget = 64u << 20;
 
@@ -44,13 +39,13 @@ class RewindHistory {
 
   // Keeps `m` as the moment before frame `frame` runs. Frames follow each
   // other; a frame not after the newest kept one starts the history afresh.
-  void Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations);
+  void Keep(int32_t frame, const st::Machine& m);
 
-  // Puts `m` and `adaptations` back to the kept moment before frame `frame`
+  // Puts `m` back to the kept moment before frame `frame`
   // ran; the moments after it are dropped and it becomes the newest. The
   // frame image stays as it is and undrained audio is dropped. False when
   // that moment is not kept.
-  bool Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations);
+  bool Restore(int32_t frame, st::Machine& m);
 
   bool Empty() const { return moments_.empty(); }
   std::size_t Count() const { return moments_.size(); }
@@ -66,8 +61,7 @@ class RewindHistory {
  private:
   struct Moment {
     int32_t frame = 0;
-    st::MachineCore core;
-    AdaptationState adaptations;
+    st::MachineCore core;  // the game adapter's state included
     // zstd frame of this moment's RAM XOR the next moment's; empty for the
     // newest, whose RAM is `newest_ram_`.
     std::vector<uint8_t> delta;
@@ -85,5 +79,11 @@ class RewindHistory {
   struct Zstd;
   std::unique_ptr<Zstd> zstd_;
 };
+
+// The line over the picture while the player rewinds: how far back from
+// where the rewind started ("REWIND 12.4 s", `frames_back` frames at
+// `frame_rate` per second), or "OLDEST MOMENT" once the oldest kept moment
+// is reached and no further step back is possible.
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest);
 
 }  // namespace session

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,13 +15,14 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 #include "game/registry.h"
 #include "input/controls.h"
-#include "input/overlay.h"
 #include "present/canvas.h"
 #include "present/crt.h"
 #include "present/letterbox.h"
@@ -33,12 +36,15 @@
 #include "session/mouse.h"
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
+#include "session/pause_menu.h"
 #include "session/press_plan.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
+#include "session/save_slots.h"
 #include "session/save_states.h"
 #include "session/session_keys.h"
+#include "session/volume.h"
 #include "session/window_mode.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
@@ -75,11 +81,27 @@ class Session {
   void AutomationRewind();
   bool RewindHeld();
   void HeldRewind(int frames);
-  void SetRunAhead(int32_t frames);
   session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
-  bool SaveStateTo(const std::string& path);
+  bool SaveStateTo(const std::string& path, const session::StateMeta* meta = nullptr);
   bool LoadStateFrom(const std::string& path);
-  void QuickState();
+  bool LoadSlot(int slot);
+  bool SaveSlot(int slot);
+  bool UndoLoad();
+  void AfterLoad(const session::SessionParts& parts);
+  void BetweenFrames();
+  void QuickState(uint16_t actions);
+  session::FrontContext KeyContext() const;
+  const uint32_t* ShownPicture() const {
+    return run_ahead_.Shown(*machine_).data();
+  }
+  // The pause menu.
+  session::PauseMenu::Facts MenuFacts() const;
+  void OpenMenu();
+  void CloseMenu(bool resume);
+  void MenuEvent(const SDL_Event& event);
+  void MenuRequest(const session::PauseMenu::Request& request);
+  void OpenOptions();
+  void TakeScreenshot();
   void LogLine(const std::string& line) {
     if (!line.empty()) base::Log("%s", line.c_str());
   }
@@ -91,8 +113,10 @@ class Session {
       base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
     result_ = session::kSessionQuit;
     running_ = false;
+    stopped_by_signal_ = true;
     return true;
   }
+  bool stopped_by_signal_ = false;
 
   session::AppContext& context_;
   const settings::RunOptions& options_;
@@ -113,14 +137,25 @@ class Session {
   // between frames).
   st::StateIdentity identity_;
   session::StateNotice state_notice_;
-  session::FrontKey state_request_ = session::FrontKey::kNone;
+  session::VolumeWatch volume_{session::VolumeSetting()};
+  // Front-end actions asked for during the frames and events, done between
+  // frames (BetweenFrames); the screenshot at the next present.
+  uint16_t pending_actions_ = 0;
+  bool screenshot_pending_ = false;
+  // The moment before the last load, which "Undo load" goes back to, and
+  // when (in frames run) the quick-load key last loaded: pressed again
+  // within 3 s it undoes that load.
+  std::vector<uint8_t> undo_state_;
+  int64_t frames_run_ = 0;
+  int64_t quick_loaded_at_ = -1;
+  // The pause menu; the picture when it opened, the slots' thumbnail.
+  session::PauseMenu menu_;
+  std::vector<uint32_t> menu_picture_;
   bool window_closed_ = false;
   // Rewind and run-ahead: the moments before each recent frame, and the
-  // copy whose picture is shown run_ahead_frames_ ahead.
+  // copy whose picture is shown some frames ahead.
   session::RewindHistory rewind_;
-  session::RunAhead run_ahead_;
-  int32_t run_ahead_frames_ = 0;
-  bool run_ahead_shown_ = false;
+  session::RunAheadControl run_ahead_;
   std::vector<bool> rewinds_done_;  // per --rewind step
   int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
   bool keep_history_ = false;       // a windowless run rewinds only by --rewind
@@ -141,6 +176,7 @@ class Session {
 };
 
 bool Session::Load() {
+  session::RemoveSaveLeftovers(context_.user_dir);
   game_ = game::SessionAdapter(program_);
   disk::LoadedProgram loaded;
   std::string error;
@@ -167,7 +203,8 @@ bool Session::Load() {
 
   disk::DiskFiles files = context_.disk_files;
   tos::LaySavedFiles(context_.user_dir, files);
-  if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir),
+                        error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();
@@ -199,8 +236,7 @@ void Session::Prepare() {
   rewinds_done_.assign(options_.rewinds.size(), false);
   keep_history_ = !options_.headless || !options_.rewinds.empty();
   rewind_start_ = -1;
-  SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
-                                      : static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+  run_ahead_.Choose(session::RunAheadChoice(options_.run_ahead), true);
   frame_count_ = 0;
   settings_block_ = -1;
   mouse_motion_ = {};
@@ -209,11 +245,22 @@ void Session::Prepare() {
   running_ = true;
 }
 
+session::FrontContext Session::KeyContext() const {
+  return session::FrontContext{menu_.IsOpen(),
+                               game_->CurrentScreen(*machine_) == patch::Screen::kPaused,
+                               &context_.input.bindings};
+}
+
 void Session::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (const uint16_t action = session::FrontActionOf(event, context_.input.bindings)) {
+    controls_->NoteDevice(event);
+    if (const uint16_t action = session::FrontActionOf(event, KeyContext())) {
       FrontAction(action);
+      continue;
+    }
+    if (menu_.IsOpen()) {
+      MenuEvent(event);
       continue;
     }
     if (event.type == SDL_MOUSEMOTION) {
@@ -221,7 +268,8 @@ void Session::PollEvents() {
         if (absolute_pointer_) {
           pointer_target_ = SDL_Point{event.motion.x, event.motion.y};
         } else {
-          session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+          session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel,
+                               game_->Scheme().pc_mouse_scale);
         }
         continue;
       }
@@ -245,8 +293,37 @@ void Session::FrontAction(uint16_t action) {
   }
   if (action & patch::kActionFullscreen) session::ToggleFullscreen(context_);
   if (action & patch::kActionCrt) present::ToggleCrt(context_.crt);
-  if (action & patch::kActionQuickSave) state_request_ = session::FrontKey::kQuickSave;
-  if (action & patch::kActionQuickLoad) state_request_ = session::FrontKey::kQuickLoad;
+  pending_actions_ |= action & ~(patch::kActionQuit | patch::kActionFullscreen | patch::kActionCrt |
+                                 patch::kActionRewind);
+}
+
+// While the menu is open the game's controls get only key releases (so no
+// key stays down in the ST) and pads coming and going; the mouse points at
+// the menu's lines.
+void Session::MenuEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYUP:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: controls_->HandleEvent(event, machine_.get()); return;
+    case SDL_MOUSEMOTION: {
+      if (!context_.canvas || !context_.window) return;
+      int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+      SDL_GetWindowSize(context_.window, &window_w, &window_h);
+      context_.canvas->OutputSize(out_w, out_h);
+      if (window_w <= 0 || window_h <= 0) return;
+      const present::Rect view = context_.canvas->LogicalViewport();
+      if (view.w <= 0 || view.h <= 0) return;
+      const float px = static_cast<float>(event.motion.x) * static_cast<float>(out_w) /
+                       static_cast<float>(window_w);
+      const float py = static_cast<float>(event.motion.y) * static_cast<float>(out_h) /
+                       static_cast<float>(window_h);
+      menu_.Point((px - view.x) * 320.0f / view.w,
+                  (py - view.y) * static_cast<float>(context_.display_height) / view.h,
+                  context_.display_height);
+      return;
+    }
+    default: return;
+  }
 }
 
 // The host's mouse and first pad, and the automation's mouse and virtual
@@ -296,8 +373,10 @@ void Session::HoldMouse() {
 
 void Session::Diagnostics(int32_t f) {
   session::ApplyPokes(*machine_, options_.pokes, f);
-  if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-    base::Log("RAM dumped to %s", options_.dump_path.c_str());
+  for (const settings::FramePath& dump : options_.dumps) {
+    if (f == dump.frame && session::DumpRam(*machine_, dump.path))
+      base::Log("RAM dumped to %s", dump.path.c_str());
+  }
   if (f == options_.profile_start) {
     session::StartProfile();
     profiling_ = true;
@@ -315,24 +394,31 @@ void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
-  if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
+  for (const settings::FramePath& state : options_.save_states) {
+    if (f == state.frame) SaveStateTo(state.path);
+  }
   session::FrameRan(pacing_);
   // The frame's input record: the player's keys and pads, then the
   // automation's presses, through the same controls.
-  controls_->Frame(m);
-  GameInput(f, controls_->Record());
+  // While the pause menu is open the pads move in it, not in the game.
+  if (menu_.IsOpen()) {
+    controls_->Frame(m, {});
+  } else {
+    controls_->Frame(m);
+    GameInput(f, controls_->Record());
+  }
   game_->Frame(m, controls_->Record());
-  session::PlayPresses(options_.presses, f, m, *controls_);
+  FrontAction(session::PlayPresses(options_.presses, f, m, *controls_, KeyContext()));
   const patch::InputRecord input = controls_->TakeRecord();
   patch::DeliverInput(*game_, m, input);
   Diagnostics(f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(context_.input.analog_aim, input.aim);
+  game_->SetAim(m, context_.input.analog_aim, input.aim);
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_) rewind_.Keep(f, m, game_->Capture());
+  if (keep_history_) rewind_.Keep(f, m);
   const st::FrameResult ran = st::RunFrame(m);
   if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
@@ -343,6 +429,7 @@ void Session::FrameStep() {
   uint32_t drawn = ran.screen_flips;
   uint32_t vbls = ran.vbl_acks;
   frame_count_ = f + 1;
+  ++frames_run_;
   save_notice_.Take(m.tos.save_reports, SDL_GetTicks64());
 
   if (!watches_.empty() && frame_count_ % 10 == 0)
@@ -365,19 +452,28 @@ void Session::Present() {
   // pictures must not depend on the machine's speed.
   const bool timed = options_.render_shots.empty() && crt_guard_.Measuring(context_.crt);
   const uint64_t started = clock_.NowNs();
-  canvas.UploadFrame(run_ahead_shown_ ? run_ahead_.Picture().data() : machine_->frame.data());
+  canvas.UploadFrame(run_ahead_.Shown(*machine_).data());
   canvas.Clear(present::Color{0, 0, 0, 255});
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   // The pause overlay's text, over the picture and under the render shot.
+  // The game's help lines give way to the pause menu; the notices stay.
   std::optional<std::string> text = controls_->OverlayText(*machine_);
-  if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
+  if (menu_.IsOpen()) text.reset();
+  auto add = [&text](const std::optional<std::string>& notice) {
+    if (notice) text = text ? *text + "\n" + *notice : *notice;
+  };
+  const uint64_t now = SDL_GetTicks64();
+  if (rewind_start_ >= 0)
+    add(session::RewindLine(rewind_start_ - frame_count_, st::FrameRate(*machine_),
+                            rewind_.Empty() || frame_count_ <= rewind_.Oldest() + 1));
+  add(save_notice_.Text(now));
+  add(state_notice_.Text(now));
+  add(volume_.Text(now));
+  add(crt_guard_.Text(context_.crt, now));
+  if (menu_.IsOpen()) session::DrawPauseMenu(canvas, menu_, context_.display_height);
   if (text) session::DrawOverlay(canvas, *text, context_.display_height);
+  if (screenshot_pending_) TakeScreenshot();
   if (timed) {
     // To the finished picture: the swap may wait for the display.
     canvas.Finish();
@@ -416,14 +512,13 @@ void Session::Pass() {
     present::ApplyCrtSettings(context_.crt);
     if (options_.aim_mode == -1)
       context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1)
-      SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+    if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
     absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
   }
   HoldMouse();
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-    const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
+    const bool shown = session::CursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
     if (shown != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
       SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }
@@ -435,8 +530,10 @@ void Session::Pass() {
     if (pace.waited) return;
     frames = pace.frames;
   }
-  QuickState();
-  const bool rewinding = RewindHeld();
+  BetweenFrames();
+  if (!running_) return;
+  const uint64_t steps_started = clock_.NowNs();
+  const bool rewinding = !menu_.IsOpen() && RewindHeld();
   if (rewinding) {
     HeldRewind(frames);
   } else {
@@ -445,18 +542,16 @@ void Session::Pass() {
     rewind_start_ = -1;
     for (int i = 0; i < frames && running_; ++i) FrameStep();
   }
+  volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
-                        audio_.get());
-  run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
-                     run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
+                        audio_.get(), session::VolumeGain(volume_.Level()));
+  run_ahead_.Pass(*machine_, frame_count_, running_ && !rewinding);
+  if (!options_.headless)
+    run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
+                    session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));
+  session::SaveViewShots(options_.view_shots, frame_count_, run_ahead_.Shown(*machine_));
   if (context_.canvas) Present();
-}
-
-void Session::SetRunAhead(int32_t frames) {
-  frames = std::clamp(frames, 0, 2);
-  if (frames > 0 && frames != run_ahead_frames_) base::Log("run-ahead %d frames", frames);
-  run_ahead_frames_ = frames;
 }
 
 // Restores the moment before frame target - 1 and runs that frame again: the
@@ -469,9 +564,7 @@ bool Session::RewindTo(int32_t target) {
   target = std::max(target, rewind_.Oldest() + 1);
   if (target >= frame_count_) return false;
   st::Machine& m = *machine_;
-  session::AdaptationState adaptations;
-  if (!rewind_.Restore(target - 1, m, adaptations)) return false;
-  game_->Restore(adaptations);
+  if (!rewind_.Restore(target - 1, m)) return false;
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);
@@ -516,9 +609,11 @@ void Session::HeldRewind(int frames) {
   RewindTo(frame_count_ - frames);
 }
 
-bool Session::SaveStateTo(const std::string& path) {
+bool Session::SaveStateTo(const std::string& path, const session::StateMeta* meta) {
   std::string error;
-  if (!session::SaveState(path, *machine_, identity_, StateParts(), error)) {
+  session::SessionParts parts = StateParts();
+  parts.meta = meta;
+  if (!session::SaveState(path, *machine_, identity_, parts, error)) {
     base::Log("could not save state %s: %s", path.c_str(), error.c_str());
     return false;
   }
@@ -526,39 +621,229 @@ bool Session::SaveStateTo(const std::string& path) {
   return true;
 }
 
-// A refused state changes nothing: the game goes on where it was.
+// A refused state changes nothing: the game goes on where it was. A load
+// keeps the moment before it first, for "Undo load".
 bool Session::LoadStateFrom(const std::string& path) {
   std::string error;
+  std::vector<uint8_t> before = session::EncodeState(*machine_, identity_, StateParts());
   session::SessionParts parts = StateParts();
   if (!session::LoadState(path, identity_, *machine_, parts, error)) {
     base::Log("state refused %s: %s", path.c_str(), error.c_str());
-    state_notice_.Show(session::RefusedLine(error), SDL_GetTicks64());
+    state_notice_.Show(session::RefusedLine(session::NamingGames(error, context_.demo)),
+                       SDL_GetTicks64());
     return false;
   }
   base::Log("state loaded %s", path.c_str());
-  // Machine frame numbers go on from the state's; the moments kept for
-  // rewinding belong to the time before it.
-  frame_count_ = parts.frame;
-  settings_block_ = -1;
-  rewind_.Clear();
+  undo_state_ = std::move(before);
+  AfterLoad(parts);
   return true;
 }
 
-void Session::QuickState() {
-  const session::FrontKey request = state_request_;
-  state_request_ = session::FrontKey::kNone;
-  const std::string path = session::QuickStatePath(context_.user_dir, program_).string();
-  if (request == session::FrontKey::kQuickSave) {
-    state_notice_.Show(SaveStateTo(path) ? "state saved" : "could not save the state",
-                       SDL_GetTicks64());
-  } else if (request == session::FrontKey::kQuickLoad) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      state_notice_.Show("no quick save yet", SDL_GetTicks64());
-    } else if (LoadStateFrom(path)) {
-      state_notice_.Show("state loaded", SDL_GetTicks64());
-      if (audio_) audio_->Clear();
+// Machine frame numbers go on from the state's; the moments kept for
+// rewinding belong to the time before it.
+void Session::AfterLoad(const session::SessionParts& parts) {
+  frame_count_ = parts.frame;
+  settings_block_ = -1;
+  rewind_.Clear();
+  if (audio_) audio_->Clear();
+}
+
+// Back to the moment before the last load; the moment undone is kept in
+// its place, so a second undo takes the load again.
+bool Session::UndoLoad() {
+  if (undo_state_.empty()) return false;
+  std::vector<uint8_t> now = session::EncodeState(*machine_, identity_, StateParts());
+  session::SessionParts parts = StateParts();
+  std::string error;
+  if (!session::ApplyState(undo_state_.data(), undo_state_.size(), identity_, *machine_, parts,
+                           error)) {
+    base::Log("could not undo the load: %s", error.c_str());
+    return false;
+  }
+  base::Log("load undone");
+  undo_state_ = std::move(now);
+  AfterLoad(parts);
+  state_notice_.Show("load undone", SDL_GetTicks64());
+  return true;
+}
+
+bool Session::SaveSlot(int slot) {
+  // The slot's picture: the game as it was when the menu opened, before
+  // its own pause screen came up.
+  const uint32_t* picture = menu_picture_.size() == st::kFramePixels && menu_.IsOpen()
+                                ? menu_picture_.data()
+                                : ShownPicture();
+  const session::StateMeta meta =
+      session::MetaOf(picture,
+                      std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count(),
+                      static_cast<uint32_t>(std::max(0, frame_count_)) * 20u);
+  const bool saved =
+      SaveStateTo(session::SlotPath(context_.user_dir, program_, slot).string(), &meta);
+  state_notice_.Show(saved ? "state saved in slot " + std::to_string(slot)
+                           : std::string("could not save the state"),
+                     SDL_GetTicks64());
+  return saved;
+}
+
+bool Session::LoadSlot(int slot) {
+  const std::string path = session::SlotPath(context_.user_dir, program_, slot).string();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    state_notice_.Show(
+        slot == 1 ? "no quick save yet" : "slot " + std::to_string(slot) + " is empty",
+        SDL_GetTicks64());
+    return false;
+  }
+  if (!LoadStateFrom(path)) return false;
+  state_notice_.Show("state loaded from slot " + std::to_string(slot), SDL_GetTicks64());
+  return true;
+}
+
+// The quick save and load use slot 1; the quick-load key pressed again
+// within 3 s (150 frames run) of its load undoes it.
+void Session::QuickState(uint16_t actions) {
+  if (actions & patch::kActionQuickSave) SaveSlot(1);
+  if (actions & patch::kActionQuickLoad) {
+    if (quick_loaded_at_ >= 0 && frames_run_ - quick_loaded_at_ < 150 && !undo_state_.empty()) {
+      UndoLoad();
+      quick_loaded_at_ = -1;
+    } else if (LoadSlot(1)) {
+      quick_loaded_at_ = frames_run_;
     }
+  }
+}
+
+void Session::BetweenFrames() {
+  const uint16_t actions = pending_actions_;
+  pending_actions_ = 0;
+  if (actions & patch::kActionScreenshot) screenshot_pending_ = true;
+  if (actions & patch::kActionMenu) {
+    if (menu_.IsOpen()) {
+      CloseMenu(true);
+    } else {
+      OpenMenu();
+    }
+  }
+  constexpr uint16_t kMenuMoves = patch::kActionMenuUp | patch::kActionMenuDown |
+                                  patch::kActionMenuLeft | patch::kActionMenuRight |
+                                  patch::kActionMenuSelect | patch::kActionMenuBack;
+  if (menu_.IsOpen() && (actions & kMenuMoves)) MenuRequest(menu_.Act(actions & kMenuMoves));
+  QuickState(actions);
+  if (menu_.IsOpen()) menu_.SetFacts(MenuFacts());
+  // A headless run has no present to take the screenshot at.
+  if (screenshot_pending_ && !context_.canvas) TakeScreenshot();
+}
+
+session::PauseMenu::Facts Session::MenuFacts() const {
+  session::PauseMenu::Facts facts;
+  facts.undo_available = !undo_state_.empty();
+  facts.crt_available = context_.crt.available;
+  facts.crt_on = context_.crt.on;
+  facts.volume = session::VolumeSetting();
+  for (int slot = 1; slot <= session::kSlotCount; ++slot)
+    facts.slots[static_cast<size_t>(slot - 1)] =
+        session::ReadSlot(session::SlotPath(context_.user_dir, program_, slot));
+  return facts;
+}
+
+// The menu pauses a game in play with the game's own pause; on other
+// screens the game goes on under it, without the player's input.
+void Session::OpenMenu() {
+  if (game_->CurrentScreen(*machine_) == patch::Screen::kInPlay)
+    controls_->TapKey(game_->PauseKey());
+  const uint32_t* picture = ShownPicture();
+  menu_picture_.assign(picture, picture + st::kFramePixels);
+  menu_.Open(MenuFacts());
+  // The pointer is free to point at the menu.
+  if (context_.window && game_->OwnControls()) SDL_SetRelativeMouseMode(SDL_FALSE);
+  base::Log("pause menu opened");
+}
+
+void Session::CloseMenu(bool resume) {
+  menu_.Close();
+  if (resume && game_->CurrentScreen(*machine_) == patch::Screen::kPaused)
+    controls_->TapKey(game_->ResumeKey());
+  if (context_.window && game_->OwnControls()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  base::Log("pause menu closed");
+}
+
+// The Options entry: for now the menu's own page (the CRT switch and the
+// volume).
+void Session::OpenOptions() { menu_.ShowOptions(); }
+
+void Session::MenuRequest(const session::PauseMenu::Request& request) {
+  using Command = session::PauseMenu::Command;
+  switch (request.command) {
+    case Command::kNone: return;
+    case Command::kResume: CloseMenu(true); return;
+    case Command::kSave:
+      SaveSlot(request.slot);
+      menu_.Act(patch::kActionMenuBack);
+      return;
+    case Command::kLoad:
+      if (LoadSlot(request.slot)) CloseMenu(true);
+      return;
+    case Command::kUndoLoad:
+      if (UndoLoad()) CloseMenu(true);
+      return;
+    case Command::kOptions: OpenOptions(); return;
+    case Command::kToggleCrt: present::ToggleCrt(context_.crt); return;
+    case Command::kVolume:
+      session::SetVolume(request.volume);
+      volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
+      return;
+    case Command::kQuitToTitle:
+      // The game's own quit from its pause screen: Escape there. Elsewhere
+      // (the menu opened on the title) there is nothing to quit.
+      if (game_->CurrentScreen(*machine_) != patch::Screen::kPaused) {
+        CloseMenu(true);
+        return;
+      }
+      CloseMenu(false);
+      controls_->HostKey(*machine_, SDL_SCANCODE_ESCAPE, true, false);
+      controls_->HostKey(*machine_, SDL_SCANCODE_ESCAPE, false, false);
+      return;
+    case Command::kBackToDisks:
+      CloseMenu(false);
+      base::Log("back to the disks");
+      result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
+      running_ = false;
+      return;
+  }
+}
+
+// The picture as shown (without a canvas, the machine's frame) into
+// screenshots/ in the user folder.
+void Session::TakeScreenshot() {
+  screenshot_pending_ = false;
+  std::vector<uint32_t> pixels;
+  int w = 320, h = 200;
+  if (!context_.canvas || !context_.canvas->ReadPixels(pixels, w, h)) {
+    const uint32_t* picture = ShownPicture();
+    pixels.assign(picture, picture + st::kFramePixels);
+    w = 320;
+    h = 200;
+  }
+  const std::filesystem::path folder = context_.user_dir / "screenshots";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = "";
+  if (const std::tm* local = std::localtime(&now))
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+  std::string stem = program_.substr(0, program_.rfind('.'));
+  std::filesystem::path path = folder / (stem + "-" + stamp + ".png");
+  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
+    path = folder / (stem + "-" + stamp + "-" + std::to_string(n) + ".png");
+  const std::vector<uint8_t> png = session::EncodePng(pixels.data(), w, h);
+  if (!png.empty() && session::SaveFile(path.string(), png)) {
+    base::Log("screenshot saved %s", path.string().c_str());
+    state_notice_.Show("screenshot saved " + path.filename().string(), SDL_GetTicks64());
+  } else {
+    base::Log("could not save the screenshot %s", path.string().c_str());
+    state_notice_.Show("could not save the screenshot", SDL_GetTicks64());
   }
 }
 
@@ -566,10 +851,11 @@ void Session::End() {
   if (profiling_) session::StopProfile();
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
-  base::ReleaseStopSignals();
   base::Log("%s ended after %d frames", program_.c_str(), frame_count_);
-  // Closing the window leaves a state the launcher offers to continue from.
-  if (window_closed_ && !machine_->stopped)
+  // Closing the window, or a logout or shutdown asking the program to end,
+  // leaves a state the launcher offers to continue from. A frame a signal
+  // cut short is kept as it stands: the next frame goes on from that cycle.
+  if ((window_closed_ || stopped_by_signal_) && !machine_->stopped)
     SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);

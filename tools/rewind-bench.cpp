@@ -6,7 +6,6 @@
 // and 2 frames, and the history's memory per second of play.
 //   rewind-bench [PROGRAMS_FOLDER] [SECONDS]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_read.h"
 #include "base/log.h"
-#include "disk/tos_program.h"
 #include "game/main_adaptations.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
@@ -26,32 +23,19 @@
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
-#include "st/ym2149.h"
-#include "tos/load_program.h"
+#include "tools/bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Us(Clock::time_point from) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
-}
+using bench::Clock;
+using bench::Us;
 
 [[noreturn]] void Fail(const std::string& text) {
   std::fprintf(stderr, "rewind-bench: %s\n", text.c_str());
   std::exit(1);
 }
 
-struct Times {
-  std::vector<double> us;
-  void Add(double v) { us.push_back(v); }
-  double Median() {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[us.size() / 2];
-  }
-  double Max() { return us.empty() ? 0 : *std::max_element(us.begin(), us.end()); }
-};
+using bench::Times;
 
 struct Game {
   const char* name;
@@ -62,15 +46,9 @@ struct Game {
 };
 
 void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
-  std::vector<uint8_t> file =
-      base::ReadWholeFile((folder / g.file).string()).value_or(std::vector<uint8_t>{});
-  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !disk::ParseTosProgram(file, program, error))
-    Fail((folder / g.file).string() + ": " + (error.empty() ? "unreadable" : error));
-  auto m = std::make_unique<st::Machine>();
-  if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
-  st::SetSampleRate(m->ym, st::kAudioSampleRate);
+  std::unique_ptr<st::Machine> m = bench::LoadMachine((folder / g.file).string(), error);
+  if (!m) Fail(error);
   std::unique_ptr<game::MainGame> main;
   std::unique_ptr<skel::SecondGame> second;
   if (g.second) {
@@ -79,8 +57,6 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     main = std::make_unique<game::MainGame>();
     main->Install(*m, false);
   }
-  patch::GameAdapter* adapter =
-      second ? static_cast<patch::GameAdapter*>(second.get()) : main.get();
 
   session::RewindHistory history;
   session::RunAhead ahead;
@@ -99,11 +75,11 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
       uint8_t stick = f < 60 ? 0 : kDirections[(f / 25) % 8];
       if ((f >= 60 && f < 63) || f % 50 < 10) stick |= 0x80;
       st::JoystickEvent(*m, 1, stick);
-      main->SetAim(false, game::Aim{});
+      main->SetAim(*m, false, game::Aim{});
     }
     m->cpu_speed = f >= 60 ? 8 : 1;
     auto t = Clock::now();
-    history.Keep(f, *m, adapter->Capture());
+    history.Keep(f, *m);
     keep_times.Add(Us(t));
     if (f == 0) fixed_bytes = history.Bytes();
     t = Clock::now();
@@ -118,10 +94,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   Times ahead2;
   for (int i = 0; i < 50; ++i) {
     auto t = Clock::now();
-    ahead.Run(*m, 1, adapter);
+    ahead.Run(*m, 1);
     ahead1.Add(Us(t));
     t = Clock::now();
-    ahead.Run(*m, 2, adapter);
+    ahead.Run(*m, 2);
     ahead2.Add(Us(t));
   }
 
@@ -129,10 +105,8 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   // previous frame and runs that frame again.
   Times back;
   for (int i = 0; i < 250 && history.Count() > 2; ++i) {
-    session::AdaptationState adaptations;
     const auto t = Clock::now();
-    if (!history.Restore(history.Newest() - 1, *m, adaptations)) Fail("restore failed");
-    adapter->Restore(adaptations);
+    if (!history.Restore(history.Newest() - 1, *m)) Fail("restore failed");
     st::RunFrame(*m);
     m->audio.clear();
     back.Add(Us(t));
@@ -162,12 +136,7 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    folder = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "programs";
-  }
+  const std::filesystem::path folder = bench::ProgramsFolder(argc, argv);
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
   base::OpenLog("/dev/null");
   const Game games[] = {

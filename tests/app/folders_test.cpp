@@ -26,6 +26,10 @@ TEST(DiskSearchFolders, GameThenProgramThenPrivateUpToTheRoot) {
             (std::vector<fs::path>{"/opt/q/bin/game", "/opt/q/bin", "/opt/q/bin/Private",
                                    "/opt/q/Private", "/opt/Private", "/Private"}));
   EXPECT_EQ(app::DiskSearchFolders("/"), (std::vector<fs::path>{"/game", "/", "/Private"}));
+  // An installed program's game/ in the user folder comes first.
+  EXPECT_EQ(app::DiskSearchFolders("/usr/bin", "/home/p/.local/share/quorvex/game"),
+            (std::vector<fs::path>{"/home/p/.local/share/quorvex/game", "/usr/bin/game", "/usr/bin",
+                                   "/usr/bin/Private", "/usr/Private", "/Private"}));
 }
 
 TEST(IsDiskImageName, ExtensionOnlyAnyCase) {
@@ -128,12 +132,13 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
        {{"bin/game/other.msa", lost}}},
       {"unreadable files before the game disk in a Private folder higher up",
        {{"Private/game.msa", {"QVRX1MEG.PRG", "A", "B"}}},
-       {"bin/game/a.st", "bin/game/b old.st/"},
+       {"bin/game/a.st", "bin/game/b old.st/", "bin/game/c fifo.st|"},
        "Private/game.msa",
        true,
        3,
        {{"bin/game/a.st", lost + " (can't read @/bin/game/a.st)"},
-        {"bin/game/b old.st", lost + " (can't read @/bin/game/b old.st)"}}},
+        {"bin/game/b old.st", lost + " (can't read @/bin/game/b old.st: not a regular file)"},
+        {"bin/game/c fifo.st", lost + " (can't read @/bin/game/c fifo.st: not a regular file)"}}},
       {"no game disk anywhere: the first is refused",
        {{"bin/game/B.st", {"OTHER.PRG"}}, {"bin/game/A.msa", {}}, {"bin/0.st", {}}},
        {},
@@ -164,6 +169,8 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
       const std::string name = junk;
       if (name.back() == '/') {
         fs::create_directories(root.path / name);
+      } else if (name.back() == '|') {  // a FIFO: no writer will ever come
+        ASSERT_EQ(mkfifo((root.path / name.substr(0, name.size() - 1)).c_str(), 0644), 0);
       } else {
         Touch(root.path / name);
       }
@@ -244,6 +251,7 @@ TEST(UserFolder, PreparedWithItsFallback) {
     const char* chosen;    // the folder start-up settles on
     std::vector<std::string> log_lines;
     std::string warning;
+    bool installed = false;  // bin/ beside share/quorvex/
   };
   const std::string not_dir = std::strerror(ENOTDIR);
   const std::string lost = "; settings and saved games will not be kept";
@@ -278,6 +286,26 @@ TEST(UserFolder, PreparedWithItsFallback) {
        "prog/userdata",
        {"user folder @/f/quorvex not writable either: " + not_dir},
        "user folder @/prog/userdata not writable: " + not_dir + lost},
+      // Installed: the per-user folder, though the one beside the program
+      // could be written.
+      {"installed",
+       "",
+       false,
+       "xdg/quorvex",
+       "xdg/quorvex",
+       {"installed program: user folder @/xdg/quorvex"},
+       "",
+       true},
+      {"installed, named folder", "mine/u", false, "xdg/quorvex", "mine/u", {}, "", true},
+      {"installed, per-user folder not writable",
+       "",
+       false,
+       "f/quorvex",
+       "f/quorvex",
+       {"installed program: user folder @/f/quorvex"},
+       "user folder @/f/quorvex not writable: " + not_dir + lost,
+       true},
+      {"installed, no per-user folder", "", false, "", "prog/userdata", {}, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,7 +322,8 @@ TEST(UserFolder, PreparedWithItsFallback) {
     if (c.user_dir[0] != '\0') options.user_dir = (root.path / c.user_dir).string();
     const fs::path platform = c.platform[0] != '\0' ? root.path / c.platform : fs::path();
 
-    const app::UserFolder user = app::PrepareUserFolder(options, root.path / "prog", platform);
+    const app::UserFolder user =
+        app::PrepareUserFolder(options, root.path / "prog", platform, c.installed);
     EXPECT_EQ(user.path, root.path / c.chosen);
     std::vector<std::string> log_lines;
     for (const std::string& line : c.log_lines) log_lines.push_back(here(line));

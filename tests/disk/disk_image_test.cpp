@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "tests/support/fifo.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -49,12 +50,15 @@ TEST(ReadDiskImage, FileReadFailuresNameThePath) {
   TempFolder folder;
   WriteBytes(folder / "short.st", Filled(511, 0));
   std::filesystem::create_directory(folder / "folder.st");
-  for (const std::string name : {"short.st", "missing.st", "folder.st"}) {
+  const bool fifo = MakeFifo(folder / "fifo.st");
+  for (const std::string name : {"short.st", "missing.st", "folder.st", "fifo.st"}) {
     SCOPED_TRACE(name);
+    if (name == "fifo.st" && !fifo) continue;
     std::string error = "previous";
     Bytes image = disk::ReadDiskImage(folder / name, error);
     EXPECT_TRUE(image.empty());
-    EXPECT_EQ(error, "can't read " + (folder / name));
+    const bool regular = name != "folder.st" && name != "fifo.st";
+    EXPECT_EQ(error, "can't read " + (folder / name) + (regular ? "" : ": not a regular file"));
   }
 }
 

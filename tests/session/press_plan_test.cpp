@@ -151,7 +151,7 @@ struct PadCase {
   uint8_t mouse;
 };
 
-TEST(PlanSecondGame, TheSecondGameRows) {
+TEST(PlanOwnScheme, TheOwnSchemeRows) {
   const PadCase cases[] = {
       {"gl0@1", true, 1, 0, 0, 0, 0, 0, 0, 0, 0},
       {"gl90@0.5", true, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0},
@@ -173,7 +173,7 @@ TEST(PlanSecondGame, TheSecondGameRows) {
       {"gxx", false, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const PadCase& c : cases) {
-    SecondGamePlan plan = PlanSecondGame({P(10, c.key)}, 11);
+    OwnSchemePlan plan = PlanOwnScheme({P(10, c.key)}, 11);
     EXPECT_EQ(plan.pad_used, c.pad_used) << c.key;
     EXPECT_NEAR(plan.pad.left_x, c.left_x, 1e-6) << c.key;
     EXPECT_NEAR(plan.pad.left_y, c.left_y, 1e-6) << c.key;
@@ -185,18 +185,18 @@ TEST(PlanSecondGame, TheSecondGameRows) {
     EXPECT_FLOAT_EQ(plan.mouse_dy, c.dy) << c.key;
     EXPECT_EQ(plan.mouse_buttons_held, c.mouse) << c.key;
     // Outside its frames a press does nothing.
-    SecondGamePlan idle = PlanSecondGame({P(10, c.key)}, 13);
+    OwnSchemePlan idle = PlanOwnScheme({P(10, c.key)}, 13);
     EXPECT_FALSE(idle.pad_used) << c.key;
     EXPECT_EQ(idle.pad.buttons, 0u);
     EXPECT_EQ(idle.mouse_buttons_held, 0);
   }
 }
 
-TEST(PlanSecondGame, StepsCombineAndLaterSticksWin) {
+TEST(PlanOwnScheme, StepsCombineAndLaterSticksWin) {
   std::vector<Press> presses = {P(0, "gl0@1", 10), P(0, "gx", 10),  P(0, "glb", 10),
                                 P(0, "mx1", 10),   P(0, "mx2", 10), P(0, "mleft", 10),
                                 P(0, "mright", 10)};
-  SecondGamePlan plan = PlanSecondGame(presses, 3);
+  OwnSchemePlan plan = PlanOwnScheme(presses, 3);
   EXPECT_TRUE(plan.pad_used);
   // "glb" comes after "gl0@1" and sets the left stick back to 0.
   EXPECT_FLOAT_EQ(plan.pad.left_x, 0);
@@ -207,3 +207,43 @@ TEST(PlanSecondGame, StepsCombineAndLaterSticksWin) {
 
 }  // namespace
 }  // namespace session
+
+namespace {
+
+// Names through SDL's own tables, as start-up checks them.
+TEST(PressNameProblem, EveryRowOfTheGrammarAndWhatNoneTakes) {
+  const struct {
+    const char* key;
+    const char* problem;
+  } cases[] = {
+      {"a", ""},
+      {"Space", ""},
+      {"Return", ""},
+      {"F12", ""},
+      {"Left", ""},
+      {"Bogus", "unknown key Bogus"},
+      {"", "no key given"},
+      {"padstart", ""},
+      {"paddpright", ""},
+      {"padright", "unknown pad button right"},
+      {"pad", "unknown pad button "},
+      {"j1right", ""},
+      {"j0fire", ""},
+      {"j1sideways", "unknown joystick direction sideways"},
+      {"aim45", ""},
+      {"gl 90@1", ""},
+      {"glt", ""},
+      {"glb", ""},
+      {"gry -0.5", ""},
+      {"gx", ""},
+      {"grb", ""},
+      {"mleft", ""},
+      {"mx 20", ""},
+      {"mup", "unknown key mup"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(session::PressNameProblem(c.key, session::IsKeyName, session::IsPadButtonName), c.problem) << c.key;
+  }
+}
+
+}  // namespace
