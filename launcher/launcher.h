@@ -94,11 +94,11 @@ inline constexpr const char* kPromptPlain =
     "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    LB OPTIONS    B QUIT";
 inline constexpr const char* kKeyPromptQuit = "PRESS ESC AGAIN TO QUIT";
 inline constexpr const char* kKeyPromptCrtOn =
-    "LEFT/RIGHT CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: ON   O OPTIONS   ESC QUIT";
+    "ARROWS CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: ON   O OPTIONS   ESC QUIT";
 inline constexpr const char* kKeyPromptCrtOff =
-    "LEFT/RIGHT CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: OFF   O OPTIONS   ESC QUIT";
+    "ARROWS CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: OFF   O OPTIONS   ESC QUIT";
 inline constexpr const char* kKeyPromptPlain =
-    "LEFT/RIGHT CHOOSE    ENTER PLAY    H HOW TO PLAY    O OPTIONS    ESC QUIT";
+    "ARROWS CHOOSE    ENTER PLAY    H HOW TO PLAY    O OPTIONS    ESC QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 // The line under each card's title while the demo disk is in use.
 std::string DemoLine(int card);

@@ -182,8 +182,11 @@ std::vector<OptionRow> OptionsMenu::Rows() const {
       break;
     }
     case OptionsPage::kPlay: {
-      const int run_ahead = static_cast<int>(settings::GetSetting("run_ahead", 0));
-      add(Kind::kChoice, "Run-ahead", run_ahead <= 0 ? "Off" : std::to_string(run_ahead) + " frames");
+      const double run_ahead = settings::GetSetting("run_ahead", 0);
+      add(Kind::kChoice, "Run-ahead",
+          run_ahead == settings::kAuto ? "Auto"
+          : run_ahead < 1              ? "Off"
+                                       : std::to_string(static_cast<int>(run_ahead)) + " frames");
       add(Kind::kSwitch, "Analog aim", OnOff(context_.input.analog_aim));
       add(Kind::kSwitch, "Absolute pointer", OnOff(Setting("mouse_absolute", false)));
       for (const auto& t : AllTunables()) {
@@ -280,7 +283,12 @@ void OptionsMenu::Change(int step) {
       return;
     case OptionsPage::kPlay:
       if (selected_ == kRunAhead) {
-        Keep("run_ahead", Stepped(settings::GetSetting("run_ahead", 0), step, 0, 2, 1));
+        // Off, 1 to 4 frames, then auto last.
+        const double now = settings::GetSetting("run_ahead", 0);
+        const int choice = std::clamp(
+            (now == settings::kAuto ? settings::kMaxRunAhead + 1 : static_cast<int>(now)) + step, 0,
+            settings::kMaxRunAhead + 1);
+        Keep("run_ahead", choice > settings::kMaxRunAhead ? settings::kAuto : choice);
         return;
       }
       if (selected_ >= kFirstTunable) {

@@ -34,6 +34,7 @@
 #include "session/host.h"
 #include "session/image_files.h"
 #include "session/mouse.h"
+#include "session/options_screen.h"
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/pause_menu.h"
@@ -101,6 +102,7 @@ class Session {
   void MenuEvent(const SDL_Event& event);
   void MenuRequest(const session::PauseMenu::Request& request);
   void OpenOptions();
+  void FollowSettings();
   void TakeScreenshot();
   void LogLine(const std::string& line) {
     if (!line.empty()) base::Log("%s", line.c_str());
@@ -167,6 +169,7 @@ class Session {
   uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the game's last frame
   uint64_t last_mouse_motion_ms_ = 0;
   bool absolute_pointer_ = false;            // the mouse_absolute setting
+  bool muted_ = false;                       // the mute setting
   std::optional<SDL_Point> pointer_target_;  // the PC pointer's last place, absolute
   void AbsolutePointer();
   void HoldMouse();
@@ -230,6 +233,7 @@ void Session::Prepare() {
   // Without a presenter nothing waits for the display.
   pacing_.pacer.swap_interval_set = context_.canvas && context_.canvas->VsyncAccepted();
   absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
+  muted_ = settings::GetSetting("mute", 0) != 0;
   pointer_target_.reset();
   watches_ = session::UsableWatches(options_.watches);
   rewind_.Clear();
@@ -445,6 +449,19 @@ void Session::FrameStep() {
   }
 }
 
+// The settings as they are now: the game's own, the CRT, the aim, the
+// run-ahead (unless the command line chose them), the pointer and the
+// sound's mute.
+void Session::FollowSettings() {
+  game::ReadGameSettings(*game_);
+  present::ApplyCrtSettings(context_.crt);
+  if (options_.aim_mode == -1)
+    context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
+  if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
+  absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
+  muted_ = settings::GetSetting("mute", 0) != 0;
+}
+
 void Session::Present() {
   present::Canvas& canvas = *context_.canvas;
   // Presents with the CRT are timed until it is settled whether this
@@ -507,14 +524,7 @@ void Session::Pass() {
   // entering a new block of 50 frames, not landing on its first frame.
   bool new_block = frame_count_ / 50 != settings_block_;
   settings_block_ = frame_count_ / 50;
-  if (new_block && settings::RereadSettingsIfChanged()) {
-    game::ReadGameSettings(*game_);
-    present::ApplyCrtSettings(context_.crt);
-    if (options_.aim_mode == -1)
-      context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
-    absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
-  }
+  if (new_block && settings::RereadSettingsIfChanged()) FollowSettings();
   HoldMouse();
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -545,7 +555,7 @@ void Session::Pass() {
   volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
-                        audio_.get(), session::VolumeGain(volume_.Level()));
+                        audio_.get(), session::VolumeGain(muted_ ? 0 : volume_.Level()));
   run_ahead_.Pass(*machine_, frame_count_, running_ && !rewinding);
   if (!options_.headless)
     run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
@@ -769,9 +779,38 @@ void Session::CloseMenu(bool resume) {
   base::Log("pause menu closed");
 }
 
-// The Options entry: for now the menu's own page (the CRT switch and the
-// volume).
-void Session::OpenOptions() { menu_.ShowOptions(); }
+// The Options entry: the options screen over the picture the menu was
+// opened on, in a loop of its own while the game waits; then the session
+// follows what changed and puts its picture size back (the screen may have
+// changed the pixels' shape). Without a window, the menu's own page.
+void Session::OpenOptions() {
+  if (!context_.canvas) {
+    menu_.ShowOptions();
+    return;
+  }
+  base::Log("options opened");
+  const bool open = session::RunOptionsScreen(context_, [this] {
+    present::Canvas& canvas = *context_.canvas;
+    canvas.SetLogicalSize(320, context_.display_height);
+    canvas.UploadFrame(menu_picture_.size() == st::kFramePixels ? menu_picture_.data()
+                                                                : ShownPicture());
+    canvas.Clear(present::Color{0, 0, 0, 255});
+    present::DrawFrameTexture(
+        canvas, context_.crt, present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
+  });
+  base::Log("options closed");
+  if (!open) {
+    window_closed_ = true;
+    result_ = session::kSessionQuit;
+    running_ = false;
+    return;
+  }
+  FollowSettings();
+  volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
+  context_.canvas->SetLogicalSize(320, context_.display_height);
+  // The pointer stays free for the menu, which is still open.
+  if (context_.window && game_->OwnControls()) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
 
 void Session::MenuRequest(const session::PauseMenu::Request& request) {
   using Command = session::PauseMenu::Command;

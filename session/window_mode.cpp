@@ -117,13 +117,16 @@ void RememberWindowPlace(AppContext& context) {
   settings::SaveSettings();
 }
 
+// The window's corner before any was kept (and beyond any display).
+constexpr double kNoPlace = -16384;
+
 void RecallWindowPlace(AppContext& context) {
-  const double x = settings::GetSetting("window_x", -1e9);
-  const double y = settings::GetSetting("window_y", -1e9);
+  const double x = settings::GetSetting("window_x", kNoPlace);
+  const double y = settings::GetSetting("window_y", kNoPlace);
   const double w = settings::GetSetting("window_w", 0);
   const double h = settings::GetSetting("window_h", 0);
   if (!(w >= 320 && h >= 200 && w <= 16384 && h <= 16384)) return;
-  if (!(x > -16384 && x < 16384 && y > -16384 && y < 16384)) return;
+  if (!(x > kNoPlace && x < -kNoPlace && y > kNoPlace && y < -kNoPlace)) return;
   SDL_Rect place{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                  static_cast<int>(h)};
   // Only a place on one of the displays now: its top-left corner inside.

@@ -13,6 +13,7 @@ namespace {
 
 const KnownSetting kKnown[] = {
     {"analog_aim", 0, 0, 1, "analog aiming (1) or eight directions (0)"},
+    {"aspect", 1, 0, 1, "pixels 200:217 as on a monitor (1) or square (0)"},
     {"crt", 1, 0, 1, "the CRT look on (1) or off (0)"},
     {"crt_beam_max", 1.0, 0.1, 2, "beam width of the brightest rows"},
     {"crt_beam_min", 0.35, 0.1, 2, "beam width of the darkest rows"},
@@ -29,7 +30,11 @@ const KnownSetting kKnown[] = {
     {"crt_saturation", 0.95, 0, 2, "colour saturation (1: as drawn)"},
     {"crt_scanlines", 0.55, 0, 1, "scanline strength"},
     {"crt_temperature", 0.3, -1, 1, "colour temperature (positive: warmer)"},
+    {"fullscreen", 1, 0, 1, "full screen (1) or a window (0) at start, unless the command line says"},
+    {"integer_scale", 0, 0, 1, "the picture scaled by whole numbers only (1)"},
     {"last_card", 0, 0, 1, "the launcher's card at start: the game last played (0 left, 1 right)"},
+    {"mouse_absolute", 0, 0, 1, "Skelvane's pointer goes where the PC's is (1) rather than moving with it (0)"},
+    {"mute", 0, 0, 1, "sound off (1)"},
     {"run_ahead", 0, 0, 4, "frames shown ahead of the game (0 to 4), or auto: the game's own answer time"},
     {"skel_50fps", 1, 0, 1, "Skelvane: play paced at 50 frames a second (1)"},
     {"skel_dpad_speed", 1, 0, 20, "Skelvane: pointer speed of the d-pad"},
@@ -38,6 +43,11 @@ const KnownSetting kKnown[] = {
     {"skel_stick_deadzone", 0.15, 0, 0.9, "Skelvane: stick dead zone"},
     {"skel_stick_speed", 6, 0, 20, "Skelvane: pointer speed of the stick"},
     {"volume", 100, 0, 100, "sound volume in percent (the WAV capture keeps the game's own level)"},
+    {"window_h", 0, 0, 16384, "the window's height when last closed (0: none yet)"},
+    {"window_scale", 4, 2, 6, "the window's size in multiples of the picture"},
+    {"window_w", 0, 0, 16384, "the window's width when last closed (0: none yet)"},
+    {"window_x", -16384, -16384, 16384, "the window's left edge when last closed (-16384: none yet)"},
+    {"window_y", -16384, -16384, 16384, "the window's top edge when last closed (-16384: none yet)"},
 };
 
 }  // namespace

@@ -25,6 +25,13 @@ std::map<std::string, double> SettingsTheProgramReads() {
   settings::GetSetting("run_ahead", 0);
   settings::GetSetting("volume", 100);
   settings::GetSetting("last_card", 0);  // the launcher's
+  // The window's and the options screen's.
+  for (const char* name : {"aspect", "fullscreen"}) settings::GetSetting(name, 1);
+  for (const char* name : {"integer_scale", "mouse_absolute", "mute", "window_w", "window_h"})
+    settings::GetSetting(name, 0);
+  settings::GetSetting("window_scale", 4);
+  settings::GetSetting("window_x", -16384);
+  settings::GetSetting("window_y", -16384);
   game::PrepareGameSettings();
   present::Crt crt;
   present::ApplyCrtSettings(crt);

@@ -175,4 +175,33 @@ TEST_F(PauseMenuWindow, TheMouseChoosesALine) {
   EXPECT_EQ(run.Wait(), 0);
 }
 
+// "Options" opens the options screen over the paused game: mute on (the
+// Sound page) and run-ahead at 2 frames (the Play page) are kept in the
+// settings file, and once the screen closes the session follows them with
+// the pause menu still open.
+TEST_F(PauseMenuWindow, OptionsOpenTheOptionsScreenAndTheSessionFollowsIt) {
+  Background run(Command({"--press=70:space:3"}), setup_, folder / "out.txt");
+  ASSERT_TRUE(Await(run, [&] { return Log().find("left the title") != std::string::npos; }))
+      << Log();
+  auto step = [&](const std::vector<std::string>& keys, const std::string& line) {
+    for (const std::string& key : keys) {
+      if (!PressKey(key)) return false;
+    }
+    return Await(run, [&] { return LogHas(line); });
+  };
+  ASSERT_TRUE(step({"Pause"}, "pause menu opened")) << Log();
+  ASSERT_TRUE(step({"Down", "Down", "Down", "Return"}, "options opened")) << Log();
+  ASSERT_TRUE(step({"Tab", "Tab", "Down", "Return", "Tab", "Tab", "Right", "Right", "Escape"},
+                   "options closed"))
+      << Log();
+  const std::string saved = ReadTextFile(User() + "/settings.txt");
+  EXPECT_NE(saved.find("\nmute=1\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\nrun_ahead=2\n"), std::string::npos) << saved;
+  ASSERT_TRUE(Await(run, [&] { return LogHas("run-ahead 2 frames"); })) << Log();
+  EXPECT_FALSE(LogHas("pause menu closed")) << Log();
+  ASSERT_TRUE(step({"Escape"}, "pause menu closed")) << Log();
+  ASSERT_TRUE(CloseWindowNamed("Quorvex"));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
 }  // namespace

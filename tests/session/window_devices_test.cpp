@@ -30,9 +30,7 @@ bool Xdotool(std::vector<std::string> args) {
 
 // The program's window, focused; empty when there is none.
 std::string FocusWindow() {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex PC"});
-  if (!found.exited || found.exit_code != 0) return "";
-  std::string id = found.output.substr(0, found.output.find('\n'));
+  const std::string id = ProgramWindow();
   if (id.empty() || !Xdotool({"windowfocus", "--sync", id})) return "";
   return id;
 }

@@ -35,9 +35,7 @@ std::vector<std::pair<int, int>> WatchLines(const std::string& log) {
 
 // Holds `key` in the program's window for `ms` milliseconds.
 bool HoldKey(const std::string& key, int ms) {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex PC"});
-  if (!found.exited || found.exit_code != 0) return false;
-  const std::string id = found.output.substr(0, found.output.find('\n'));
+  const std::string id = ProgramWindow();
   if (id.empty()) return false;
   ProcessResult down = RunProcess({"xdotool", "windowfocus", "--sync", id, "keydown", key});
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));

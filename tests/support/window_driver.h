@@ -115,13 +115,18 @@ inline bool Await(Background& run, const std::function<bool()>& done) {
   return false;
 }
 
+// The program's window (the first whose title starts with the program's
+// name; the title goes on with the game's), or "" for none.
+inline std::string ProgramWindow() {
+  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex PC"});
+  if (!found.exited || found.exit_code != 0) return "";
+  return found.output.substr(0, found.output.find('\n'));
+}
+
 // Key presses into the program's window through the X server's test
 // extension, as a player's keyboard would send them.
 inline bool PressKey(const std::string& key) {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex PC"});
-  if (!found.exited || found.exit_code != 0) return false;
-  // The first window of that name.
-  std::string id = found.output.substr(0, found.output.find('\n'));
+  const std::string id = ProgramWindow();
   if (id.empty()) return false;
   ProcessResult pressed = RunProcess({"xdotool", "windowfocus", "--sync", id, "key", key});
   return pressed.exited && pressed.exit_code == 0;
@@ -130,9 +135,7 @@ inline bool PressKey(const std::string& key) {
 // A click of the mouse's left button at (x, y) in the program's window,
 // the pointer moved there first.
 inline bool ClickInWindow(int x, int y) {
-  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
-  if (!found.exited || found.exit_code != 0) return false;
-  std::string id = found.output.substr(0, found.output.find('\n'));
+  const std::string id = ProgramWindow();
   if (id.empty()) return false;
   ProcessResult moved = RunProcess(
       {"xdotool", "mousemove", "--window", id, "--sync", std::to_string(x), std::to_string(y)});
