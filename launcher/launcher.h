@@ -87,18 +87,18 @@ struct CrtSwitch {
 // from a pad, the keyboard's keys otherwise.
 inline constexpr const char* kPromptQuit = "PRESS B AGAIN TO QUIT";
 inline constexpr const char* kPromptCrtOn =
-    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   LB OPTIONS   B QUIT";
+    "LEFT/RIGHT PICK   A PLAY   Y HOW TO PLAY   X CRT: ON   LB OPTIONS   B QUIT";
 inline constexpr const char* kPromptCrtOff =
-    "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   LB OPTIONS   B QUIT";
+    "LEFT/RIGHT PICK   A PLAY   Y HOW TO PLAY   X CRT: OFF   LB OPTIONS   B QUIT";
 inline constexpr const char* kPromptPlain =
-    "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    LB OPTIONS    B QUIT";
+    "LEFT/RIGHT PICK    A PLAY    Y HOW TO PLAY    LB OPTIONS    B QUIT";
 inline constexpr const char* kKeyPromptQuit = "PRESS ESC AGAIN TO QUIT";
 inline constexpr const char* kKeyPromptCrtOn =
-    "ARROWS CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: ON   O OPTIONS   ESC QUIT";
+    "ARROWS PICK   ENTER PLAY   H HOW TO PLAY   C CRT: ON   O OPTIONS   ESC QUIT";
 inline constexpr const char* kKeyPromptCrtOff =
-    "ARROWS CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: OFF   O OPTIONS   ESC QUIT";
+    "ARROWS PICK   ENTER PLAY   H HOW TO PLAY   C CRT: OFF   O OPTIONS   ESC QUIT";
 inline constexpr const char* kKeyPromptPlain =
-    "ARROWS CHOOSE    ENTER PLAY    H HOW TO PLAY    O OPTIONS    ESC QUIT";
+    "ARROWS PICK    ENTER PLAY    H HOW TO PLAY    O OPTIONS    ESC QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 // The line under each card's title while the demo disk is in use.
 std::string DemoLine(int card);
