@@ -74,8 +74,9 @@ enum FrontAction : uint16_t {
   kActionQuickLoad = 1u << 3,
   kActionRewind = 1u << 4,  // held: the game steps back
   kActionQuit = 1u << 5,    // the window was closed
+  kActionRecord = 1u << 6,  // a recording starts or stops
 };
-inline constexpr uint16_t kAllActions = 0x3F;
+inline constexpr uint16_t kAllActions = 0x7F;
 
 struct InputRecord {
   // For the machine, in order: KeyEvent and JoystickEvent calls.

@@ -33,6 +33,7 @@
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
 #include "session/press_plan.h"
+#include "session/replay.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
@@ -79,6 +80,11 @@ class Session {
   bool SaveStateTo(const std::string& path);
   bool LoadStateFrom(const std::string& path);
   void QuickState();
+  bool StartPlayback();
+  void StartRecording(const std::string& path);
+  void ToggleRecording();
+  void ReplayFrame(patch::InputRecord& input);
+  void EndPlayback(const char* why);
   void LogLine(const std::string& line) {
     if (!line.empty()) base::Log("%s", line.c_str());
   }
@@ -94,7 +100,8 @@ class Session {
   }
 
   session::AppContext& context_;
-  const settings::RunOptions& options_;
+  // A copy: a replay sets the switches it was recorded with.
+  settings::RunOptions options_;
   std::string program_;
   bool direct_;
   // The game's adapter, made afresh for each session; the hooks in the
@@ -118,6 +125,11 @@ class Session {
   // copy whose picture is shown run_ahead_frames_ ahead.
   session::RewindHistory rewind_;
   session::RunAhead run_ahead_;
+  // The replay being recorded or played back, and whether a playback
+  // parted from the machine.
+  session::SessionReplay replay_;
+  bool replay_analog_ = false;
+  bool replay_diverged_ = false;
   int32_t run_ahead_frames_ = 0;
   bool run_ahead_shown_ = false;
   std::vector<bool> rewinds_done_;  // per --rewind step
@@ -210,6 +222,13 @@ void Session::PollEvents() {
       FrontAction(action);
       continue;
     }
+    // Any press of the player's takes the game over from a replay.
+    if (replay_.Playing()) {
+      const bool press = event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                         event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_JOYBUTTONDOWN;
+      if (!press) continue;
+      EndPlayback("the player took over");
+    }
     if (event.type == SDL_MOUSEMOTION) {
       if (game_->OwnControls()) {
         session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
@@ -237,6 +256,7 @@ void Session::FrontAction(uint16_t action) {
   if (action & patch::kActionCrt) present::ToggleCrt(context_.crt);
   if (action & patch::kActionQuickSave) state_request_ = session::FrontKey::kQuickSave;
   if (action & patch::kActionQuickLoad) state_request_ = session::FrontKey::kQuickLoad;
+  if (action & patch::kActionRecord) ToggleRecording();
 }
 
 // The host's mouse and first pad, and the automation's mouse and virtual
@@ -274,17 +294,24 @@ void Session::FrameStep() {
   if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
   session::FrameRan(pacing_);
   // The frame's input record: the player's keys and pads, then the
-  // automation's presses, through the same controls.
-  controls_->Frame(m);
-  GameInput(f, controls_->Record());
-  game_->Frame(m, controls_->Record());
-  session::PlayPresses(options_.presses, f, m, *controls_);
-  const patch::InputRecord input = controls_->TakeRecord();
+  // automation's presses, through the same controls; or a replay's.
+  patch::InputRecord input;
+  if (replay_.Playing()) {
+    ReplayFrame(input);
+    if (!running_) return;
+  } else {
+    controls_->Frame(m);
+    GameInput(f, controls_->Record());
+    game_->Frame(m, controls_->Record());
+    session::PlayPresses(options_.presses, f, m, *controls_);
+    input = controls_->TakeRecord();
+  }
+  replay_.Record(input);
   patch::DeliverInput(*game_, m, input);
   Diagnostics(f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(context_.input.analog_aim, input.aim);
+  game_->SetAim(replay_.Playing() ? replay_analog_ : context_.input.analog_aim, input.aim);
 
   bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
@@ -296,6 +323,15 @@ void Session::FrameStep() {
   }
   // A frame cut short by a signal is not counted.
   if (EndOnSignal()) return;
+  if (!replay_.FrameRan(m)) {
+    base::Log("replay diverged at frame %d", f + 1);
+    replay_diverged_ = true;
+    EndPlayback(nullptr);
+    if (options_.headless) {
+      result_ = session::kSessionLoadFailed;
+      running_ = false;
+    }
+  }
   uint32_t drawn = ran.screen_flips;
   uint32_t vbls = ran.vbl_acks;
   frame_count_ = f + 1;
@@ -432,6 +468,8 @@ bool Session::RewindTo(int32_t target) {
   m.tos.save_folder = std::move(folder);
   m.audio.clear();
   frame_count_ = target;
+  // What was recorded went on past this frame.
+  replay_.StopRecording();
   return true;
 }
 
@@ -494,6 +532,7 @@ bool Session::LoadStateFrom(const std::string& path) {
   frame_count_ = parts.frame;
   settings_block_ = -1;
   rewind_.Clear();
+  replay_.StopRecording();
   return true;
 }
 
@@ -515,8 +554,73 @@ void Session::QuickState() {
   }
 }
 
+// The replay's record for this frame, in place of the player's and the
+// automation's; the controls' own record of the frame is dropped. A played
+// out replay ends a windowless run, and hands a window's game to the player.
+void Session::ReplayFrame(patch::InputRecord& input) {
+  controls_->TakeRecord();
+  if (!replay_.NextRecord(input)) {
+    if (options_.headless) {
+      running_ = false;
+      return;
+    }
+    EndPlayback("played out");
+    controls_->Frame(*machine_);
+    input = controls_->TakeRecord();
+  }
+  game_->Frame(*machine_, input);
+}
+
+void Session::EndPlayback(const char* why) {
+  if (!replay_.Playing()) return;
+  if (why)
+    base::Log("replay ended after %d frames: %s", replay_.Played(), why);
+  replay_.StopPlayback();
+}
+
+// The replay named on the command line, checked and with the setup it was
+// recorded with; its starting state goes in at the start (Run).
+bool Session::StartPlayback() {
+  std::string error;
+  if (!replay_.OpenPlayback(options_.replay_path, identity_, error)) {
+    base::Log("replay refused %s: %s", options_.replay_path.c_str(), error.c_str());
+    return false;
+  }
+  const session::ReplaySetup& setup = replay_.PlaybackHeader().setup;
+  options_.keep_flashes = setup.keep_flashes;
+  options_.entry_lane = setup.entry_lane;
+  options_.cpu_multiplier = setup.cpu_multiplier;
+  replay_analog_ = setup.analog_aim;
+  base::Log("replaying %s: %d frames", options_.replay_path.c_str(), replay_.PlaybackFrames());
+  return true;
+}
+
+// A recording starts from the present moment: from the program's start
+// when no frame has run, else from a whole state of now.
+void Session::StartRecording(const std::string& path) {
+  session::ReplayHeader header;
+  header.identity = identity_;
+  header.setup = session::ReplaySetup{options_.keep_flashes, options_.entry_lane,
+                                      context_.input.analog_aim, options_.cpu_multiplier};
+  if (frame_count_ != 0) header.start_state = session::EncodeState(*machine_, identity_, StateParts());
+  replay_.StartRecording(path, std::move(header));
+}
+
+void Session::ToggleRecording() {
+  if (replay_.Recording()) {
+    const bool saved = !replay_.StopRecording().empty();
+    state_notice_.Show(saved ? "replay saved" : "could not save the replay", SDL_GetTicks64());
+    return;
+  }
+  StartRecording(session::ReplayPathNow(context_.user_dir.string(), program_));
+  state_notice_.Show("recording", SDL_GetTicks64());
+}
+
 void Session::End() {
   if (profiling_) session::StopProfile();
+  replay_.StopRecording();
+  if (replay_.Playing() && options_.headless && !replay_diverged_)
+    base::Log("replay verified: %d frames", replay_.Played());
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
   base::ReleaseStopSignals();
@@ -534,16 +638,37 @@ void Session::End() {
 
 int Session::Run() {
   if (!Load()) return session::kSessionLoadFailed;
+  if (!options_.replay_path.empty() && !StartPlayback()) {
+    st::SetCurrentMachine(nullptr);
+    machine_.reset();
+    return session::kSessionLoadFailed;
+  }
   Prepare();
-  // A state to start from: the command line's, else the launcher's continue.
-  const std::string start =
-      options_.load_state_path.empty() ? context_.start_state : options_.load_state_path;
-  const bool continued = !context_.start_state.empty() && options_.load_state_path.empty();
+  if (replay_.Playing()) {
+    // A replay starts where its recording did.
+    const std::vector<uint8_t>& state = replay_.PlaybackHeader().start_state;
+    std::string error;
+    session::SessionParts parts = StateParts();
+    if (!state.empty() &&
+        !session::ApplyState(state.data(), state.size(), identity_, *machine_, parts, error)) {
+      base::Log("replay refused %s: its start: %s", options_.replay_path.c_str(), error.c_str());
+      replay_.StopPlayback();
+      End();
+      return session::kSessionLoadFailed;
+    }
+    if (!state.empty()) frame_count_ = parts.frame;
+  } else {
+    // A state to start from: the command line's, else the launcher's continue.
+    const std::string start =
+        options_.load_state_path.empty() ? context_.start_state : options_.load_state_path;
+    const bool continued = !context_.start_state.empty() && options_.load_state_path.empty();
+    // The launcher offers a continue once: the next closed window leaves a
+    // new one.
+    std::error_code ec;
+    if (!start.empty() && LoadStateFrom(start) && continued) std::filesystem::remove(start, ec);
+  }
   context_.start_state.clear();
-  // The launcher offers a continue once: the next closed window leaves a
-  // new one.
-  std::error_code ec;
-  if (!start.empty() && LoadStateFrom(start) && continued) std::filesystem::remove(start, ec);
+  if (!options_.record_path.empty()) StartRecording(options_.record_path);
   // Shots of frames before the one the session starts from show nothing of it.
   render_shots_done_ = frame_count_;
   while (running_) Pass();

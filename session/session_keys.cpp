@@ -9,6 +9,7 @@ FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat) {
   if (code == SDL_SCANCODE_F9) return FrontKey::kToggleCrt;
   if (code == SDL_SCANCODE_F12) return FrontKey::kQuickSave;
   if (code == SDL_SCANCODE_PAUSE) return FrontKey::kQuickLoad;
+  if (code == SDL_SCANCODE_SCROLLLOCK) return FrontKey::kRecord;
   return FrontKey::kNone;
 }
 
@@ -21,6 +22,7 @@ uint16_t FrontActionOf(const SDL_Event& event) {
         case FrontKey::kToggleCrt: return patch::kActionCrt;
         case FrontKey::kQuickSave: return patch::kActionQuickSave;
         case FrontKey::kQuickLoad: return patch::kActionQuickLoad;
+        case FrontKey::kRecord: return patch::kActionRecord;
         case FrontKey::kNone: return 0;
       }
       return 0;

@@ -15,7 +15,7 @@
 
 namespace session {
 
-enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt, kQuickSave, kQuickLoad };
+enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt, kQuickSave, kQuickLoad, kRecord };
 
 // A key press as the front end reads it. A key held down repeats its press
 // (`repeat`), which toggles nothing, so holding F11 does not flicker.

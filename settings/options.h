@@ -75,6 +75,8 @@ struct RunOptions {
   int32_t save_state_frame = -1;  // --save-state=F:PATH
   std::string save_state_path;
   std::string load_state_path;  // --load-state=PATH
+  std::string record_path;      // --record=PATH
+  std::string replay_path;      // --replay=PATH
   std::string profile_path;
   bool demo = false;          // --demo: play the demo disk beside the program
   bool show_help = false;     // --help or -h: print the usage and stop

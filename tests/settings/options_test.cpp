@@ -289,6 +289,8 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--dump=N:PATH",
       "--save-state=F:PATH",
       "--load-state=PATH",
+      "--record=PATH",
+      "--replay=PATH",
       "--rewind=F:N",
       "--run-ahead=N",
       "--profile=S:E:PATH",
