@@ -69,6 +69,7 @@ class Session {
   void GameInput(int32_t f, patch::InputRecord& input);
   void Diagnostics(int32_t f);
   bool InPlay() const;
+  bool DeliverAndKeep(int32_t f, const patch::InputRecord& input, bool live);
   void Present();
   void End();
   bool RewindTo(int32_t target);
@@ -123,7 +124,7 @@ class Session {
   bool window_closed_ = false;
   // Rewind and run-ahead: the moments before each recent frame, and the
   // copy whose picture is shown run_ahead_frames_ ahead.
-  session::RewindHistory rewind_;
+  session::RewindHistory rewind_{session::kRewindBudget, session::kRewindMomentEvery};
   session::RunAhead run_ahead_;
   // The replay being recorded or played back, and whether a playback
   // parted from the machine.
@@ -287,6 +288,29 @@ void Session::Diagnostics(int32_t f) {
 
 bool Session::InPlay() const { return game_->CurrentScreen(*machine_) == patch::Screen::kInPlay; }
 
+// Frame f's record into the game and the machine, the pokes (and, `live`,
+// the other diagnostics), the aim and CPU speed of the frame, and the record
+// (with the moment when one is due) to the rewind history: the same steps
+// whether the frame runs for the first time or again after a rewind.
+// Whether the game is in play.
+bool Session::DeliverAndKeep(int32_t f, const patch::InputRecord& input, bool live) {
+  st::Machine& m = *machine_;
+  patch::DeliverInput(*game_, m, input);
+  if (live)
+    Diagnostics(f);
+  else
+    session::ApplyPokes(m, options_.pokes, f);
+  // The game's hooks read the aim of this frame: the controls' or, when an
+  // automation step aimed, that one.
+  game_->SetAim(replay_.Playing() ? replay_analog_ : context_.input.analog_aim, input.aim);
+  const bool in_play = InPlay();
+  m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
+  if (keep_history_)
+    rewind_.Keep(f, m, rewind_.MomentDue(f) ? game_->Capture() : session::AdaptationState{},
+                 input);
+  return in_play;
+}
+
 void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
@@ -307,15 +331,7 @@ void Session::FrameStep() {
     input = controls_->TakeRecord();
   }
   replay_.Record(input);
-  patch::DeliverInput(*game_, m, input);
-  Diagnostics(f);
-  // The game's hooks read the aim of this frame: the controls' or, when an
-  // automation step aimed, that one.
-  game_->SetAim(replay_.Playing() ? replay_analog_ : context_.input.analog_aim, input.aim);
-
-  bool in_play = InPlay();
-  m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_) rewind_.Keep(f, m, game_->Capture());
+  const bool in_play = DeliverAndKeep(f, input, true);
   const st::FrameResult ran = st::RunFrame(m);
   if (!ran.running) {
     result_ = direct_ ? session::kSessionQuit : session::kSessionBackToLauncher;
@@ -449,22 +465,36 @@ void Session::SetRunAhead(int32_t frames) {
   run_ahead_frames_ = frames;
 }
 
-// Restores the moment before frame target - 1 and runs that frame again: the
-// machine is then as it was at frame `target`, with the picture the player
-// saw then. The frame runs again only to remake the machine and its picture:
-// what it saved stays saved and is not written again, and its sound, heard
-// once, is dropped.
+// Restores the kept moment at or before frame target - 1 and runs the frames
+// from it to target - 1 again with their recorded input: the machine is then
+// as it was at frame `target`, with the picture the player saw then. The
+// frames run again only to remake the machine and its picture: what they
+// saved stays saved and is not written again, and their sound, heard once,
+// is dropped.
 bool Session::RewindTo(int32_t target) {
   if (rewind_.Empty()) return false;
   target = std::max(target, rewind_.Oldest() + 1);
   if (target >= frame_count_) return false;
+  const int32_t moment = rewind_.MomentAtOrBefore(target - 1);
+  if (moment < 0) return false;
+  // The records after the moment, read before the restore drops them.
+  std::vector<patch::InputRecord> records(static_cast<size_t>(target - 1 - moment));
+  for (int32_t f = moment + 1; f < target; ++f) {
+    if (!rewind_.RecordOf(f, records[static_cast<size_t>(f - moment - 1)])) return false;
+  }
   st::Machine& m = *machine_;
   session::AdaptationState adaptations;
-  if (!rewind_.Restore(target - 1, m, adaptations)) return false;
+  if (!rewind_.Restore(moment, m, adaptations)) return false;
   game_->Restore(adaptations);
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);
+  for (int32_t f = moment + 1; f < target; ++f) {
+    const patch::InputRecord& input = records[static_cast<size_t>(f - moment - 1)];
+    game_->Frame(m, input);
+    DeliverAndKeep(f, input, false);
+    st::RunFrame(m);
+  }
   m.tos.save_folder = std::move(folder);
   m.audio.clear();
   frame_count_ = target;

@@ -117,6 +117,32 @@ TEST_F(ReplayRun, RecordingFromALoadedStateStartsThere) {
   EXPECT_EQ(ReadFile(Path("play.ram")), ReadFile(Path("rec.ram")));
 }
 
+// A rewind far back restores a moment kept a few frames before the frame
+// it goes to and runs the recorded frames from there again: the machine is
+// then the plain run's at that frame, and play goes on as the plain run's.
+TEST_F(ReplayRun, RewindReRunEqualsThePlainRun) {
+  std::vector<std::string> plain = kPresses;
+  plain.insert(plain.end(), {"--frames=1501", "--dump=761:" + Path("plain761.ram"),
+                             "--dump=1500:" + Path("plain1500.ram")});
+  ProcessResult first = Run("QVRX1MEG.PRG", "plain.log", plain);
+  ASSERT_TRUE(first.exited && first.exit_code == 0) << first.output;
+  // 2,500 frames back from frame 3,261: to frame 761, between two kept
+  // moments and after the last press (what the automation holds is not
+  // part of a moment). The dumps at 761 and 1500 are written again after
+  // the rewind;
+  // frame numbers move back with a rewind, so the run ends at 3,300 twice over.
+  std::vector<std::string> rewound = kPresses;
+  rewound.insert(rewound.end(), {"--frames=3300", "--rewind=3261:2500",
+                                 "--dump=761:" + Path("rew761.ram"),
+                                 "--dump=1500:" + Path("rew1500.ram")});
+  ProcessResult second = Run("QVRX1MEG.PRG", "rewind.log", rewound);
+  ASSERT_TRUE(second.exited && second.exit_code == 0) << second.output;
+  EXPECT_NE(Log("rewind.log").find("rewound 2500 frames to frame 761\n"), std::string::npos)
+      << Log("rewind.log");
+  EXPECT_EQ(ReadFile(Path("rew761.ram")), ReadFile(Path("plain761.ram")));
+  EXPECT_EQ(ReadFile(Path("rew1500.ram")), ReadFile(Path("plain1500.ram")));
+}
+
 TEST_F(ReplayRun, RefusedWithItsReason) {
   ProcessResult recorded =
       Run("VELKSPAR.PRG", "record.log", {"--frames=60", "--record=" + Path("v.qvr")});
