@@ -27,8 +27,7 @@ class SessionReplay {
 
   // Reads and checks the replay at `path` for the program `identity`
   // names; false with `error` saying why it is refused.
-  bool OpenPlayback(const std::string& path, const st::StateIdentity& identity,
-                    std::string& error);
+  bool OpenPlayback(const std::string& path, const st::StateIdentity& identity, std::string& error);
   bool Playing() const { return reader_ != nullptr; }
   const ReplayHeader& PlaybackHeader() const { return reader_->Header(); }
   // The next frame's record; false once the replay is played out.

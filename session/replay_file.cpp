@@ -338,14 +338,9 @@ bool ReplayReader::Next(patch::InputRecord& record, bool& has_hash, uint64_t& ha
 bool LoadReplay(const std::string& path, ReplayReader& reader, std::string& error) {
   base::FileBytes file = base::ReadFileBytes(path, kMaxReplayFile);
   switch (file.status) {
-    case base::FileBytes::kRead:
-      break;
-    case base::FileBytes::kTooLarge:
-      error = "too large for a replay";
-      return false;
-    default:
-      error = file.reason.empty() ? "could not be read" : file.reason;
-      return false;
+    case base::FileBytes::kRead: break;
+    case base::FileBytes::kTooLarge: error = "too large for a replay"; return false;
+    default: error = file.reason.empty() ? "could not be read" : file.reason; return false;
   }
   return reader.Open(std::move(file.bytes), error);
 }

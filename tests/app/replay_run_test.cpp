@@ -41,7 +41,7 @@ class ReplayRun : public ::testing::Test {
 
 // Presses that change each demo game's course: leaving the title, moving
 // and firing.
-const std::vector<std::string> kPresses = {"--press=100:Return", "--press=150:Space:5",
+const std::vector<std::string> kPresses = {"--press=100:Return",  "--press=150:Space:5",
                                            "--press=200:Left:30", "--press=300:Space:5",
                                            "--press=400:Up:40",   "--press=700:Right:25"};
 
@@ -59,14 +59,15 @@ TEST_P(EachDemoGame, RecordedSessionReplaysToTheSameRam) {
       << Log("record.log");
 
   // The same frames without the presses end elsewhere: the presses count.
-  ProcessResult plain = Run(program, "plain.log", {"--frames=1200", "--dump=1199:" + Path("plain.ram")});
+  ProcessResult plain =
+      Run(program, "plain.log", {"--frames=1200", "--dump=1199:" + Path("plain.ram")});
   ASSERT_TRUE(plain.exited && plain.exit_code == 0) << plain.output;
   EXPECT_NE(ReadFile(Path("plain.ram")), ReadFile(Path("run.ram")));
 
   // Played back with no automation: the replay's records alone.
-  ProcessResult played = Run(program, "play.log",
-                             {"--frames=1200", "--replay=" + Path("run.qvr"),
-                              "--dump=1199:" + Path("play.ram")});
+  ProcessResult played =
+      Run(program, "play.log",
+          {"--frames=1200", "--replay=" + Path("run.qvr"), "--dump=1199:" + Path("play.ram")});
   ASSERT_TRUE(played.exited) << played.output;
   EXPECT_EQ(played.exit_code, 0) << Log("play.log");
   EXPECT_NE(Log("play.log").find("replay verified: 1200 frames\n"), std::string::npos)
@@ -82,8 +83,9 @@ TEST_P(EachDemoGame, RecordedSessionReplaysToTheSameRam) {
 
   // A word changed in RAM parts the machine from the replay; the next
   // check finds it.
-  ProcessResult poked = Run(program, "poked.log",
-                            {"--frames=1200", "--replay=" + Path("run.qvr"), "--poke=520:100:1234"});
+  ProcessResult poked =
+      Run(program, "poked.log",
+          {"--frames=1200", "--replay=" + Path("run.qvr"), "--poke=520:100:1234"});
   ASSERT_TRUE(poked.exited) << poked.output;
   EXPECT_EQ(poked.exit_code, 2);
   EXPECT_NE(Log("poked.log").find("replay diverged at frame 550\n"), std::string::npos)
@@ -94,23 +96,21 @@ TEST_P(EachDemoGame, RecordedSessionReplaysToTheSameRam) {
 INSTANTIATE_TEST_SUITE_P(Demo, EachDemoGame, ::testing::Values("QVRX1MEG.PRG", "VELKSPAR.PRG"));
 
 TEST_F(ReplayRun, RecordingFromALoadedStateStartsThere) {
-  ProcessResult saved = Run("QVRX1MEG.PRG", "save.log",
-                            {"--frames=301", "--press=100:Return", "--save-state=300:" + Path("s.qvs")});
+  ProcessResult saved =
+      Run("QVRX1MEG.PRG", "save.log",
+          {"--frames=301", "--press=100:Return", "--save-state=300:" + Path("s.qvs")});
   ASSERT_TRUE(saved.exited && saved.exit_code == 0) << saved.output;
-  std::vector<std::string> record = {"--frames=700",
-                                     "--load-state=" + Path("s.qvs"),
-                                     "--record=" + Path("s.qvr"),
-                                     "--press=400:Left:30",
-                                     "--press=500:Space:5",
-                                     "--dump=699:" + Path("rec.ram")};
+  std::vector<std::string> record = {
+      "--frames=700",        "--load-state=" + Path("s.qvs"), "--record=" + Path("s.qvr"),
+      "--press=400:Left:30", "--press=500:Space:5",           "--dump=699:" + Path("rec.ram")};
   ProcessResult recorded = Run("QVRX1MEG.PRG", "record.log", record);
   ASSERT_TRUE(recorded.exited && recorded.exit_code == 0) << recorded.output;
   EXPECT_NE(Log("record.log").find(": 400 frames\n"), std::string::npos) << Log("record.log");
   // The state file is gone: the replay carries its start.
   fs::remove(Path("s.qvs"));
-  ProcessResult played = Run("QVRX1MEG.PRG", "play.log",
-                             {"--frames=700", "--replay=" + Path("s.qvr"),
-                              "--dump=699:" + Path("play.ram")});
+  ProcessResult played =
+      Run("QVRX1MEG.PRG", "play.log",
+          {"--frames=700", "--replay=" + Path("s.qvr"), "--dump=699:" + Path("play.ram")});
   EXPECT_EQ(played.exit_code, 0) << Log("play.log");
   EXPECT_NE(Log("play.log").find("replay verified: 400 frames\n"), std::string::npos)
       << Log("play.log");
@@ -132,9 +132,9 @@ TEST_F(ReplayRun, RewindReRunEqualsThePlainRun) {
   // the rewind;
   // frame numbers move back with a rewind, so the run ends at 3,300 twice over.
   std::vector<std::string> rewound = kPresses;
-  rewound.insert(rewound.end(), {"--frames=3300", "--rewind=3261:2500",
-                                 "--dump=761:" + Path("rew761.ram"),
-                                 "--dump=1500:" + Path("rew1500.ram")});
+  rewound.insert(rewound.end(),
+                 {"--frames=3300", "--rewind=3261:2500", "--dump=761:" + Path("rew761.ram"),
+                  "--dump=1500:" + Path("rew1500.ram")});
   ProcessResult second = Run("QVRX1MEG.PRG", "rewind.log", rewound);
   ASSERT_TRUE(second.exited && second.exit_code == 0) << second.output;
   EXPECT_NE(Log("rewind.log").find("rewound 2500 frames to frame 761\n"), std::string::npos)

@@ -15,9 +15,9 @@ patch::InputRecord RecordOf(int32_t i) {
   r.now_ms = 1000u + static_cast<uint64_t>(i) * 20u;
   if (i % 3 == 0) r.Key(static_cast<uint8_t>(0x10 + i % 40), i % 2 == 0);
   if (i % 7 == 0) r.Joystick(1, static_cast<uint8_t>(i & 0x8F));
-  if (i % 11 == 0) r.events.push_back(patch::GameEvent{patch::GameEvent::Type::kKeyDown,
-                                                        patch::Key::kLetter, 'q', true, false,
-                                                        -1, 0x10});
+  if (i % 11 == 0)
+    r.events.push_back(patch::GameEvent{patch::GameEvent::Type::kKeyDown, patch::Key::kLetter, 'q',
+                                        true, false, -1, 0x10});
   r.mouse_dx = i % 5 - 2;
   r.aim = patch::Aim{i % 4 == 0, 0.5f, -0.25f};
   return r;

@@ -1,0 +1,157 @@
+// The game session's loop as one class, its member functions in files
+// named after their concern: session.cpp the loop itself, session_start.cpp
+// the start and end, rewind_steps.cpp, state_steps.cpp, replay_steps.cpp and
+// automation_steps.cpp. Private to session/.
+#pragma once
+
+#include "session/session.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "base/log.h"
+#include "base/stop_signal.h"
+#include "disk/depacker.h"
+#include "disk/tos_program.h"
+#include "game/registry.h"
+#include "input/controls.h"
+#include "input/overlay.h"
+#include "present/canvas.h"
+#include "present/crt.h"
+#include "session/automation.h"
+#include "session/automation_input.h"
+#include "session/context.h"
+#include "session/crt_guard.h"
+#include "session/front_end.h"
+#include "session/host.h"
+#include "session/image_files.h"
+#include "session/mouse.h"
+#include "session/overlay_draw.h"
+#include "session/pacing.h"
+#include "session/press_plan.h"
+#include "session/replay.h"
+#include "session/rewind.h"
+#include "session/run_ahead.h"
+#include "session/save_notice.h"
+#include "session/save_states.h"
+#include "session/session_keys.h"
+#include "session/window_mode.h"
+#include "settings/settings.h"
+#include "st/acia_ikbd.h"
+#include "st/cpu_binding.h"
+#include "st/frame.h"
+#include "st/machine.h"
+#include "st/ym2149.h"
+#include "tos/gemdos.h"
+#include "tos/load_program.h"
+#include "tos/saved_files.h"
+
+namespace session {
+
+class Session {
+ public:
+  Session(session::AppContext& context, const std::string& program, bool direct)
+      : context_(context), options_(context.options), program_(program), direct_(direct) {}
+
+  int Run();
+
+ private:
+  bool Load();
+  void Prepare();
+  void Pass();
+  void PollEvents();
+  void FrontAction(uint16_t action);
+  void FrameStep();
+  void GameInput(int32_t f, patch::InputRecord& input);
+  void Diagnostics(int32_t f);
+  bool InPlay() const;
+  bool DeliverAndKeep(int32_t f, const patch::InputRecord& input, bool live);
+  void Present();
+  void End();
+  bool RewindTo(int32_t target);
+  void AutomationRewind();
+  bool RewindHeld();
+  void HeldRewind(int frames);
+  void SetRunAhead(int32_t frames);
+  session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
+  bool SaveStateTo(const std::string& path);
+  bool LoadStateFrom(const std::string& path);
+  void QuickState();
+  bool StartPlayback();
+  void StartRecording(const std::string& path);
+  void ToggleRecording();
+  void ReplayFrame(patch::InputRecord& input);
+  void EndPlayback(const char* why);
+  void LogLine(const std::string& line) {
+    if (!line.empty()) base::Log("%s", line.c_str());
+  }
+  // SIGTERM or SIGINT ends the session as closing the window does.
+  bool EndOnSignal() {
+    const int signal_number = base::StopSignalReceived();
+    if (signal_number == 0) return false;
+    if (running_)
+      base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    result_ = session::kSessionQuit;
+    running_ = false;
+    return true;
+  }
+
+  session::AppContext& context_;
+  // A copy: a replay sets the switches it was recorded with.
+  settings::RunOptions options_;
+  std::string program_;
+  bool direct_;
+  // The game's adapter, made afresh for each session; the hooks in the
+  // machine point at it, so it outlives the machine.
+  std::unique_ptr<patch::GameAdapter> game_;
+  std::unique_ptr<st::Machine> machine_;
+  std::optional<input::Controls> controls_;
+  std::unique_ptr<session::SdlQueueOutput> audio_;
+  session::SdlClock clock_;
+  session::SessionPacing pacing_;
+  session::SaveNotice save_notice_;
+  session::CrtGuard crt_guard_;
+  // Save states: which program they belong to, the line saying what a
+  // quick save or load did, and a quick save or load asked for (done
+  // between frames).
+  st::StateIdentity identity_;
+  session::StateNotice state_notice_;
+  session::FrontKey state_request_ = session::FrontKey::kNone;
+  bool window_closed_ = false;
+  // Rewind and run-ahead: the moments before each recent frame, and the
+  // copy whose picture is shown run_ahead_frames_ ahead.
+  session::RewindHistory rewind_{session::kRewindBudget, session::kRewindMomentEvery};
+  session::RunAhead run_ahead_;
+  // The replay being recorded or played back, and whether a playback
+  // parted from the machine.
+  session::SessionReplay replay_;
+  bool replay_analog_ = false;
+  bool replay_diverged_ = false;
+  int32_t run_ahead_frames_ = 0;
+  bool run_ahead_shown_ = false;
+  std::vector<bool> rewinds_done_;  // per --rewind step
+  int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
+  bool keep_history_ = false;       // a windowless run rewinds only by --rewind
+  std::vector<uint32_t> watches_;
+  int32_t frame_count_ = 0;
+  int32_t render_shots_done_ = 0;  // render shots up to this frame are taken or passed
+  int32_t settings_block_ = -1;    // frame_count_ / 50 when the settings were last looked at
+  session::MouseMotion mouse_motion_;
+  uint32_t mouse_presses_ = 0;  // SDL buttons pressed since the game's last frame
+  uint64_t last_mouse_motion_ms_ = 0;
+  bool profiling_ = false;
+  int result_ = session::kSessionQuit;
+  bool running_ = true;
+};
+
+}  // namespace session
