@@ -51,8 +51,20 @@ void Session::StartRecording(const std::string& path) {
   header.identity = identity_;
   header.setup = session::ReplaySetup{options_.keep_flashes, options_.entry_lane,
                                       context_.input.analog_aim, options_.cpu_multiplier};
-  if (frame_count_ != 0)
+  if (frame_count_ != 0) {
     header.start_state = session::EncodeState(*machine_, identity_, StateParts());
+    // The game goes on from the state as the replay will start from it: a
+    // running machine holds more than a state keeps (what is mid-way
+    // inside the chips between frames), and a playback must meet the same.
+    std::string error;
+    session::SessionParts parts = StateParts();
+    if (!session::ApplyState(header.start_state.data(), header.start_state.size(), identity_,
+                             *machine_, parts, error)) {
+      base::Log("could not start recording %s: %s", path.c_str(), error.c_str());
+      return;
+    }
+    rewind_.Clear();
+  }
   replay_.StartRecording(path, std::move(header));
 }
 

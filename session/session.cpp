@@ -142,6 +142,11 @@ void Session::Present() {
     text = text ? *text + "\n" + *notice : *notice;
   if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
     text = text ? *text + "\n" + *notice : *notice;
+  // While a replay records or plays, a line says so.
+  if (replay_.Recording() || replay_.Playing()) {
+    const std::string line = replay_.Recording() ? "REC" : "REPLAY";
+    text = text ? *text + "\n" + line : line;
+  }
   if (text) session::DrawOverlay(canvas, *text, context_.display_height);
   if (timed) {
     // To the finished picture: the swap may wait for the display.
