@@ -1,11 +1,14 @@
 #!/bin/sh
 # Builds the optimised tree (build/, as test.sh does) and runs every benchmark
 # in it: each tools/*-bench.cpp is a benchmark command that prints its own
-# figures. Installs what the build needs first.
+# figures and finds what it needs (the build's programs, the demo disk) from
+# its own location, so it runs the same from any folder. Installs what the
+# build needs first.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/install-deps.sh"
-jobs=$(nproc 2>/dev/null || echo 2)
+# QUORVEX_JOBS=N limits the build's parallel jobs (default: every core).
+jobs=${QUORVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 benches=""

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds and runs every test: once in an optimised build (build/), once under
+# Builds and runs every test: once in an optimised build (build/), once in
+# the Windows edition under Wine (build-windows/), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). Installs
 # what the build needs first. Warnings are errors here.
 #
@@ -30,6 +31,14 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-
 # above made one of their own from the same build and checked it: lintian,
 # the desktop entry, the metadata, a run from the unpacked package).
 cmake --build "$here/build" --target package
+
+# The Windows pass: the Windows edition cross-built with mingw-w64
+# (tools/build-windows.sh, which also makes the zip), its tests run under
+# Wine in a virtual X server, and its outputs compared byte for byte with
+# the Linux build's (tools/wine-tests.sh, tools/compare-editions.sh).
+JOBS=$jobs "$here/tools/build-windows.sh" "$here/build-windows"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$here/tools/wine-tests.sh" "$here/build-windows" \
+    "$here/build" -j "$jobs"
 
 # The sanitizer pass builds what the tests run and nothing else, at -Og with
 # line tables only (-g1): the sanitizers' reports keep their file and line,

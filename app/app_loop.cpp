@@ -149,11 +149,16 @@ void OpenAudio(Platform& platform, session::AppContext& context) {
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 1024;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  SDL_AudioSpec got{};
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (device == 0) {
     base::Log("no audio: %s", SDL_GetError());
     return;
   }
+  // SDL2 names no default device; the driver says which kind it is.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  base::Log("audio: %s, %d Hz, %d samples", driver ? driver : "default device", got.freq,
+            static_cast<int>(got.samples));
   SDL_PauseAudioDevice(device, 0);
   platform.audio.device = device;
   context.audio_device = device;

@@ -20,8 +20,12 @@ MissingDiskOutcome DecideMissingDisk(bool headless, bool demo_disk_present,
   // run must not end up playing something else than it asked for.
   if (headless) return MissingDiskOutcome::kQuit;
   int button = ask(demo_disk_present);
-  return demo_disk_present && button == kMissingDiskDemoButton ? MissingDiskOutcome::kPlayDemo
-                                                               : MissingDiskOutcome::kQuit;
+  if (!demo_disk_present) return MissingDiskOutcome::kQuit;
+  if (button == kMissingDiskDemoButton) return MissingDiskOutcome::kPlayDemo;
+  // No box on this desktop: rather than ending without a word, the window
+  // opens on the demo and says there what the box would have.
+  if (button == kMissingDiskBoxNotShown) return MissingDiskOutcome::kPlayDemoWithNotice;
+  return MissingDiskOutcome::kQuit;
 }
 
 std::string MissingDiskText(bool offer_demo) {

@@ -19,9 +19,11 @@ std::filesystem::path DemoDiskPath(const std::filesystem::path& data_folder);
 // Start-up without a game disk. A windowless run refuses as it always did;
 // a windowed run asks, with a second button that plays the demo when its
 // disk is there. `ask(offer_demo)` shows the box and returns the button
-// pressed (kMissingDiskQuitButton or kMissingDiskDemoButton), or -1 when the
-// box was closed or could not be shown.
-enum class MissingDiskOutcome { kQuit, kPlayDemo };
+// pressed (kMissingDiskQuitButton or kMissingDiskDemoButton), -1 when the
+// box was closed, kMissingDiskBoxNotShown when it could not be shown: then
+// the demo is played with the box's text in the launcher, when its disk is
+// there.
+enum class MissingDiskOutcome { kQuit, kPlayDemo, kPlayDemoWithNotice };
 inline constexpr int kMissingDiskQuitButton = 0;
 inline constexpr int kMissingDiskDemoButton = 1;
 MissingDiskOutcome DecideMissingDisk(bool headless, bool demo_disk_present,

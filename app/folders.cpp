@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/paths.h"
 #include "game/registry.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ fs::path ProgramFolder() {
 }
 
 fs::path ResolveUserFolder(const settings::RunOptions& options, const fs::path& program_folder) {
-  if (!options.user_dir.empty()) return fs::path(options.user_dir);
+  if (!options.user_dir.empty()) return base::PathFromText(options.user_dir);
   return program_folder / "userdata";
 }
 

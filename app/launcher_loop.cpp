@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/log.h"
+#include "base/stop_signal.h"
 #include "input/controls.h"
 #include "launcher/launcher.h"
 #include "present/crt.h"
@@ -15,6 +17,7 @@
 #include "session/host.h"
 #include "session/save_states.h"
 #include "session/session.h"
+#include "settings/settings.h"
 
 namespace app {
 
@@ -30,6 +33,8 @@ SDL_Event ScriptedButton(const std::string& name) {
 }
 
 enum class VisitEnd { kQuit, kStartGame };
+
+constexpr const char* kLastCardSetting = "last_card";
 
 }  // namespace
 
@@ -47,7 +52,9 @@ int RunLauncherLoop(session::AppContext& context) {
   launcher::Launcher title(canvas, std::move(crt),
                            [&] { return scripted ? scripted_ms : input::SdlTicks(); });
   title.SetDemo(context.demo);
-  title.Reset(0);
+  title.SetNotice(context.launcher_notice);
+  // The card of the game played last, so its continue line shows at once.
+  title.Reset(settings::GetSetting(kLastCardSetting, 0) == 1 ? 1 : 0);
 
   for (;;) {
     // A session leaves its letterboxed picture size behind.
@@ -64,6 +71,11 @@ int RunLauncherLoop(session::AppContext& context) {
     uint64_t t0 = clock.NowNs();
     VisitEnd end = VisitEnd::kQuit;
     for (int32_t n = 0;; ++n) {
+      // SIGTERM or SIGINT: the program ends as when its window is closed.
+      if (const int signal_number = base::StopSignalReceived()) {
+        base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+        return session::kSessionQuit;
+      }
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) return session::kSessionQuit;
@@ -102,6 +114,8 @@ int RunLauncherLoop(session::AppContext& context) {
     if (end == VisitEnd::kQuit) return session::kSessionQuit;
 
     int card = title.SelectedCard();
+    settings::SetSetting(kLastCardSetting, card);
+    settings::SaveSettings();
     if (title.ContinueChosen())
       context.start_state =
           session::ResumeStatePath(context.user_dir,

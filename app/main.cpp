@@ -1,10 +1,10 @@
 // The program's entry: the command line, the user folder, the log and crash
 // report, the game disk, the settings; then the application loop.
-#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -16,9 +16,13 @@
 #include "app/platform_folders.h"
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "base/paths.h"
+#include "base/std_streams.h"
+#include "base/stop_signal.h"
 #include "disk/disk_image.h"
 #include "game/registry.h"
 #include "session/context.h"
+#include "session/press_plan.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 
@@ -33,21 +37,24 @@ void Refuse(const settings::RunOptions& options, const std::string& text, bool l
 }
 
 // No game disk anywhere: true when the player chose the demo in the box a
-// windowed run shows (offering it when its disk is there); a windowless run
-// refuses as it always did.
-bool PlayDemoInstead(const settings::RunOptions& options, const std::string& demo_disk) {
+// windowed run shows (offering it when its disk is there), or when no box
+// could be shown and the demo's launcher is to say it instead; a
+// windowless run refuses as it always did.
+bool PlayDemoInstead(session::AppContext& context, const std::string& demo_disk) {
   std::error_code error;
   const bool demo_present = std::filesystem::is_regular_file(demo_disk, error);
   bool shown = false;
   app::MissingDiskOutcome outcome =
-      app::DecideMissingDisk(options.headless, demo_present, [&](bool offer) {
+      app::DecideMissingDisk(context.options.headless, demo_present, [&](bool offer) {
         int button = app::AskAboutMissingDisk(app::MissingDiskText(offer), offer);
         shown = button != app::kMissingDiskBoxNotShown;
         return button;
       });
-  if (outcome == app::MissingDiskOutcome::kPlayDemo) return true;
+  // What no box showed goes to standard error and the log.
   if (!shown) base::Log("%s", app::kDiskNotFoundText);
-  return false;
+  if (outcome == app::MissingDiskOutcome::kPlayDemoWithNotice)
+    context.launcher_notice = app::kDiskNotFoundText;
+  return outcome != app::MissingDiskOutcome::kQuit;
 }
 
 // Finds and reads the game disk into the context (or the demo disk, asked
@@ -57,7 +64,7 @@ bool PlayDemoInstead(const settings::RunOptions& options, const std::string& dem
 bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& program_folder,
                   const app::InstallLayout& layout) {
   const settings::RunOptions& options = context.options;
-  const std::string demo_disk = app::DemoDiskPath(layout.data_folder).string();
+  const std::string demo_disk = base::PathText(app::DemoDiskPath(layout.data_folder));
   app::DiskChoice disk;
   if (options.demo) {
     std::error_code error;
@@ -75,7 +82,7 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
     disk = options.disk_path.empty() ? app::FindGameDisk(program_folder, user_games)
                                      : app::ChooseGameDisk({options.disk_path});
     if (disk.path.empty()) {
-      if (!PlayDemoInstead(options, demo_disk)) return false;
+      if (!PlayDemoInstead(context, demo_disk)) return false;
       disk = app::ChooseGameDisk({demo_disk});
       context.demo = true;
     }
@@ -100,19 +107,46 @@ bool LoadGameDisk(session::AppContext& context, const std::filesystem::path& pro
 // at once, so that after the first run it exists and lists these settings.
 // The command line's --aim= wins over the file.
 void LoadStartupSettings(session::AppContext& context) {
-  settings::LoadSettings((context.user_dir / "settings.txt").string());
+  settings::LoadSettings(base::PathText(context.user_dir / "settings.txt"));
   context.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
   // The games' settings, with their defaults, so the first file lists them.
   game::PrepareGameSettings();
   settings::GetSetting("run_ahead", 0);
+  settings::GetSetting("volume", 100);
   settings::SaveSettings();
   if (context.options.aim_mode >= 0) context.input.analog_aim = context.options.aim_mode == 1;
 }
 
+// Names in --press and --lpress that nothing takes would do nothing at
+// all; each is reported once (standard error and the log) and the run goes
+// on without it.
+void ReportUnknownInputNames(const settings::RunOptions& options) {
+  std::set<std::string> reported;
+  for (const settings::ScriptedPress& press : options.presses) {
+    const std::string problem =
+        session::PressNameProblem(press.key, session::IsKeyName, session::IsPadButtonName);
+    if (!problem.empty() && reported.insert("--press: " + problem).second)
+      base::Log("--press: %s", problem.c_str());
+  }
+  for (const settings::LauncherPress& press : options.launcher_presses) {
+    if (!session::IsPadButtonName(press.button) &&
+        reported.insert("--lpress: " + press.button).second)
+      base::Log("--lpress: unknown button %s", press.button.c_str());
+  }
+}
+
 }  // namespace
 
+// On Windows SDL2main enters here (main is SDL_main) with the command line
+// in UTF-8.
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   SDL_SetMainReady();
+  // SIGTERM and SIGINT are ours for the whole run, message boxes included:
+  // the first ends the run through its normal end, a second the process.
+  // SDL would otherwise turn them into quit events a box never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  base::CatchStopSignals();
   const settings::RunOptions options = settings::ParseOptions(argc, argv);
   // Answered before the user folder, the log or the disk search, so that
   // asking for help needs no disk and leaves no files behind.
@@ -129,7 +163,7 @@ int main(int argc, char** argv) {
                                                 app::PlatformUserDataFolder(), layout.installed);
   context.user_dir = user.path;
 
-  base::OpenLog(options.log_path.empty() ? (context.user_dir / "quorvex.log").string()
+  base::OpenLog(options.log_path.empty() ? base::PathText(context.user_dir / "quorvex.log")
                                          : options.log_path);
   base::InstallCrashReport();
   for (const std::string& line : user.log_lines) base::Log("%s", line.c_str());
@@ -140,7 +174,13 @@ int main(int argc, char** argv) {
     if (!options.headless) app::ShowWarningBox(user.warning);
   }
 
+  ReportUnknownInputNames(options);
   if (!LoadGameDisk(context, program_folder, layout)) return 1;
+  // Asked to stop while a box waited for an answer.
+  if (const int signal_number = base::StopSignalReceived()) {
+    base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
+    return 0;
+  }
   LoadStartupSettings(context);
   return app::RunApplication(context);
 }

@@ -121,12 +121,6 @@ void DescribeAddress(std::uintptr_t address, char* out, std::size_t out_size) {
   }
 }
 
-std::string DescribeAddress(std::uintptr_t address) {
-  char text[292];
-  DescribeAddress(address, text, sizeof text);
-  return text;
-}
-
 void InstallCrashReport() {
   // The first backtrace() call loads the unwinder; do it now, not inside a
   // signal handler where loading a library could deadlock.

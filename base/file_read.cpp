@@ -5,14 +5,18 @@
 #include <cstring>
 #include <utility>
 
+#include "base/file_open.h"
+
 namespace base {
 
 FileBytes ReadFileBytes(const std::string& path, size_t max_size) {
   FileBytes result;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  OpenedFile opened = OpenRegularFile(path);
+  FILE* file = opened.file;
   if (!file) {
-    result.error_number = errno;
-    result.reason = std::strerror(errno);
+    result.status = opened.not_regular ? FileBytes::kNotRegular : FileBytes::kCannotOpen;
+    result.error_number = opened.error_number;
+    result.reason = std::move(opened.reason);
     return result;
   }
   // Read in pieces rather than by the size the system reports: a pipe or a

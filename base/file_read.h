@@ -11,18 +11,20 @@
 namespace base {
 
 struct FileBytes {
-  enum Status { kRead, kCannotOpen, kCannotRead, kTooLarge };
+  // kNotRegular: a folder, FIFO or device, refused without reading.
+  enum Status { kRead, kCannotOpen, kNotRegular, kCannotRead, kTooLarge };
   Status status = kCannotOpen;
   std::vector<uint8_t> bytes;  // the whole file when kRead, else empty
   // The system's error number and text when the file could not be opened or
-  // read (a folder opens but cannot be read).
+  // read; "not a regular file" (error number 0) for kNotRegular.
   int error_number = 0;
   std::string reason;
 
   bool ok() const { return status == kRead; }
 };
 
-// The file's bytes, refused as kTooLarge without reading further once it
+// The file's bytes, when it is a regular file (base/file_open.h), refused
+// as kTooLarge without reading further once it
 // passes `max_size` (so a huge or endless file never fills memory).
 FileBytes ReadFileBytes(const std::string& path, size_t max_size = SIZE_MAX);
 

@@ -34,7 +34,8 @@ void OpenLog(const std::string& path) {
     std::fclose(log_file);
     log_file = nullptr;
   }
-  log_file = std::fopen(path.c_str(), "w");
+  // Binary: the lines end in "\n" on every platform.
+  log_file = std::fopen(path.c_str(), "wb");
 }
 
 void Log(const char* format, ...) {

@@ -13,7 +13,8 @@ void OpenLog(const std::string& path);
 
 // One printf-style line (no trailing newline in the format). Output longer
 // than 1023 characters is cut. Usable before OpenLog: standard error only.
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// (gnu_printf: on Windows plain printf would mean Microsoft's rules for %zu.)
+void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // For the crash report only: writes `text` and a newline to standard error
 // and the log file with plain write calls, taking the log lock only when it

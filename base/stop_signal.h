@@ -1,8 +1,9 @@
 // Ending a run on a request from outside the program: SIGTERM, and SIGINT
-// (Ctrl+C) on POSIX systems. The handler only records the signal; the
-// session's loop and the frame loop look at it, so even a long frame ends
-// within a slice and the session's end still runs (saved files written, the
-// end logged). A second signal while the first is being answered ends the
+// (Ctrl+C) on POSIX systems; on Windows the console's Ctrl+C, close, logoff
+// and shutdown events and two named events (stop_signal_win32.cpp). The
+// handler only records the signal; the session's loop and the frame loop
+// look at it, so even a long frame ends within a slice and the session's
+// end still runs (saved files written, the end logged). A second signal while the first is being answered ends the
 // process at once, as it would have without the handler.
 #pragma once
 
@@ -19,5 +20,10 @@ void ReleaseStopSignals();
 int StopSignalReceived();
 // "SIGTERM", "SIGINT", or "signal N" for any other.
 std::string StopSignalName(int signal_number);
+
+// Windows: the named event that asks process `process_id` to stop as
+// `signal_number` (SIGTERM or SIGINT) does on POSIX systems, for tests and
+// tools that start the program.
+std::string StopEventName(unsigned long process_id, int signal_number);
 
 }  // namespace base

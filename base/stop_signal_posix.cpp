@@ -44,10 +44,4 @@ void ReleaseStopSignals() {
 
 int StopSignalReceived() { return received; }
 
-std::string StopSignalName(int signal_number) {
-  if (signal_number == SIGTERM) return "SIGTERM";
-  if (signal_number == SIGINT) return "SIGINT";
-  return "signal " + std::to_string(signal_number);
-}
-
 }  // namespace base

@@ -108,8 +108,8 @@ function(qv_add_m68k_program name)
   endif()
   add_custom_command(
     OUTPUT ${output}
-    COMMAND $<TARGET_FILE:elf2tos> ${elf} ${output}
-    DEPENDS ${elf} elf2tos
+    COMMAND ${QV_RUN_elf2tos} ${elf} ${output}
+    DEPENDS ${elf} ${QV_DEP_elf2tos}
     COMMENT "m68k: ${P_OUTPUT_NAME}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})
@@ -129,8 +129,8 @@ function(qv_add_m68k_packed_program name)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/programs/${name})
   add_custom_command(
     OUTPUT ${output}
-    COMMAND $<TARGET_FILE:packprg> ${input} ${output}
-    DEPENDS ${input} ${P_FROM} packprg
+    COMMAND ${QV_RUN_packprg} ${input} ${output}
+    DEPENDS ${input} ${P_FROM} ${QV_DEP_packprg}
     COMMENT "m68k: packing ${P_OUTPUT_NAME} for ${name}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})
@@ -173,8 +173,8 @@ function(qv_add_test_disk name)
   endforeach()
   add_custom_command(
     OUTPUT ${output}
-    COMMAND $<TARGET_FILE:mkdisk> ${output} ${paths}
-    DEPENDS ${depends} mkdisk
+    COMMAND ${QV_RUN_mkdisk} ${output} ${paths}
+    DEPENDS ${depends} ${QV_DEP_mkdisk}
     COMMENT "disk: ${P_OUTPUT_NAME}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})

@@ -88,10 +88,14 @@ std::vector<uint8_t> CompressTrack(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::vector<uint8_t> ReadDiskImage(const std::string& path, std::string& error) {
-  // A folder opens on POSIX systems but cannot be read: "can't read" too.
   base::FileBytes file = base::ReadFileBytes(path, kMaxImageSize);
   if (file.status == base::FileBytes::kTooLarge) {
     error = "disk image too large";
+    return {};
+  }
+  // A folder, FIFO or device is refused by its type, before any read.
+  if (file.status == base::FileBytes::kNotRegular) {
+    error = "can't read " + path + ": " + file.reason;
     return {};
   }
   if (file.bytes.size() < kSectorSize) {

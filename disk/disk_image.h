@@ -18,7 +18,8 @@ namespace disk {
 using DiskFiles = std::map<std::string, std::vector<uint8_t>>;
 
 // Reads an image file. On failure returns an empty vector and sets `error`
-// to "can't read PATH", "truncated MSA image", or (for a file or an MSA
+// to "can't read PATH" ("can't read PATH: not a regular file" for a folder,
+// FIFO or device), "truncated MSA image", or (for a file or an MSA
 // expansion over 32 MB, far beyond any floppy) "disk image too large" /
 // "MSA image too large"; an MSA file whose first track is after its last
 // gives an empty vector and leaves `error` alone.

@@ -27,14 +27,14 @@ int main(int argc, char** argv) {
       }
       std::sort(found.begin(), found.end());
       if (found.empty()) {
-        std::fprintf(stderr, "replay: no inputs in %s\n", arg.c_str());
+        std::fprintf(stderr, "replay: no inputs in %s\n", arg.string().c_str());
         return 1;
       }
       inputs.insert(inputs.end(), found.begin(), found.end());
     } else if (fs::is_regular_file(arg, error)) {
       inputs.push_back(arg);
     } else {
-      std::fprintf(stderr, "replay: can't read %s\n", arg.c_str());
+      std::fprintf(stderr, "replay: can't read %s\n", arg.string().c_str());
       return 1;
     }
   }
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   for (const fs::path& path : inputs) {
     const std::optional<std::vector<uint8_t>> data = base::ReadWholeFile(path.string());
     if (!data) {
-      std::fprintf(stderr, "replay: can't read %s\n", path.c_str());
+      std::fprintf(stderr, "replay: can't read %s\n", path.string().c_str());
       return 1;
     }
     LLVMFuzzerTestOneInput(data->data(), data->size());

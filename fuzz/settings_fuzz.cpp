@@ -1,14 +1,12 @@
 // Settings text as a player or another program might leave it: loaded, one
 // value read with a default, one changed and one erased, saved, then the
 // store forgotten and the saved file read back and saved again. What the
-// store wrote must read back to the same file, unless a line of it is longer
-// than the reader's 255 characters (such a line is read as several).
+// store wrote must read back to the same file.
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,14 +28,6 @@ std::string Folder() {
 std::string ReadText(const std::string& path) {
   const std::vector<uint8_t> bytes = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
   return {bytes.begin(), bytes.end()};
-}
-
-bool HasLongLine(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.size() + 1 > 255) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings::LoadSettings(path);
   settings::SaveSettings();
   const std::string second = ReadText(path);
-  FUZZ_CHECK(first == second || HasLongLine(first), "saved settings read back differently");
+  FUZZ_CHECK(first == second, "saved settings read back differently");
   settings::ClearSettings();
   return 0;
 }

@@ -81,6 +81,12 @@ int Sector(double vx, double vy);
 // The game's sprite for a shot moving (dx, dy).
 uint16_t ShotSprite(int dx, int dy);
 
+// The help lines over the picture for the main game's screen `state`: its
+// pause screen expects ST keys a PC player may not know (O to resume, T
+// and G for the tentacle), and quitting from its title needs a second
+// press; keys or pad buttons as `in.pad` says.
+std::optional<std::string> MainOverlayText(patch::Screen state, const patch::OverlayInputs& in);
+
 class MainGame : public patch::GameAdapter {
  public:
   // The patch (unless keep_flashes), then the two hooks.
@@ -103,13 +109,15 @@ class MainGame : public patch::GameAdapter {
   }
   bool OwnControls() const override { return false; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
+  // P pauses, O goes on.
+  uint8_t PauseKey() const override { return 0x19; }
+  uint8_t ResumeKey() const override { return 0x18; }
   void Frame(st::Machine&, const patch::InputRecord&) override {}
   // Logs the title screen coming and going.
   void FrameDone(const st::Machine& m, int32_t frame) override;
   bool HandleEvent(st::Machine&, const patch::GameEvent&, uint64_t) override { return false; }
-  std::optional<std::string> OverlayText(const st::Machine&, bool, uint64_t) const override {
-    return std::nullopt;
-  }
+  std::optional<std::string> OverlayText(const st::Machine& m,
+                                         const patch::OverlayInputs& in) const override;
   bool QuitRequested() const override { return false; }
   void SettingsChanged() override {}
   patch::Snapshot Capture() const override;

@@ -1,11 +1,11 @@
 #include "input/controls.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "base/log.h"
 #include "game/main_adaptations.h"
 #include "input/game_events.h"
-#include "input/overlay.h"
 #include "settings/settings.h"
 #include "st/machine.h"
 
@@ -293,7 +293,12 @@ patch::InputRecord Controls::TakeRecord() {
 }
 
 bool Controls::HandleEvent(const SDL_Event& event, const st::Machine* m) {
-  if (run_.gamepads.HandleDeviceEvent(event)) return true;
+  NoteDevice(event);
+  if (run_.gamepads.HandleDeviceEvent(event)) {
+    // With the last pad gone the keys are what is left.
+    if (run_.gamepads.Count() == 0) pad_last_ = false;
+    return true;
+  }
   if (!m) return false;
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
     HostKey(*m, event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
@@ -326,6 +331,7 @@ void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repea
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) scancode = SDL_SCANCODE_UNKNOWN;
   const SDL_Scancode code = static_cast<SDL_Scancode>(scancode);
   record_.now_ms = now_ms_();
+  if (down) pad_last_ = false;
   if (own_scheme_) {
     record_.events.push_back(KeyGameEvent(code, down, repeat, modifiers));
     return;
@@ -333,7 +339,13 @@ void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repea
   key_down_[code] = down;
   if (repeat) return;
   if (code == SDL_SCANCODE_ESCAPE) {
-    if (down) QuitAction(m);
+    // In play Escape pauses, as the pad's Back does; elsewhere it is the
+    // quit action.
+    if (down && State(m) == patch::Screen::kInPlay) {
+      TapKey(game_->PauseKey());
+    } else if (down) {
+      QuitAction(m);
+    }
     return;
   }
   uint8_t st_code = StScancode(code);
@@ -347,6 +359,7 @@ void Controls::HostKey(const st::Machine& m, int scancode, bool down, bool repea
 
 void Controls::HostButton(const st::Machine& m, int button, bool down) {
   record_.now_ms = now_ms_();
+  if (down) pad_last_ = true;
   if (own_scheme_) {
     if (down && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX) {
       patch::GameEvent event;
@@ -360,8 +373,8 @@ void Controls::HostButton(const st::Machine& m, int button, bool down) {
   switch (button) {
     case patch::kPadBack: {
       patch::Screen state = State(m);
-      if (state == patch::Screen::kInPlay) TapKey(kStKeyP);
-      if (state == patch::Screen::kPaused) TapKey(kStKeyO);
+      if (state == patch::Screen::kInPlay) TapKey(game_->PauseKey());
+      if (state == patch::Screen::kPaused) TapKey(game_->ResumeKey());
       return;
     }
     case patch::kPadY:
@@ -377,6 +390,19 @@ void Controls::HostButton(const st::Machine& m, int button, bool down) {
       return;
     case patch::kPadB: QuitAction(m); return;
     default: return;
+  }
+}
+
+void Controls::ReleaseTimedKeys() {
+  for (size_t i = 0; i < timed_keys_.size();) {
+    TimedKey& key = timed_keys_[i];
+    int32_t before = key.frames_left--;
+    if (before <= 1) {
+      record_.Key(key.scancode, false);
+      timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -397,7 +423,7 @@ void Controls::QuitAction(const st::Machine& m) {
       break;
     }
     case patch::Screen::kPaused:
-      TapKey(kStKeyO);
+      TapKey(game_->ResumeKey());
       quit_countdown_ = kQuitCountdownFrames;
       break;
     default: break;
@@ -406,7 +432,12 @@ void Controls::QuitAction(const st::Machine& m) {
 
 void Controls::Frame(const st::Machine& m) {
   record_.now_ms = now_ms_();
-  if (own_scheme_) return;
+  if (own_scheme_) {
+    // Keys tapped for the front end (the pause menu's pause and resume)
+    // are let go here too.
+    ReleaseTimedKeys();
+    return;
+  }
   std::vector<patch::PadState> pads;
   pads.reserve(run_.gamepads.Count());
   for (size_t i = 0; i < run_.gamepads.Count(); ++i) pads.push_back(run_.gamepads.Read(i));
@@ -415,18 +446,11 @@ void Controls::Frame(const st::Machine& m) {
 
 void Controls::Frame(const st::Machine& m, const std::vector<patch::PadState>& pads) {
   record_.now_ms = now_ms_();
-  if (own_scheme_) return;
-
-  for (size_t i = 0; i < timed_keys_.size();) {
-    TimedKey& key = timed_keys_[i];
-    int32_t before = key.frames_left--;
-    if (before <= 1) {
-      record_.Key(key.scancode, false);
-      timed_keys_.erase(timed_keys_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
+  if (own_scheme_) {
+    ReleaseTimedKeys();
+    return;
   }
+  ReleaseTimedKeys();
 
   if (quit_countdown_ > 0) {
     --quit_countdown_;
@@ -494,30 +518,46 @@ void Controls::Frame(const st::Machine& m, const std::vector<patch::PadState>& p
   record_.Joystick(1, CancelOpposites(port1));
 }
 
+void Controls::NoteDevice(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL: pad_last_ = false; return;
+    case SDL_MOUSEMOTION:
+      // A game reading the mouse gets motion from the slightest touch;
+      // a real move of the pointer counts.
+      if (std::abs(event.motion.xrel) + std::abs(event.motion.yrel) >= 4) pad_last_ = false;
+      return;
+    case SDL_CONTROLLERBUTTONDOWN: pad_last_ = true; return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(event.caxis.value) > 16000) pad_last_ = true;
+      return;
+    default: return;
+  }
+}
+
 std::optional<std::string> Controls::OverlayText(const st::Machine& m) {
-  if (own_scheme_) return game_->OverlayText(m, run_.gamepads.Count() > 0, now_ms_());
-  if (!joysticks_) {
-    title_seen_ = false;
-    return std::nullopt;
-  }
-  MainOverlayInputs in;
-  in.state = game_->CurrentScreen(m);
-  in.pad = run_.gamepads.Count() > 0;
-  in.now = now_ms_();
+  if (!game_) return std::nullopt;
+  patch::OverlayInputs in;
+  in.pad = pad_last_;
+  in.now_ms = now_ms_();
   in.analog_aim = run_.analog_aim;
-  if (in.state == patch::Screen::kTitle) {
-    // The analog-aim line shows for 4 seconds each time the title is
-    // shown anew.
-    if (!title_seen_) {
-      aim_hint_until_ = in.now + kTitleAimHintMs;
-      title_seen_ = true;
+  if (joysticks_) {
+    const patch::Screen state = game_->CurrentScreen(m);
+    if (state == patch::Screen::kTitle) {
+      // The title's hint line shows for 4 seconds each time the title is
+      // shown anew.
+      if (!title_seen_) {
+        aim_hint_until_ = in.now_ms + kTitleAimHintMs;
+        title_seen_ = true;
+      }
+    } else if (state != patch::Screen::kPaused) {
+      title_seen_ = false;
     }
-  } else if (in.state != patch::Screen::kPaused) {
-    title_seen_ = false;
+    in.quit_deadline = quit_deadline_;
+    in.aim_hint_until = aim_hint_until_;
   }
-  in.quit_deadline = quit_deadline_;
-  in.aim_hint_until = aim_hint_until_;
-  return MainOverlayText(in);
+  return game_->OverlayText(m, in);
 }
 
 }  // namespace input

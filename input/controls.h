@@ -6,8 +6,9 @@
 // joysticks; one gamepad plays both sticks (left stick moves, right stick
 // aims and fires with Start, RB or the trigger), two gamepads play one stick
 // each. Pad buttons that stand for game keys (Back, Y, B) are tapped as ST
-// keys. Escape and B are the quit action, with a second press needed on the
-// title screen.
+// keys. In play Escape pauses with the game's own pause key, as Back does;
+// elsewhere Escape and B are the quit action, with a second press needed on
+// the title screen.
 //
 // The game is known through its adapter (patch/game_adapter.h), which
 // says which screen it shows. A game with its own scheme (the second game,
@@ -60,8 +61,6 @@ inline constexpr uint8_t kJoyFire = 0x80;
 uint8_t CancelOpposites(uint8_t state);
 
 // ST scan codes the controls tap.
-inline constexpr uint8_t kStKeyP = 0x19;  // pause
-inline constexpr uint8_t kStKeyO = 0x18;  // resume
 inline constexpr uint8_t kStKeyT = 0x14;  // tentacle on
 inline constexpr uint8_t kStKeyG = 0x22;  // tentacle off
 inline constexpr uint8_t kStKeyX = 0x2D;  // quit to the title, in play
@@ -140,7 +139,8 @@ class Controls {
   void Frame(const st::Machine& m);
   // Frame with these pad records in place of the connected gamepads.
   void Frame(const st::Machine& m, const std::vector<patch::PadState>& pads);
-  // ST key pressed now and released two frames later.
+  // ST key pressed now and released two frames later (for a game with its
+  // own scheme too).
   void TapKey(uint8_t st_scancode);
   // Escape and B: quit from the title on a second press within 3 s;
   // on the pause screen resume and quit to the title once play resumes.
@@ -157,9 +157,14 @@ class Controls {
   patch::Aim AimVector() const { return record_.aim; }
   void SetAimVector(bool active, float x, float y) { record_.aim = patch::Aim{active, x, y}; }
 
-  // The help text over the picture for this frame, or none: a game with
-  // its own scheme gives its own.
+  // The help text over the picture for this frame, or none: the game's
+  // adapter's, naming keys or pad buttons as the last input came from.
   std::optional<std::string> OverlayText(const st::Machine& m);
+  // Any SDL event of the player's, also those the front end keeps: keys
+  // and the mouse make the help name keys, pad buttons and sticks make it
+  // name the pad's buttons (a pad merely plugged in does not).
+  void NoteDevice(const SDL_Event& event);
+  bool PadLast() const { return pad_last_; }
 
   size_t TimedKeyCount() const { return timed_keys_.size(); }
 
@@ -170,6 +175,7 @@ class Controls {
   };
 
   patch::Screen State(const st::Machine& m) const;
+  void ReleaseTimedKeys();
   bool KeyHeld(SDL_Scancode code) const { return key_down_[code]; }
 
   RunInput& run_;
@@ -188,6 +194,7 @@ class Controls {
   bool a_held_ = false;
   bool a_fires_port0_ = false;
   bool title_seen_ = false;
+  bool pad_last_ = false;
 };
 
 }  // namespace input

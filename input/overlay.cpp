@@ -2,22 +2,6 @@
 
 namespace input {
 
-std::optional<std::string> MainOverlayText(const MainOverlayInputs& in) {
-  if (in.state == patch::Screen::kPaused) {
-    if (in.pad)
-      return "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load "
-             "  Guide: rewind";
-    return "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   "
-           "End: rewind";
-  }
-  if (in.state != patch::Screen::kTitle) return std::nullopt;
-  if (in.now < in.quit_deadline)
-    return in.pad ? "Press B again to quit" : "Press Esc again to quit";
-  if (in.pad && in.now < in.aim_hint_until)
-    return in.analog_aim ? "RB: analog aim ON" : "RB: analog aim OFF (8 directions)";
-  return std::nullopt;
-}
-
 std::vector<OverlayLine> LayoutOverlay(const std::string& text, int display_height) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -1,11 +1,7 @@
-// The help lines drawn over the bottom of the picture: the games' pause and
-// title screens expect ST keys a PC player may not know (O to resume, T and
-// G for the tentacle), and quitting from a title needs a second press. The
-// texts depend on whether a gamepad is connected. These are the joystick
-// scheme's; a game with its own scheme gives its own (patch/game_adapter.h).
-//
-// The decisions are plain functions of the game state, the pads and the
-// time; the session draws the laid-out lines with the presenter's 8x8 font.
+// The help lines drawn over the bottom of the picture: each game's adapter
+// gives their text (patch/game_adapter.h), naming the keyboard's keys or
+// the pad's buttons as the last input came from; here they are laid out,
+// and the session draws them with the presenter's 8x8 font.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +12,6 @@
 #include "input/controls.h"
 
 namespace input {
-
-// Main game: the text for a screen at time `now` (milliseconds).
-struct MainOverlayInputs {
-  patch::Screen state = patch::Screen::kOther;
-  bool pad = false;  // at least one gamepad connected
-  uint64_t now = 0;
-  uint64_t quit_deadline = 0;   // a second quit press before this quits
-  uint64_t aim_hint_until = 0;  // the analog-aim line shows until then
-  bool analog_aim = false;
-};
-std::optional<std::string> MainOverlayText(const MainOverlayInputs& in);
 
 // One line of the overlay in the 320-wide logical picture: its black box is
 // (x - 4, y - 1, 8 * length + 8, 10), the text's top-left corner (x, y).

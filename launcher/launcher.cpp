@@ -122,6 +122,18 @@ void Launcher::Click(const SDL_MouseButtonEvent& button) {
 }
 
 int Launcher::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: pad_in_use_ = false; break;
+    case SDL_CONTROLLERBUTTONDOWN: pad_in_use_ = true; break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick resting off centre or a trigger's noise is not a player.
+      if (std::abs(static_cast<int>(event.caxis.value)) > 16384) pad_in_use_ = true;
+      break;
+    default: break;
+  }
   if (state_.launch_timer >= 0) return kLauncherStay;
   auto toggle_crt = [this] {
     if (crt_.available && crt_.available() && crt_.toggle) crt_.toggle();
@@ -186,6 +198,7 @@ int Launcher::Update(const patch::PadState* pad, double dt) {
     if (state_.stick_latch == 0 && std::fabs(a) > kStickSwitch) {
       Select(a >= 0 ? 1 : 0);
       state_.stick_latch = a >= 0 ? 1 : -1;
+      pad_in_use_ = true;
     } else if (std::fabs(a) < kStickRearm) {
       state_.stick_latch = 0;
     }
@@ -204,10 +217,30 @@ int Launcher::Update(const patch::PadState* pad, double dt) {
 }
 
 std::string Launcher::PromptText() const {
-  if (now_ms_() < state_.quit_deadline) return kPromptQuit;
-  if (crt_.available && crt_.available())
-    return (crt_.active && crt_.active()) ? kPromptCrtOn : kPromptCrtOff;
-  return kPromptPlain;
+  const bool pad = pad_in_use_;
+  if (now_ms_() < state_.quit_deadline) return pad ? kPromptQuit : kKeyPromptQuit;
+  if (crt_.available && crt_.available()) {
+    if (crt_.active && crt_.active()) return pad ? kPromptCrtOn : kKeyPromptCrtOn;
+    return pad ? kPromptCrtOff : kKeyPromptCrtOff;
+  }
+  return pad ? kPromptPlain : kKeyPromptPlain;
+}
+
+LauncherLayout Launcher::Layout() const {
+  int w = 0, h = 0;
+  canvas_.OutputSize(w, h);
+  LauncherTexts texts;
+  texts.selected = state_.selected;
+  for (size_t card = 0; card < 2; ++card) {
+    texts.titles[card] = Cards()[card].title;
+    if (demo_) texts.demo_lines[card] = DemoLine(static_cast<int>(card));
+  }
+  if (resumable_[static_cast<size_t>(state_.selected)])
+    texts.continue_line = pad_in_use_ ? kContinueLine : kKeyContinueLine;
+  texts.prompt = PromptText();
+  texts.publisher = kPublisherLine;
+  texts.notice = notice_;
+  return LayoutLauncher(SceneCamera::ForOutput(w, h), w, h, texts);
 }
 
 void Launcher::DrawText(const TextLine& line) {
@@ -231,7 +264,6 @@ void Launcher::Render() {
   int w = 0, h = 0;
   canvas_.OutputSize(w, h);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  const float g_scale = static_cast<float>(TextScale(h));
   canvas_.Clear({0, 0, 0, 255});
   SceneCamera camera = SceneCamera::ForOutput(w, h);
 
@@ -251,31 +283,29 @@ void Launcher::Render() {
   DrawDisk(camera, 1 - state_.selected);
   DrawDisk(camera, state_.selected);
 
-  for (int card = 0; card < 2; ++card) {
-    ScreenPoint anchor = TitleAnchor(camera, card);
-    bool chosen = card == state_.selected;
-    DrawText(CenteredText(
-        anchor.x, anchor.y, (chosen ? 1.5f : 1.2f) * g_scale,
-        Cards()[static_cast<size_t>(card)].title,
-        chosen ? present::Color{255, 255, 255, 255} : present::Color{90, 90, 100, 255}));
-    // Amber, one text line below the chosen title's size, so it reads as a
-    // label on the disk rather than a second title.
-    if (demo_) {
-      DrawText(CenteredText(
-          anchor.x, anchor.y + 14 * g_scale, g_scale, DemoLine(card),
-          chosen ? present::Color{255, 176, 48, 255} : present::Color{120, 84, 24, 255}));
-    }
-    if (chosen && resumable_[static_cast<size_t>(card)]) {
-      DrawText(CenteredText(anchor.x, anchor.y + (demo_ ? 28.0f : 14.0f) * g_scale, g_scale,
-                            kContinueLine, {120, 220, 140, 255}));
+  const LauncherLayout layout = Layout();
+  // The help page goes between the top lines and the titles; where even its
+  // smallest box does not fit there, it covers the middle of the output and
+  // the titles give way to it.
+  HelpLayout help;
+  bool help_over_titles = false;
+  if (state_.help_open) {
+    help = LayoutHelpIn(HelpLines(state_.selected), layout.help_band);
+    if (help.box.h > layout.help_band.h) {
+      help = LayoutHelp(HelpLines(state_.selected), w, h);
+      help_over_titles = true;
     }
   }
-  DrawText(CenteredText(fw / 2, 0.06f * fh, g_scale, kPublisherLine, {120, 120, 135, 255}));
-  DrawText(CenteredText(fw / 2, 0.92f * fh, 0.9f * g_scale, PromptText(), {150, 150, 165, 255}));
+  if (!help_over_titles) {
+    for (const TextLine& title : layout.titles) DrawText(title);
+    for (const TextLine& line : layout.under_titles) DrawText(line);
+  }
+  DrawText(layout.publisher);
+  for (const TextLine& line : layout.notice) DrawText(line);
+  for (const TextLine& line : layout.prompt) DrawText(line);
 
   if (state_.help_open) {
     const Card& card = Cards()[static_cast<size_t>(state_.selected)];
-    HelpLayout help = LayoutHelp(HelpLines(state_.selected), w, h);
     canvas_.FillRect(help.box, {0, 0, 0, 225});
     canvas_.OutlineRect(help.box, ToColor(card.accent));
     for (const TextLine& line : help.lines) DrawText(line);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/scene.h"
@@ -80,7 +81,8 @@ struct CrtSwitch {
   std::function<void()> toggle;
 };
 
-// The texts of the prompt line.
+// The texts of the prompt line: a pad's buttons while the last input came
+// from a pad, the keyboard's keys otherwise.
 inline constexpr const char* kPromptQuit = "PRESS B AGAIN TO QUIT";
 inline constexpr const char* kPromptCrtOn =
     "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: ON   B QUIT";
@@ -88,12 +90,20 @@ inline constexpr const char* kPromptCrtOff =
     "LEFT/RIGHT CHOOSE   A PLAY   Y HOW TO PLAY   X CRT: OFF   B QUIT";
 inline constexpr const char* kPromptPlain =
     "LEFT/RIGHT CHOOSE    A PLAY    Y HOW TO PLAY    B QUIT";
+inline constexpr const char* kKeyPromptQuit = "PRESS ESC AGAIN TO QUIT";
+inline constexpr const char* kKeyPromptCrtOn =
+    "LEFT/RIGHT CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: ON   ESC QUIT";
+inline constexpr const char* kKeyPromptCrtOff =
+    "LEFT/RIGHT CHOOSE   ENTER PLAY   H HOW TO PLAY   C CRT: OFF   ESC QUIT";
+inline constexpr const char* kKeyPromptPlain =
+    "LEFT/RIGHT CHOOSE    ENTER PLAY    H HOW TO PLAY    ESC QUIT";
 inline constexpr const char* kPublisherLine = "DUNMORROW ON THE ATARI ST";
 // The line under each card's title while the demo disk is in use.
 std::string DemoLine(int card);
 // The line under the chosen card's title when the game can go on from where
-// its window was closed (R on the keyboard, RB on a pad).
-inline constexpr const char* kContinueLine = "R / RB: CONTINUE";
+// its window was closed: R on the keyboard, RB on a pad.
+inline constexpr const char* kContinueLine = "RB: CONTINUE";
+inline constexpr const char* kKeyContinueLine = "R: CONTINUE";
 
 class Launcher {
  public:
@@ -127,8 +137,16 @@ class Launcher {
   bool ContinueChosen() const { return continue_chosen_; }
   const LauncherState& State() const { return state_; }
 
-  // The prompt line for the present state and time.
+  // The prompt line for the present state, device and time.
   std::string PromptText() const;
+  // Whether the last input came from a pad (the prompts then name its
+  // buttons); keys and the mouse make it false. A pad plugged in changes
+  // nothing until it is used.
+  bool PadInUse() const { return pad_in_use_; }
+  // A start-up message drawn under the publisher line; empty for none.
+  void SetNotice(std::string text) { notice_ = std::move(text); }
+  // Where everything but the disks and the help page goes now.
+  LauncherLayout Layout() const;
 
  private:
   void Select(int card);
@@ -146,6 +164,8 @@ class Launcher {
   bool demo_ = false;
   std::array<bool, 2> resumable_ = {false, false};
   bool continue_chosen_ = false;
+  bool pad_in_use_ = false;
+  std::string notice_;
 };
 
 }  // namespace launcher

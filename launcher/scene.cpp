@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace launcher {
 
@@ -106,20 +108,194 @@ ScreenPoint TitleAnchor(const SceneCamera& camera, int card) {
   return camera.Project({62 * side, -68, 40});
 }
 
-HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h) {
+int ChosenTitleScale(int g) { return std::max(g + 1, 3 * g / 2); }
+int OtherTitleScale(int g) { return std::max(g, 6 * g / 5); }
+
+namespace {
+
+float Floor(float v) { return std::floor(v); }
+
+// A line at whole scale `scale` centred on `centre_x` from whole pixels,
+// kept inside the output.
+TextLine PlacedLine(float centre_x, float top, int scale, const std::string& text,
+                    present::Color color, int w) {
+  TextLine line = CenteredText(centre_x, top, static_cast<float>(scale), text, color);
+  const float width = static_cast<float>(text.size() * 8) * static_cast<float>(scale);
+  line.x = std::clamp(Floor(line.x), 0.0f, std::max(0.0f, static_cast<float>(w) - width));
+  line.y = Floor(line.y);
+  return line;
+}
+
+// The largest whole scale, from `start` down to 1, at which `chars`
+// characters fit in `room` pixels; 0 when not even 1 does.
+int FittingScale(size_t chars, float room, int start) {
+  for (int scale = start; scale >= 1; --scale)
+    if (static_cast<float>(chars * 8 * static_cast<size_t>(scale)) <= room) return scale;
+  return 0;
+}
+
+// `text` in lines of at most `width` characters, broken at blanks (a word
+// longer than a line is cut) and at "\n".
+std::vector<std::string> Wrap(const std::string& text, size_t width) {
+  std::vector<std::string> out;
+  width = std::max<size_t>(width, 1);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string paragraph = text.substr(start, end == std::string::npos ? end : end - start);
+    while (paragraph.size() > width) {
+      size_t cut = paragraph.rfind(' ', width);
+      if (cut == std::string::npos || cut == 0) cut = width;
+      out.push_back(paragraph.substr(0, cut));
+      paragraph.erase(0, cut);
+      while (!paragraph.empty() && paragraph.front() == ' ') paragraph.erase(0, 1);
+    }
+    out.push_back(paragraph);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+// The prompt in two lines, broken at the run of blanks between items that
+// comes nearest its middle.
+std::vector<std::string> SplitPrompt(const std::string& prompt) {
+  size_t best = std::string::npos;
+  for (size_t at = prompt.find("   "); at != std::string::npos; at = prompt.find("   ", at + 1)) {
+    if (at > 0 && prompt[at - 1] == ' ') continue;
+    const auto distance = [&](size_t p) {
+      return p > prompt.size() / 2 ? p - prompt.size() / 2 : prompt.size() / 2 - p;
+    };
+    if (best == std::string::npos || distance(at) < distance(best)) best = at;
+  }
+  if (best == std::string::npos) return {prompt};
+  size_t rest = prompt.find_first_not_of(' ', best);
+  return {prompt.substr(0, best), rest == std::string::npos ? "" : prompt.substr(rest)};
+}
+
+}  // namespace
+
+LauncherLayout LayoutLauncher(const SceneCamera& camera, int w, int h, const LauncherTexts& texts) {
+  LauncherLayout layout;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  // A narrow output keeps its texts within its width.
+  const int g = std::max(1, std::min(TextScale(h), w / 320));
+  layout.g = g;
+  const float gap = static_cast<float>(2 * g);
+
+  layout.publisher =
+      PlacedLine(fw / 2, Floor(0.06f * fh), g, texts.publisher, {120, 120, 135, 255}, w);
+  float top_end = layout.publisher.y + static_cast<float>(8 * g);
+  if (!texts.notice.empty()) {
+    const int scale = std::max(1, g - (g > 2 ? 1 : 0));
+    const size_t width = static_cast<size_t>(0.94f * fw / static_cast<float>(8 * scale));
+    float y = top_end + 2 * gap;
+    for (const std::string& line : Wrap(texts.notice, width)) {
+      layout.notice.push_back(PlacedLine(fw / 2, y, scale, line, {240, 130, 100, 255}, w));
+      y += static_cast<float>(10 * scale);
+    }
+    top_end = y;
+  }
+
+  float titles_top = fh, titles_bottom = 0;
+  for (int card = 0; card < 2; ++card) {
+    const size_t i = static_cast<size_t>(card);
+    const bool chosen = card == texts.selected;
+    const std::string& title = texts.titles[i];
+    // Each title within its half of the output.
+    int scale = chosen ? ChosenTitleScale(g) : OtherTitleScale(g);
+    scale = std::max(1, FittingScale(title.size(), 0.48f * fw, scale));
+    ScreenPoint anchor = TitleAnchor(camera, card);
+    layout.titles[i] = PlacedLine(anchor.x, anchor.y, scale, title,
+                                  chosen ? present::Color{255, 255, 255, 255}
+                                         : present::Color{90, 90, 100, 255},
+                                  w);
+    titles_top = std::min(titles_top, layout.titles[i].y);
+    titles_bottom = std::max(titles_bottom, layout.titles[i].y + static_cast<float>(8 * scale));
+  }
+  // Under the titles, one line each, at G: the demo lines level with each
+  // other, then the continue line under the chosen one.
+  float y = titles_bottom + gap;
+  bool any_demo = false;
+  for (int card = 0; card < 2; ++card) {
+    const size_t i = static_cast<size_t>(card);
+    if (texts.demo_lines[i].empty()) continue;
+    any_demo = true;
+    const bool chosen = card == texts.selected;
+    const float centre = layout.titles[i].x + static_cast<float>(texts.titles[i].size() * 4) *
+                                                  layout.titles[i].scale;
+    layout.under_titles.push_back(PlacedLine(
+        centre, y, std::max(1, FittingScale(texts.demo_lines[i].size(), 0.48f * fw, g)),
+        texts.demo_lines[i],
+        chosen ? present::Color{255, 176, 48, 255} : present::Color{120, 84, 24, 255}, w));
+  }
+  if (any_demo) y += static_cast<float>(8 * g) + gap;
+  if (!texts.continue_line.empty()) {
+    const size_t i = static_cast<size_t>(texts.selected == 0 ? 0 : 1);
+    const float centre = layout.titles[i].x + static_cast<float>(texts.titles[i].size() * 4) *
+                                                  layout.titles[i].scale;
+    layout.under_titles.push_back(
+        PlacedLine(centre, y, g, texts.continue_line, {120, 220, 140, 255}, w));
+  }
+
+  // The prompt at the foot of the output, in one line at the largest whole
+  // scale up to G that fits, else in two.
+  const float room = 0.96f * fw;
+  std::vector<std::string> prompt_lines = {texts.prompt};
+  int scale = FittingScale(texts.prompt.size(), room, g);
+  if (scale == 0) {
+    prompt_lines = SplitPrompt(texts.prompt);
+    size_t longest = 0;
+    for (const std::string& line : prompt_lines) longest = std::max(longest, line.size());
+    scale = std::max(1, FittingScale(longest, room, g));
+  }
+  const float step = static_cast<float>(10 * scale);
+  float prompt_y = Floor(fh - Floor(0.03f * fh) - static_cast<float>(8 * scale) -
+                         step * static_cast<float>(prompt_lines.size() - 1));
+  for (const std::string& line : prompt_lines) {
+    layout.prompt.push_back(PlacedLine(fw / 2, prompt_y, scale, line, {150, 150, 165, 255}, w));
+    prompt_y += step;
+  }
+
+  const float band_top = top_end + 2 * gap;
+  const float band_bottom = titles_top - 2 * gap;
+  layout.help_band = {0, band_top, fw, std::max(0.0f, band_bottom - band_top)};
+  return layout;
+}
+
+present::Rect LineBox(const TextLine& line) {
+  return {line.x, line.y, static_cast<float>(line.text.size() * 8) * line.scale, 8 * line.scale};
+}
+
+bool Overlap(const present::Rect& a, const present::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+namespace {
+
+// The page's size in characters: its longest line and its number of lines.
+std::pair<float, float> PageSize(const std::vector<std::string>& lines) {
   size_t longest = 1;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
-  float n = static_cast<float>(std::max<size_t>(1, lines.size()));
-  float l = static_cast<float>(longest);
-  float fit =
-      std::min(0.85f * static_cast<float>(w) / (8 * l), 0.7f * static_cast<float>(h) / (12 * n));
+  return {static_cast<float>(longest), static_cast<float>(std::max<size_t>(1, lines.size()))};
+}
+
+// The page at the largest whole zoom up to `fit` (but at least 1), centred
+// in `around`; `whole` puts the box on whole pixels.
+HelpLayout PlaceHelp(const std::vector<std::string>& lines, float fit, const present::Rect& around,
+                     bool whole) {
+  auto [l, n] = PageSize(lines);
   HelpLayout layout;
   layout.zoom = std::max(1, static_cast<int>(std::floor(fit)));
-  float z = static_cast<float>(layout.zoom);
+  const float z = static_cast<float>(layout.zoom);
   layout.box.w = z * (24 + 8 * l);
   layout.box.h = z * (20 + 12 * n);
-  layout.box.x = (static_cast<float>(w) - layout.box.w) / 2;
-  layout.box.y = (static_cast<float>(h) - layout.box.h) / 2;
+  layout.box.x = around.x + (around.w - layout.box.w) / 2;
+  layout.box.y = around.y + (around.h - layout.box.h) / 2;
+  if (whole) {
+    layout.box.x = Floor(layout.box.x);
+    layout.box.y = Floor(layout.box.y);
+  }
   for (size_t j = 0; j < lines.size(); ++j) {
     present::Color color =
         j == 0 ? present::Color{255, 255, 255, 255} : present::Color{200, 200, 210, 255};
@@ -130,6 +306,20 @@ HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h) {
   return layout;
 }
 
+}  // namespace
+
+HelpLayout LayoutHelpIn(const std::vector<std::string>& lines, const present::Rect& band) {
+  auto [l, n] = PageSize(lines);
+  return PlaceHelp(lines, std::min(0.85f * band.w / (8 * l), band.h / (20 + 12 * n)), band, true);
+}
+
+HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h) {
+  auto [l, n] = PageSize(lines);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return PlaceHelp(lines, std::min(0.85f * fw / (8 * l), 0.7f * fh / (12 * n)), {0, 0, fw, fh},
+                   false);
+}
+
 Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b, bool upright,
                  const Rgba& centre_colour) {
   Mesh mesh;
@@ -137,7 +327,7 @@ Mesh GlowEllipse(const SceneCamera& camera, const Vec3& centre, float a, float b
   mesh.vertices.push_back(MakeVertex(camera.Project(centre), centre_colour));
   const Rgba rim{0, 0, 0, 1};
   for (int i = 0; i <= kGlowSegments; ++i) {
-    float phi = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kGlowSegments;
+    float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kGlowSegments;
     Vec3 p = centre;
     p.x += a * std::cos(phi);
     if (upright) p.y += b * std::sin(phi);

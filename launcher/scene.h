@@ -65,6 +65,45 @@ TextLine CenteredText(float centre_x, float top, float scale, const std::string&
 // Where a disk's title goes: the projection of the point under its disk.
 ScreenPoint TitleAnchor(const SceneCamera& camera, int card);
 
+// ---- the whole screen's texts ----------------------------------------
+//
+// Every text is drawn at a whole scale from a whole pixel, so each font
+// pixel is a square block of output pixels and no glyph loses a row or a
+// column; and no two texts' boxes meet, at any output from 640 x 400 up.
+
+// The chosen title one step larger than the other, both at least G.
+int ChosenTitleScale(int g);
+int OtherTitleScale(int g);
+
+// What the screen says, as the launcher decided it.
+struct LauncherTexts {
+  int selected = 0;
+  std::array<std::string, 2> titles;
+  std::array<std::string, 2> demo_lines;  // empty: none
+  std::string continue_line;              // under the chosen title; empty: none
+  std::string prompt;
+  std::string publisher;
+  std::string notice;  // a start-up message under the publisher line; "\n" breaks
+};
+
+struct LauncherLayout {
+  int g = 1;
+  TextLine publisher;
+  std::vector<TextLine> notice;
+  std::array<TextLine, 2> titles;
+  std::vector<TextLine> under_titles;  // demo lines and the continue line
+  std::vector<TextLine> prompt;        // one line, or two when one does not fit
+  // Where the help box may go: between the lines at the top and the titles.
+  present::Rect help_band;
+};
+
+LauncherLayout LayoutLauncher(const SceneCamera& camera, int w, int h, const LauncherTexts& texts);
+
+// The box a text line covers.
+present::Rect LineBox(const TextLine& line);
+// Whether two boxes share any pixel.
+bool Overlap(const present::Rect& a, const present::Rect& b);
+
 struct HelpLayout {
   int zoom = 1;  // Z, the page's text scale
   present::Rect box;
@@ -74,6 +113,9 @@ struct HelpLayout {
 // The help box for a page: the largest whole text scale that keeps the page
 // within 85% of the width and 70% of the height, centred.
 HelpLayout LayoutHelp(const std::vector<std::string>& lines, int w, int h);
+// The same within `band` (85% of its width, all of its height), centred in
+// it; whole pixels.
+HelpLayout LayoutHelpIn(const std::vector<std::string>& lines, const present::Rect& band);
 
 // ---- glows ------------------------------------------------------------
 

@@ -158,7 +158,7 @@ void MovemToMem(uint32_t op) {
         if (BlockInRam(low, uint32_t(n * S))) {
             uint8_t* p = bus.ram + (addr & 0xFFFFFF);
             for (uint32_t m = mask; m; m &= m - 1) {
-                const uint32_t v = cpu.r[15 - __builtin_ctz(m)];
+                const uint32_t v = cpu.r[15 - LowestBit(m)];
                 p -= S;
                 if constexpr (S == 2) StoreBig16(p, v);
                 else StoreBig32(p, v);
@@ -167,7 +167,7 @@ void MovemToMem(uint32_t op) {
             uint32_t a = addr;
             for (uint32_t m = mask; m; m &= m - 1) {
                 a -= S;
-                Write<S>(a, cpu.r[15 - __builtin_ctz(m)]);
+                Write<S>(a, cpu.r[15 - LowestBit(m)]);
             }
         }
         A(reg) = low;
@@ -177,14 +177,14 @@ void MovemToMem(uint32_t op) {
         if (BlockInRam(addr, uint32_t(n * S))) {
             uint8_t* p = bus.ram + (addr & 0xFFFFFF);
             for (uint32_t m = mask; m; m &= m - 1) {
-                const uint32_t v = cpu.r[__builtin_ctz(m)];
+                const uint32_t v = cpu.r[LowestBit(m)];
                 if constexpr (S == 2) StoreBig16(p, v);
                 else StoreBig32(p, v);
                 p += S;
             }
         } else {
             for (uint32_t m = mask; m; m &= m - 1) {
-                Write<S>(addr, cpu.r[__builtin_ctz(m)]);
+                Write<S>(addr, cpu.r[LowestBit(m)]);
                 addr += S;
             }
         }
@@ -211,7 +211,7 @@ void MovemToReg(uint32_t op) {
             uint32_t v;
             if constexpr (S == 2) v = uint32_t(int32_t(int16_t(LoadBig16(p))));
             else v = LoadBig32(p);
-            cpu.r[__builtin_ctz(m)] = v;
+            cpu.r[LowestBit(m)] = v;
             p += S;
         }
         addr += uint32_t(n * S);
@@ -221,7 +221,7 @@ void MovemToReg(uint32_t op) {
             if constexpr (M == kPcDisp || M == kPcIndex) v = ReadProgram<S>(addr);
             else v = Read<S>(addr);
             if constexpr (S == 2) v = uint32_t(int32_t(int16_t(v)));
-            cpu.r[__builtin_ctz(m)] = v;
+            cpu.r[LowestBit(m)] = v;
             addr += S;
         }
         if constexpr (M == kPcDisp || M == kPcIndex) ReadProgram<2>(addr);

@@ -40,6 +40,16 @@ struct Switches {
   bool entry_lane = false;    // the second game's entry lane as the original shows it
 };
 
+// One row of a help page's table of controls: what it does, the pad's
+// button and the keyboard's key (or the mouse's), in columns 16 characters
+// apart so the rows line up; the header row is HelpRow("", "PAD",
+// "KEYBOARD").
+std::string HelpRow(const std::string& what, const std::string& pad, const std::string& keys);
+// The rows of the front end's own keys, the same on every page: the quick
+// save and load, and rewinding.
+std::string SaveLoadHelpRow();
+std::string RewindHelpRow();
+
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
 // line the header; "" a blank line). On the demo disk the demo's own game
@@ -51,6 +61,20 @@ struct CardPage {
   std::vector<std::string> help;
   const char* demo_title;
   std::vector<std::string> demo_help;
+};
+
+// What the help text over the picture depends on besides the machine.
+struct OverlayInputs {
+  // The last input came from a pad: its buttons are named; after keys or
+  // the mouse (or none yet) the keyboard's keys.
+  bool pad = false;
+  uint64_t now_ms = 0;
+  // The controls' joystick scheme (a game with its own scheme keeps its
+  // own): a second quit press before quit_deadline quits, the analog-aim
+  // line shows until aim_hint_until.
+  uint64_t quit_deadline = 0;
+  uint64_t aim_hint_until = 0;
+  bool analog_aim = false;
 };
 
 // The adapter's own state at one moment, opaque to the front end.
@@ -79,6 +103,11 @@ class GameAdapter {
   virtual bool OwnControls() const = 0;
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
+  // The ST keys (scan codes) of the game's own pause, pressed in play, and
+  // of going on from its pause screen: Escape in play, the pad's pause
+  // button and the pause menu tap them.
+  virtual uint8_t PauseKey() const = 0;
+  virtual uint8_t ResumeKey() const = 0;
 
   // Before each frame, ahead of the automation's input: the own scheme's
   // step with the record's pad and mouse (nothing for a game without one).
@@ -93,10 +122,9 @@ class GameAdapter {
   // A host event for the own scheme; true when it was used (DeliverInput
   // hands an unused key to the ST).
   virtual bool HandleEvent(st::Machine& m, const GameEvent& event, uint64_t now_ms) = 0;
-  // The own scheme's help text over the picture, or none (`pad`: a gamepad
-  // is connected).
-  virtual std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
-                                                 uint64_t now_ms) const = 0;
+  // The game's help text over the picture, or none.
+  virtual std::optional<std::string> OverlayText(const st::Machine& m,
+                                                 const OverlayInputs& in) const = 0;
   // The player asked to leave the game.
   virtual bool QuitRequested() const = 0;
   // The settings file changed.

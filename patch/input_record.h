@@ -72,11 +72,20 @@ enum FrontAction : uint16_t {
   kActionCrt = 1u << 1,         // the CRT picture on or off
   kActionQuickSave = 1u << 2,
   kActionQuickLoad = 1u << 3,
-  kActionRewind = 1u << 4,  // held: the game steps back
-  kActionQuit = 1u << 5,    // the window was closed
-  kActionRecord = 1u << 6,  // a recording starts or stops
+  kActionRewind = 1u << 4,      // held: the game steps back
+  kActionQuit = 1u << 5,        // the window was closed
+  kActionMenu = 1u << 6,        // the pause menu opens, or closes when open
+  kActionScreenshot = 1u << 7,  // the picture as shown into a PNG file
+  // In the pause menu: move, change a value, choose, go back.
+  kActionMenuUp = 1u << 8,
+  kActionMenuDown = 1u << 9,
+  kActionMenuLeft = 1u << 10,
+  kActionMenuRight = 1u << 11,
+  kActionMenuSelect = 1u << 12,
+  kActionMenuBack = 1u << 13,
+  kActionRecord = 1u << 14,  // a recording starts or stops
 };
-inline constexpr uint16_t kAllActions = 0x7F;
+inline constexpr uint16_t kAllActions = 0x7FFF;
 
 struct InputRecord {
   // For the machine, in order: KeyEvent and JoystickEvent calls.

@@ -8,7 +8,7 @@
 namespace patch {
 
 bool ApplyPatch(st::Machine& m, const Patch& patch) {
-  const uint64_t start = uint64_t(kTextStart) + patch.offset;
+  const uint64_t start = uint64_t(tos::kTextStart) + patch.offset;
   bool same = patch.expected.size() == patch.replacement.size() &&
               start + patch.expected.size() <= st::kRamSize;
   for (size_t i = 0; same && i < patch.expected.size(); ++i)
@@ -30,7 +30,7 @@ bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t op
           uint32_t operand, st::HookHandler handler) {
   const bool inside = uint64_t(address) + 6 <= st::kRamSize;
   if (!inside || st::PeekWord(m, address) != opcode || st::PeekLong(m, address + 2) != operand) {
-    base::Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - kTextStart);
+    base::Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - tos::kTextStart);
     return false;
   }
   st::PokeWord(m, address, kIllegal);

@@ -11,17 +11,15 @@
 #include <vector>
 
 #include "st/machine.h"
+#include "tos/rom.h"
 
 namespace patch {
 
-// Where TOS places a program's text; patch offsets and log lines count from
-// here.
-inline constexpr uint32_t kTextStart = 0x010100;
 inline constexpr uint16_t kIllegal = 0x4AFC;
 
 struct Patch {
   std::string name;                  // shown in the log
-  uint32_t offset = 0;               // from the text start
+  uint32_t offset = 0;               // from the text start (tos::kTextStart)
   std::vector<uint8_t> expected;     // what must be there
   std::vector<uint8_t> replacement;  // written instead, same length
 };

@@ -7,6 +7,7 @@
 #include "session/profile.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
+#include "tos/rom.h"
 
 namespace session {
 
@@ -19,7 +20,7 @@ void ProfileObserver(uint32_t pc, int mask) { CountInstruction(g_profile, pc, ma
 }  // namespace
 
 bool WordInRam(uint32_t offset) {
-  return static_cast<uint64_t>(kTextStart) + offset + 2 <= st::kRamSize;
+  return static_cast<uint64_t>(tos::kTextStart) + offset + 2 <= st::kRamSize;
 }
 
 std::vector<uint32_t> UsableWatches(const std::vector<uint32_t>& watches) {
@@ -41,7 +42,7 @@ void ApplyPokes(st::Machine& m, const std::vector<settings::Poke>& pokes, int32_
       base::Log("poke %X outside RAM: ignored", poke.address);
       continue;
     }
-    uint32_t a = kTextStart + poke.address;
+    uint32_t a = tos::kTextStart + poke.address;
     m.ram[a] = static_cast<uint8_t>(poke.value >> 8);
     m.ram[a + 1] = static_cast<uint8_t>(poke.value);
   }
@@ -52,7 +53,7 @@ std::string WatchValues(const st::Machine& m, const std::vector<uint32_t>& watch
   char piece[32];
   for (uint32_t offset : watches) {
     if (!WordInRam(offset)) continue;
-    uint32_t a = kTextStart + offset;
+    uint32_t a = tos::kTextStart + offset;
     int16_t value = static_cast<int16_t>((m.ram[a] << 8) | m.ram[a + 1]);
     std::snprintf(piece, sizeof piece, " %X=%d", offset, value);
     text += piece;
@@ -78,7 +79,19 @@ bool FinishProfile(const std::string& path) {
 }
 
 bool SaveFrameShot(const st::Machine& m, const std::string& path) {
-  return SaveFile(path, EncodeBmp(m.frame.data(), 320, 200));
+  return SavePictureShot(m.frame, path);
+}
+
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path) {
+  return SaveFile(path, EncodeBmp(picture.data(), 320, 200));
+}
+
+void SaveViewShots(const std::multimap<int32_t, std::string>& shots, int32_t frame,
+                   const std::vector<uint32_t>& picture) {
+  const auto [first, last] = shots.equal_range(frame);
+  for (auto shot = first; shot != last; ++shot) {
+    if (SavePictureShot(picture, shot->second)) base::Log("screenshot %s", shot->second.c_str());
+  }
 }
 
 }  // namespace session

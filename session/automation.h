@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,6 @@ class Machine;
 }
 
 namespace session {
-
-inline constexpr uint32_t kTextStart = 0x010100;
 
 // True when the word at $010100 + offset lies inside RAM.
 bool WordInRam(uint32_t offset);
@@ -45,5 +44,10 @@ void StopProfile();
 
 // The 320 x 200 frame image as a BMP file; false when it cannot be written.
 bool SaveFrameShot(const st::Machine& m, const std::string& path);
+// The same for any 320 x 200 picture.
+bool SavePictureShot(const std::vector<uint32_t>& picture, const std::string& path);
+// The --vshot shots of `frame`: the picture shown, which may be run-ahead's.
+void SaveViewShots(const std::multimap<int32_t, std::string>& shots, int32_t frame,
+                   const std::vector<uint32_t>& picture);
 
 }  // namespace session

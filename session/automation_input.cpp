@@ -16,10 +16,11 @@ void PlanOwnSchemeInput(const std::vector<Press>& presses, int32_t f, MouseMotio
   TakeWholeMotion(motion, record.mouse_dx, record.mouse_dy);
 }
 
-void PlayPresses(const std::vector<Press>& presses, int32_t f, const st::Machine& m,
-                 input::Controls& controls) {
+uint16_t PlayPresses(const std::vector<Press>& presses, int32_t f, const st::Machine& m,
+                     input::Controls& controls, const FrontContext& context) {
   using Kind = InputAction::Kind;
   patch::InputRecord& record = controls.Record();
+  uint16_t actions = 0;
   for (const InputAction& action : PlanInput(presses, f)) {
     switch (action.kind) {
       case Kind::kAim:
@@ -27,15 +28,29 @@ void PlayPresses(const std::vector<Press>& presses, int32_t f, const st::Machine
         record.Joystick(0, action.joystick);
         break;
       case Kind::kJoystick: record.Joystick(action.port, action.joystick); break;
-      case Kind::kPadButton:
-        controls.HostButton(m, SDL_GameControllerGetButtonFromString(action.name.c_str()),
-                            action.down);
+      case Kind::kPadButton: {
+        const int button = SDL_GameControllerGetButtonFromString(action.name.c_str());
+        const uint16_t front = action.down ? FrontActionOfButton(button, context) : 0;
+        if (front != 0) {
+          actions |= front;
+        } else {
+          controls.HostButton(m, button, action.down);
+        }
         break;
-      case Kind::kKey:
-        controls.HostKey(m, SDL_GetScancodeFromName(action.name.c_str()), action.down, false);
+      }
+      case Kind::kKey: {
+        const SDL_Scancode code = SDL_GetScancodeFromName(action.name.c_str());
+        const uint16_t front = action.down ? FrontActionOfKey(code, 0, false, context) : 0;
+        if (front != 0) {
+          actions |= front;
+        } else {
+          controls.HostKey(m, code, action.down, false);
+        }
         break;
+      }
     }
   }
+  return actions;
 }
 
 }  // namespace session

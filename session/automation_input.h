@@ -9,6 +9,7 @@
 #include "input/controls.h"
 #include "session/mouse.h"
 #include "session/press_plan.h"
+#include "session/session_keys.h"
 
 namespace st {
 class Machine;
@@ -26,8 +27,10 @@ void PlanOwnSchemeInput(const std::vector<Press>& presses, int32_t f, MouseMotio
 // The aim, joystick, pad-button and key steps of frame f, in press order
 // (after the game's frame step): aims and joysticks into the record, keys
 // and buttons through the controls as the player's would go. An unknown
-// name gives a key or button nothing uses.
-void PlayPresses(const std::vector<Press>& presses, int32_t f, const st::Machine& m,
-                 input::Controls& controls);
+// name gives a key or button nothing uses. A key or button the front end
+// keeps (session/session_keys.h, in `context`) is returned among the
+// front-end actions instead, for the session to act on as the player's.
+uint16_t PlayPresses(const std::vector<Press>& presses, int32_t f, const st::Machine& m,
+                     input::Controls& controls, const FrontContext& context);
 
 }  // namespace session

@@ -17,8 +17,10 @@ void Session::GameInput(int32_t f, patch::InputRecord& input) {
 
 void Session::Diagnostics(int32_t f) {
   session::ApplyPokes(*machine_, options_.pokes, f);
-  if (f == options_.dump_frame && session::DumpRam(*machine_, options_.dump_path))
-    base::Log("RAM dumped to %s", options_.dump_path.c_str());
+  for (const settings::FramePath& dump : options_.dumps) {
+    if (f == dump.frame && session::DumpRam(*machine_, dump.path))
+      base::Log("RAM dumped to %s", dump.path.c_str());
+  }
   if (f == options_.profile_start) {
     session::StartProfile();
     profiling_ = true;

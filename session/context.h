@@ -27,6 +27,8 @@ struct AppContext {
   std::string start_state;            // a save state the next session starts from
   disk::DiskFiles disk_files;         // the game disk's files; sessions copy it
   bool demo = false;                  // the demo disk is in use: the launcher says so
+  // A start-up message no box could show; the launcher draws it.
+  std::string launcher_notice;
   SDL_Window* window = nullptr;       // null in windowless runs
   present::Canvas* canvas = nullptr;  // null windowless or when no presenter could be made
   // What full screen means for this window: SDL_WINDOW_FULLSCREEN in the

@@ -1,7 +1,6 @@
 #include "session/host.h"
 
-#include <chrono>
-#include <thread>
+#include "base/precise_wait.h"
 
 namespace session {
 
@@ -12,7 +11,7 @@ uint64_t SdlClock::NowNs() {
   return counter / frequency * 1000000000ull + counter % frequency * 1000000000ull / frequency;
 }
 
-void SdlClock::DelayNs(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+void SdlClock::DelayNs(uint64_t ns) { base::WaitPrecisely(ns); }
 
 double DisplayRate(SDL_Window* window) {
   if (!window) return 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 #include "base/file_write.h"
 
 namespace session {
@@ -20,6 +22,21 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 void PutText(std::vector<uint8_t>& out, const char* text) {
   while (*text) out.push_back(static_cast<uint8_t>(*text++));
+}
+
+// PNG numbers are big-endian.
+void PutBe32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// One PNG chunk: length, type, data, the CRC-32 of type and data.
+void PutPngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  PutBe32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+  PutBe32(out, static_cast<uint32_t>(crc));
 }
 
 constexpr uint32_t kSampleRate = 48000;
@@ -100,6 +117,37 @@ bool SaveFile(const std::string& path, const void* data, size_t size) {
 
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return SaveFile(path, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  // Each row: filter type 0 (none), then red, green, blue per pixel.
+  std::vector<uint8_t> raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      raw.push_back(static_cast<uint8_t>(row[x] >> 16));
+      raw.push_back(static_cast<uint8_t>(row[x] >> 8));
+      raw.push_back(static_cast<uint8_t>(row[x]));
+    }
+  }
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    return {};
+  packed.resize(packed_size);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBe32(header, static_cast<uint32_t>(width));
+  PutBe32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(),
+                {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+  PutPngChunk(out, "IHDR", header);
+  PutPngChunk(out, "IDAT", packed);
+  PutPngChunk(out, "IEND", {});
+  return out;
 }
 
 }  // namespace session

@@ -1,6 +1,7 @@
 // The files a run writes for later inspection, as byte images: the WAV
-// capture (16-bit PCM, mono, 48 kHz, little-endian header) and the machine
-// screenshot (an uncompressed 24-bit BMP of the 320 x 200 frame image).
+// capture (16-bit PCM, mono, 48 kHz, little-endian header), the machine
+// screenshot (an uncompressed 24-bit BMP of the 320 x 200 frame image) and
+// the player's screenshot (a PNG of the picture as shown).
 // Writing them goes through WriteFileReplacing, so a failed write never
 // leaves half a file behind.
 #pragma once
@@ -22,6 +23,10 @@ std::vector<uint8_t> EncodeWav(const std::vector<float>& samples);
 // A bottom-up 24-bit BMP (BITMAPINFOHEADER) of ARGB8888 pixels, `width`
 // pixels a row, rows stored top first in `pixels`.
 std::vector<uint8_t> EncodeBmp(const uint32_t* pixels, int width, int height);
+
+// A PNG file (8-bit RGB, zlib-compressed rows without filters) of ARGB8888
+// pixels, rows top first; empty when the size is not positive.
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height);
 
 // Writes bytes to `path` by way of a temporary file beside it; false when
 // that fails (the target is then untouched).

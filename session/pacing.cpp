@@ -220,7 +220,8 @@ double AudioRatio(uint32_t queued_samples) {
   return std::clamp(ratio, 0.995, 1.005);
 }
 
-void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output) {
+void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output,
+                  float gain) {
   if (capture) capture->insert(capture->end(), samples.begin(), samples.end());
   if (output) {
     uint32_t queued = output->QueuedBytes();
@@ -232,9 +233,17 @@ void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, Audi
       queued_samples = queued / 4;
     }
     output->SetFrequencyRatio(AudioRatio(queued_samples));
+    if (gain != 1.0f) {
+      for (float& sample : samples) sample *= gain;
+    }
     if (!samples.empty()) output->Put(samples.data(), samples.size());
   }
   samples.clear();
+}
+
+double FrameTimeMs(const Pacer& pacer, double game_rate) {
+  if (pacer.pacing_mode > 0 && pacer.display_rate > 0) return 1000.0 / pacer.display_rate;
+  return game_rate > 0 ? 1000.0 / game_rate : 0;
 }
 
 }  // namespace session

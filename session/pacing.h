@@ -95,6 +95,9 @@ PaceResult Pace(Pacer& pacer, Clock& clock, double game_rate, double display_rat
 // below the display's refresh period, vsync is not holding and the pacer goes
 // by the clock, trying vsync again a few seconds later.
 void PresentDone(Pacer& pacer, uint64_t now_ns);
+// The time one pass may take and still keep up: one refresh when locked to
+// vsync, else one game frame.
+double FrameTimeMs(const Pacer& pacer, double game_rate);
 // At the start of every frame step.
 void FrameRan(SessionPacing& pacing);
 // After every frame step, with the frame count after it, the in-play test
@@ -118,7 +121,9 @@ class AudioOutput {
 double AudioRatio(uint32_t queued_samples);
 
 // Appends the samples to the capture when there is one, queues them on the
-// output when there is one, and empties them.
-void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output);
+// output when there is one, multiplied by `gain` (the capture keeps them as
+// the game made them), and empties them.
+void HandOffAudio(std::vector<float>& samples, std::vector<float>* capture, AudioOutput* output,
+                  float gain = 1.0f);
 
 }  // namespace session

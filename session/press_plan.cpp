@@ -1,5 +1,7 @@
 #include "session/press_plan.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -92,6 +94,38 @@ SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f) {
     if (StartsWith(key, "my")) plan.mouse_dy += static_cast<float>(ParseFloat(key.substr(2)));
   }
   return plan;
+}
+
+std::string PressNameProblem(const std::string& key,
+                             const std::function<bool(const std::string&)>& is_key,
+                             const std::function<bool(const std::string&)>& is_button) {
+  if (key.empty()) return "no key given";
+  // The second game's rows and the aim take a number or nothing after
+  // their name; ParseFloat makes 0 of anything else.
+  for (const char* prefix : {"gry", "mx", "my", "aim"}) {
+    if (StartsWith(key, prefix)) return {};
+  }
+  if (StartsWith(key, "gl")) return {};  // gl DEG[@MAG], glt, glb
+  for (const char* name : {"gx", "gy", "grt", "grb", "mleft", "mright"}) {
+    if (key == name) return {};
+  }
+  if (key.size() >= 2 && key[0] == 'j') {
+    const std::string direction = key.substr(2);
+    return JoystickDirection(direction) != 0 ? "" : "unknown joystick direction " + direction;
+  }
+  if (StartsWith(key, "pad")) {
+    const std::string button = key.substr(3);
+    return is_button(button) ? "" : "unknown pad button " + button;
+  }
+  return is_key(key) ? "" : "unknown key " + key;
+}
+
+bool IsKeyName(const std::string& name) {
+  return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
+bool IsPadButtonName(const std::string& name) {
+  return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
 }
 
 std::vector<InputAction> PlanInput(const std::vector<Press>& presses, int32_t f) {

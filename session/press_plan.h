@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ struct SecondGamePlan {
   uint8_t mouse_buttons_held = 0;  // bit 1 left, bit 0 right
 };
 SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f);
+
+// What is wrong with a press's input name, for the report at start-up:
+// "unknown key Bogus", "unknown pad button dpcentre", "unknown joystick
+// direction sideways", "no key given"; empty when the grammar above takes
+// it. `is_key` and `is_button` say whether SDL knows a key name or a
+// gamepad button name.
+std::string PressNameProblem(const std::string& key,
+                             const std::function<bool(const std::string&)>& is_key,
+                             const std::function<bool(const std::string&)>& is_button);
+// SDL's own tables, as the session and the launcher turn names into codes.
+bool IsKeyName(const std::string& name);
+bool IsPadButtonName(const std::string& name);
 
 // One input action of the both-games part, in press order.
 struct InputAction {

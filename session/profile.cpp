@@ -3,17 +3,18 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "tos/rom.h"
+
 namespace session {
 
 namespace {
 
-constexpr uint32_t kTextStart = 0x010100;
 constexpr uint32_t kProfiledBytes = 0x60000;  // 384 KB
 
 }  // namespace
 
 void CountInstruction(ProfileTable& table, uint32_t pc, int mask) {
-  uint32_t offset = (pc & 0xFFFFFF) - kTextStart;  // wraps below the text start
+  uint32_t offset = (pc & 0xFFFFFF) - tos::kTextStart;  // wraps below the text start
   if (offset >= kProfiledBytes) return;
   auto& counts = table[offset / 16];
   if (mask < 4) {

@@ -12,9 +12,12 @@
 #include "base/bytes.h"
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/paths.h"
 #include "m68k/m68k.h"
 #include "session/save_states.h"
 #include "st/machine.h"
+#include "tos/gemdos.h"
+#include "tos/saved_files.h"
 
 namespace session {
 
@@ -149,6 +152,13 @@ std::vector<uint8_t> ReplayWriter::Finish() {
   out.push_back(static_cast<uint8_t>(s.cpu_multiplier));
   base::AppendLittleEndian32(out, static_cast<uint32_t>(header_.start_state.size()));
   out.insert(out.end(), header_.start_state.begin(), header_.start_state.end());
+  base::AppendLittleEndian16(out, static_cast<uint32_t>(header_.saved_files.size()));
+  for (const auto& [file, contents] : header_.saved_files) {
+    base::AppendLittleEndian16(out, static_cast<uint32_t>(file.size()));
+    out.insert(out.end(), file.begin(), file.end());
+    base::AppendLittleEndian32(out, static_cast<uint32_t>(contents.size()));
+    out.insert(out.end(), contents.begin(), contents.end());
+  }
   out.insert(out.end(), blocks_.begin(), blocks_.end());
   base::AppendLittleEndian32(out, 0);
   base::AppendLittleEndian32(out, static_cast<uint32_t>(frames_));
@@ -159,13 +169,46 @@ std::vector<uint8_t> ReplayWriter::Finish() {
 
 bool SaveReplay(const std::string& path, ReplayWriter& writer, std::string& error) {
   std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = base::PathFromText(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   const std::vector<uint8_t> bytes = writer.Finish();
   const base::WriteResult result = base::ReplaceFile(path, bytes.data(), bytes.size());
   if (!result.written) error = result.reason.empty() ? "not written" : result.reason;
   return result.written;
 }
+
+namespace {
+
+// The saved files of a replay's header: plain GEMDOS names, each once, none
+// larger than a disk holds.
+bool ReadSavedFiles(Cursor& c, disk::DiskFiles& files, std::string& error) {
+  files.clear();
+  uint16_t count = 0;
+  if (!c.U16(count)) {
+    error = "cut short (header)";
+    return false;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t name_length = 0;
+    const uint8_t* name = nullptr;
+    uint32_t size = 0;
+    const uint8_t* contents = nullptr;
+    if (!c.U16(name_length) || !c.Take(name_length, name) || !c.U32(size) ||
+        !c.Take(size, contents)) {
+      error = "cut short (saved files)";
+      return false;
+    }
+    const std::string file(reinterpret_cast<const char*>(name), name_length);
+    if (!tos::IsPlainFileName(file) || size > tos::kMaxGemdosFileSize || files.count(file)) {
+      error = "damaged (saved files)";
+      return false;
+    }
+    files[file].assign(contents, contents + size);
+  }
+  return true;
+}
+
+}  // namespace
 
 ReplayReader::ReplayReader() = default;
 ReplayReader::~ReplayReader() = default;
@@ -286,6 +329,7 @@ bool ReplayReader::Open(std::vector<uint8_t> bytes, std::string& error) {
   header_.identity.program.assign(reinterpret_cast<const char*>(name), name_length);
   header_.setup = ReplaySetup{(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, cpu};
   header_.start_state.assign(state, state + state_size);
+  if (!ReadSavedFiles(c, header_.saved_files, error)) return false;
   // Every block is checked now, so a damaged one is refused before the
   // replay starts rather than in the middle of it.
   size_t at = kHeaderSize + c.At();
@@ -354,7 +398,7 @@ std::string ReplayPathNow(const std::string& user_dir, const std::string& progra
   const std::tm* local = std::localtime(&now);
   char name[32] = "replay.qvr";
   if (local) std::strftime(name, sizeof name, "%Y%m%d-%H%M%S.qvr", local);
-  return (std::filesystem::path(user_dir) / "replays" / stem / name).string();
+  return base::PathText(base::PathFromText(user_dir) / "replays" / base::PathFromText(stem) / name);
 }
 
 }  // namespace session

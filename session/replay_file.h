@@ -17,6 +17,10 @@
 //                u32 n, n bytes      the start: a whole save state
 //                                    (session/save_states.h); n = 0: the
 //                                    program's start
+//                u16 count, then per file: u16 length + bytes its name,
+//                                    u32 n, n bytes its contents: the
+//                                    game's saved files laid over the disk
+//                                    (tos/saved_files.h) when it started
 //   then blocks, each a zstd frame of up to kReplayBlockFrames frames:
 //                u32 frames in the block (0 ends the blocks)
 //                u32 decompressed size, u32 compressed size, the zstd frame
@@ -36,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_image.h"
 #include "patch/input_record.h"
 #include "st/state_file.h"
 
@@ -45,7 +50,7 @@ class Machine;
 
 namespace session {
 
-inline constexpr uint32_t kReplayFormatVersion = 1;
+inline constexpr uint32_t kReplayFormatVersion = 2;
 inline constexpr int32_t kReplayHashEvery = 50;
 inline constexpr int32_t kReplayBlockFrames = 500;
 // A replay file larger than this is refused before it is read.
@@ -66,6 +71,9 @@ struct ReplayHeader {
   st::StateIdentity identity;
   ReplaySetup setup;
   std::vector<uint8_t> start_state;  // empty: from the program's start
+  // The saved files the game found over the disk when the recording
+  // started; a playback lays these instead of the user folder's.
+  disk::DiskFiles saved_files;
 };
 
 class ReplayWriter {

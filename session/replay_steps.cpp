@@ -51,6 +51,9 @@ void Session::StartRecording(const std::string& path) {
   header.identity = identity_;
   header.setup = session::ReplaySetup{options_.keep_flashes, options_.entry_lane,
                                       context_.input.analog_aim, options_.cpu_multiplier};
+  // The saved files a playback lays over the disk: those the game would
+  // find now, which at the program's start are the ones it found.
+  tos::LaySavedFiles(context_.user_dir, header.saved_files);
   if (frame_count_ != 0) {
     header.start_state = session::EncodeState(*machine_, identity_, StateParts());
     // The game goes on from the state as the replay will start from it: a
@@ -74,7 +77,7 @@ void Session::ToggleRecording() {
     state_notice_.Show(saved ? "replay saved" : "could not save the replay", SDL_GetTicks64());
     return;
   }
-  StartRecording(session::ReplayPathNow(context_.user_dir.string(), program_));
+  StartRecording(session::ReplayPathNow(base::PathText(context_.user_dir), program_));
   state_notice_.Show("recording", SDL_GetTicks64());
 }
 

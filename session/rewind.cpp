@@ -1,5 +1,8 @@
 #include "session/rewind.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <zstd.h>
 
 #include <cstring>
@@ -160,8 +163,7 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
       delta_bytes_ += size;
     }
   }
-  const st::MachineCore* previous = moments_.empty() ? nullptr : &moments_.back().core;
-  st::MachineCore core = st::CaptureCore(m, previous);
+  st::MachineCore core = st::CaptureCore(m);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
   moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
   moment_bytes_ += MomentBytes(moments_.back());
@@ -191,6 +193,14 @@ bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adap
   m.audio.clear();
   adaptations = moment.adaptations;
   return true;
+}
+
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest) {
+  if (at_oldest) return "OLDEST MOMENT";
+  const double seconds = frame_rate > 0 ? std::max(0, frames_back) / frame_rate : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "REWIND %.1f s", seconds);
+  return text;
 }
 
 }  // namespace session

@@ -24,11 +24,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "patch/game_adapter.h"
 #include "patch/input_record.h"
-#include "st/machine_state.h"
+#include "st/machine.h"
 
 namespace session {
 
@@ -111,5 +112,11 @@ class RewindHistory {
   struct Zstd;
   std::unique_ptr<Zstd> zstd_;
 };
+
+// The line over the picture while the player rewinds: how far back from
+// where the rewind started ("REWIND 12.4 s", `frames_back` frames at
+// `frame_rate` per second), or "OLDEST MOMENT" once the oldest kept moment
+// is reached and no further step back is possible.
+std::string RewindLine(int32_t frames_back, double frame_rate, bool at_oldest);
 
 }  // namespace session

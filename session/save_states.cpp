@@ -1,11 +1,17 @@
 #include "session/save_states.h"
 
+#include <cerrno>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <utility>
 
+#include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/leftovers.h"
+#include "game/registry.h"
 #include "patch/game_adapter.h"
+#include "session/save_slots.h"
 #include "st/machine.h"
 
 namespace session {
@@ -38,6 +44,17 @@ std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
   return StateFolder(user_dir, program) / "resume.qvs";
 }
 
+void RemoveSaveLeftovers(const std::filesystem::path& user_dir) {
+  base::RemoveWriterLeftovers(user_dir);
+  std::error_code error;
+  std::filesystem::directory_iterator it(user_dir / "states", error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::error_code type_error;
+    if (it->is_directory(type_error) && !it->is_symlink(type_error))
+      base::RemoveWriterLeftovers(it->path());
+  }
+}
+
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file) {
   return st::StateIdentity{program, st::ProgramHash(file.data(), file.size())};
 }
@@ -47,6 +64,7 @@ std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& 
   st::StateChunks extra;
   if (parts.game) extra["GAME"] = parts.game->SaveState();
   extra["SESS"] = FramePayload(parts.frame);
+  if (parts.meta) extra["META"] = EncodeMeta(*parts.meta);
   return st::WriteStateFile(m, identity, extra);
 }
 
@@ -96,31 +114,38 @@ bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& ident
 }
 
 std::string RefusedLine(const std::string& reason) {
-  constexpr size_t kMaxLength = 40;
+  constexpr size_t kMaxLength = kRefusedLineLength;
   std::string line = "state refused: " + reason;
   if (line.size() > kMaxLength) line = line.substr(0, kMaxLength - 3) + "...";
   return line;
 }
 
+std::string NamingGames(std::string reason, bool demo) {
+  for (const std::unique_ptr<patch::GameAdapter>& game : game::AllAdapters()) {
+    const std::string program = game->Program();
+    const patch::CardPage& page = game->Page();
+    const std::string title = demo ? page.demo_title : page.title;
+    for (size_t at = reason.find(program); at != std::string::npos;
+         at = reason.find(program, at + title.size()))
+      reason.replace(at, program.size(), title);
+  }
+  return reason;
+}
+
 bool LoadState(const std::string& path, const st::StateIdentity& identity, st::Machine& m,
                SessionParts& parts, std::string& error) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = ec == std::errc::no_such_file_or_directory ? "no such file" : ec.message();
-    return false;
-  }
-  if (size > st::kMaxStateFileSize) {
+  // Read up to the cap and no further, whatever the file claims or becomes;
+  // a FIFO or a folder is refused before any read.
+  base::FileBytes file = base::ReadFileBytes(path, st::kMaxStateFileSize);
+  if (file.status == base::FileBytes::kTooLarge) {
     error = "too large for a save state";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    error = "could not be read";
+  if (!file.ok()) {
+    error = file.error_number == ENOENT ? "no such file" : file.reason;
     return false;
   }
-  return ApplyState(bytes.data(), bytes.size(), identity, m, parts, error);
+  return ApplyState(file.bytes.data(), file.bytes.size(), identity, m, parts, error);
 }
 
 }  // namespace session

@@ -1,6 +1,8 @@
 // Save states of a game session: the machine (st/state_file.h) plus what
-// the session keeps beside it, the game adaptation's state ("GAME" chunk)
-// and the session's frame number ("SESS" chunk), in one file per state.
+// the session keeps beside it, the game adaptation's state ("GAME" chunk),
+// the session's frame number ("SESS" chunk) and what the pause menu shows
+// of a slot ("META": the times and a thumbnail, session/save_slots.h), in
+// one file per state.
 // States live in the user folder, one folder per game, named after its
 // program (states/<NAME>/quick.qvs, .../resume.qvs), and are written through the
 // atomic writer, so a crash mid-write keeps the previous state.
@@ -32,14 +34,23 @@ std::filesystem::path QuickStatePath(const std::filesystem::path& user_dir,
 std::filesystem::path ResumeStatePath(const std::filesystem::path& user_dir,
                                       const std::string& program);
 
+// Removes what saves cut short left in the user folder and in every game's
+// state folder (base/leftovers.h); run at the start of a session.
+void RemoveSaveLeftovers(const std::filesystem::path& user_dir);
+
 // The identity a state of `program` carries: its name and the hash of its
 // file as on the disk.
 st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8_t>& file);
+
+struct StateMeta;
 
 // What belongs to one session's state besides the machine.
 struct SessionParts {
   patch::GameAdapter* game = nullptr;  // the running game's adapter; null: none
   int32_t frame = 0;                   // the frame about to run
+  // When saving: the "META" chunk's times and picture (session/
+  // save_slots.h); null writes none.
+  const StateMeta* meta = nullptr;
 };
 
 // The whole file for the present moment.
@@ -60,8 +71,13 @@ bool LoadState(const std::string& path, const st::StateIdentity& identity, st::M
                SessionParts& parts, std::string& error);
 
 // The line over the picture for a refused state: "state refused: " and
-// the reason, cut to the overlay's 40 characters.
+// the reason, cut to 60 characters (the overlay draws it whole from a
+// 640-pixel-wide window up).
+inline constexpr size_t kRefusedLineLength = 60;
 std::string RefusedLine(const std::string& reason);
+// `reason` with each game's program name replaced by the game's name, as
+// its adapter gives it, for the player to read.
+std::string NamingGames(std::string reason, bool demo);
 
 // The line over the picture saying what a quick save or load did, shown
 // for a few seconds.

@@ -5,8 +5,13 @@ namespace session {
 void Session::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (const uint16_t action = session::FrontActionOf(event)) {
+    controls_->NoteDevice(event);
+    if (const uint16_t action = session::FrontActionOf(event, KeyContext())) {
       FrontAction(action);
+      continue;
+    }
+    if (menu_.IsOpen()) {
+      MenuEvent(event);
       continue;
     }
     // Any press of the player's takes the game over from a replay.
@@ -41,9 +46,37 @@ void Session::FrontAction(uint16_t action) {
   }
   if (action & patch::kActionFullscreen) session::ToggleFullscreen(context_);
   if (action & patch::kActionCrt) present::ToggleCrt(context_.crt);
-  if (action & patch::kActionQuickSave) state_request_ = session::FrontKey::kQuickSave;
-  if (action & patch::kActionQuickLoad) state_request_ = session::FrontKey::kQuickLoad;
-  if (action & patch::kActionRecord) ToggleRecording();
+  pending_actions_ |= action & ~(patch::kActionQuit | patch::kActionFullscreen | patch::kActionCrt |
+                                 patch::kActionRewind);
+}
+
+session::FrontContext Session::KeyContext() const {
+  return session::FrontContext{menu_.IsOpen(),
+                               game_->CurrentScreen(*machine_) == patch::Screen::kPaused};
+}
+
+// The actions asked for during the last frames and events: the screenshot,
+// the pause menu and its moves, the quick save and load, and recording.
+void Session::BetweenFrames() {
+  const uint16_t actions = pending_actions_;
+  pending_actions_ = 0;
+  if (actions & patch::kActionScreenshot) screenshot_pending_ = true;
+  if (actions & patch::kActionMenu) {
+    if (menu_.IsOpen()) {
+      CloseMenu(true);
+    } else {
+      OpenMenu();
+    }
+  }
+  constexpr uint16_t kMenuMoves = patch::kActionMenuUp | patch::kActionMenuDown |
+                                  patch::kActionMenuLeft | patch::kActionMenuRight |
+                                  patch::kActionMenuSelect | patch::kActionMenuBack;
+  if (menu_.IsOpen() && (actions & kMenuMoves)) MenuRequest(menu_.Act(actions & kMenuMoves));
+  QuickState(actions);
+  if (actions & patch::kActionRecord) ToggleRecording();
+  if (menu_.IsOpen()) menu_.SetFacts(MenuFacts());
+  // A headless run has no present to take the screenshot at.
+  if (screenshot_pending_ && !context_.canvas) TakeScreenshot();
 }
 
 bool Session::InPlay() const { return game_->CurrentScreen(*machine_) == patch::Screen::kInPlay; }
@@ -72,7 +105,9 @@ void Session::FrameStep() {
   AutomationRewind();
   st::Machine& m = *machine_;
   const int32_t f = frame_count_;
-  if (f == options_.save_state_frame) SaveStateTo(options_.save_state_path);
+  for (const settings::FramePath& state : options_.save_states) {
+    if (f == state.frame) SaveStateTo(state.path);
+  }
   session::FrameRan(pacing_);
   // The frame's input record: the player's keys and pads, then the
   // automation's presses, through the same controls; or a replay's.
@@ -81,10 +116,15 @@ void Session::FrameStep() {
     ReplayFrame(input);
     if (!running_) return;
   } else {
-    controls_->Frame(m);
-    GameInput(f, controls_->Record());
+    // While the pause menu is open the pads move in it, not in the game.
+    if (menu_.IsOpen()) {
+      controls_->Frame(m, {});
+    } else {
+      controls_->Frame(m);
+      GameInput(f, controls_->Record());
+    }
     game_->Frame(m, controls_->Record());
-    session::PlayPresses(options_.presses, f, m, *controls_);
+    FrontAction(session::PlayPresses(options_.presses, f, m, *controls_, KeyContext()));
     input = controls_->TakeRecord();
   }
   replay_.Record(input);
@@ -108,6 +148,7 @@ void Session::FrameStep() {
   uint32_t drawn = ran.screen_flips;
   uint32_t vbls = ran.vbl_acks;
   frame_count_ = f + 1;
+  ++frames_run_;
   save_notice_.Take(m.tos.save_reports, SDL_GetTicks64());
 
   if (!watches_.empty() && frame_count_ % 10 == 0)
@@ -130,24 +171,31 @@ void Session::Present() {
   // pictures must not depend on the machine's speed.
   const bool timed = options_.render_shots.empty() && crt_guard_.Measuring(context_.crt);
   const uint64_t started = clock_.NowNs();
-  canvas.UploadFrame(run_ahead_shown_ ? run_ahead_.Picture().data() : machine_->frame.data());
+  canvas.UploadFrame(run_ahead_.Shown(*machine_).data());
   canvas.Clear(present::Color{0, 0, 0, 255});
   present::DrawFrameTexture(canvas, context_.crt,
                             present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   // The pause overlay's text, over the picture and under the render shot.
+  // The game's help lines give way to the pause menu; the notices stay.
   std::optional<std::string> text = controls_->OverlayText(*machine_);
-  if (std::optional<std::string> notice = save_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = state_notice_.Text(SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
-  if (std::optional<std::string> notice = crt_guard_.Text(context_.crt, SDL_GetTicks64()))
-    text = text ? *text + "\n" + *notice : *notice;
+  if (menu_.IsOpen()) text.reset();
+  auto add = [&text](const std::optional<std::string>& notice) {
+    if (notice) text = text ? *text + "\n" + *notice : *notice;
+  };
+  const uint64_t now = SDL_GetTicks64();
+  if (rewind_start_ >= 0)
+    add(session::RewindLine(rewind_start_ - frame_count_, st::FrameRate(*machine_),
+                            rewind_.Empty() || frame_count_ <= rewind_.Oldest() + 1));
+  add(save_notice_.Text(now));
+  add(state_notice_.Text(now));
+  add(volume_.Text(now));
+  add(crt_guard_.Text(context_.crt, now));
   // While a replay records or plays, a line says so.
-  if (replay_.Recording() || replay_.Playing()) {
-    const std::string line = replay_.Recording() ? "REC" : "REPLAY";
-    text = text ? *text + "\n" + line : line;
-  }
+  if (replay_.Recording()) add("REC");
+  if (replay_.Playing()) add("REPLAY");
+  if (menu_.IsOpen()) session::DrawPauseMenu(canvas, menu_, context_.display_height);
   if (text) session::DrawOverlay(canvas, *text, context_.display_height);
+  if (screenshot_pending_) TakeScreenshot();
   if (timed) {
     // To the finished picture: the swap may wait for the display.
     canvas.Finish();
@@ -186,8 +234,7 @@ void Session::Pass() {
     present::ApplyCrtSettings(context_.crt);
     if (options_.aim_mode == -1)
       context_.input.analog_aim = settings::GetSetting("analog_aim", 0) != 0;
-    if (options_.run_ahead == -1)
-      SetRunAhead(static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+    if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
@@ -203,8 +250,10 @@ void Session::Pass() {
     if (pace.waited) return;
     frames = pace.frames;
   }
-  QuickState();
-  const bool rewinding = RewindHeld();
+  BetweenFrames();
+  if (!running_) return;
+  const uint64_t steps_started = clock_.NowNs();
+  const bool rewinding = !menu_.IsOpen() && RewindHeld();
   if (rewinding) {
     HeldRewind(frames);
   } else {
@@ -213,27 +262,20 @@ void Session::Pass() {
     rewind_start_ = -1;
     for (int i = 0; i < frames && running_; ++i) FrameStep();
   }
+  volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
-                        audio_.get());
-  run_ahead_shown_ = running_ && !rewinding && run_ahead_frames_ > 0 &&
-                     run_ahead_.Run(*machine_, run_ahead_frames_, game_.get());
+                        audio_.get(), session::VolumeGain(volume_.Level()));
+  run_ahead_.Pass(*machine_, game_.get(), frame_count_, running_ && !rewinding);
+  if (!options_.headless)
+    run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
+                    session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));
+  session::SaveViewShots(options_.view_shots, frame_count_, run_ahead_.Shown(*machine_));
   if (context_.canvas) Present();
-}
-
-void Session::SetRunAhead(int32_t frames) {
-  frames = std::clamp(frames, 0, 2);
-  if (frames > 0 && frames != run_ahead_frames_) base::Log("run-ahead %d frames", frames);
-  run_ahead_frames_ = frames;
 }
 
 int Session::Run() {
   if (!Load()) return session::kSessionLoadFailed;
-  if (!options_.replay_path.empty() && !StartPlayback()) {
-    st::SetCurrentMachine(nullptr);
-    machine_.reset();
-    return session::kSessionLoadFailed;
-  }
   Prepare();
   if (replay_.Playing()) {
     // A replay starts where its recording did.

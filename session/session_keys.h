@@ -1,9 +1,13 @@
 // The keys and buttons the front end keeps for itself instead of handing
-// them to the game's controls, all decided here: full screen (F11,
-// Alt+Return), the CRT switch (F9), the quick save (F12, the left stick's
-// click) and quick load (Pause, the right stick's click), keys the ST's
-// table leaves unmapped; rewinding while End or a pad's Guide is held; the
-// window closing.
+// them to the game's controls, all decided here, on keys the ST's table
+// leaves unmapped: full screen (F11, Alt+Return), the CRT switch (F9), the
+// quick save (F12, the left stick's click) and quick load (Scroll Lock,
+// the right stick's click), the pause menu (Pause, the menu key, a pad's
+// Start on the game's pause screen), the screenshot (Print Screen), a
+// replay's recording starting or stopping (Num Lock);
+// rewinding while End or a pad's Guide is held; the window closing. While
+// the pause menu is open, the keys, buttons and mouse buttons that move in
+// it are the front end's too.
 #pragma once
 
 #include <SDL.h>
@@ -15,15 +19,37 @@
 
 namespace session {
 
-enum class FrontKey { kNone, kToggleFullscreen, kToggleCrt, kQuickSave, kQuickLoad, kRecord };
+enum class FrontKey {
+  kNone,
+  kToggleFullscreen,
+  kToggleCrt,
+  kQuickSave,
+  kQuickLoad,
+  kMenu,
+  kScreenshot,
+  kRecord
+};
 
 // A key press as the front end reads it. A key held down repeats its press
 // (`repeat`), which toggles nothing, so holding F11 does not flicker.
 FrontKey FrontKeyFor(SDL_Scancode code, uint16_t modifiers, bool repeat);
 
-// The front-end action (patch::FrontAction) an SDL event asks for; 0 for
-// an event that goes on to the game's controls.
-uint16_t FrontActionOf(const SDL_Event& event);
+// What the front end's keys depend on besides the event.
+struct FrontContext {
+  bool menu_open = false;    // the pause menu is shown
+  bool game_paused = false;  // the game shows its own pause screen
+};
+
+// The front-end actions (patch::FrontAction bits) of a key press, of a pad
+// button going down and of a mouse button going down (SDL's numbering).
+uint16_t FrontActionOfKey(SDL_Scancode code, uint16_t modifiers, bool repeat,
+                          const FrontContext& context);
+uint16_t FrontActionOfButton(int button, const FrontContext& context);
+uint16_t FrontActionOfMouseButton(int button, const FrontContext& context);
+
+// The front-end actions an SDL event asks for; 0 for an event that goes on
+// to the game's controls.
+uint16_t FrontActionOf(const SDL_Event& event, const FrontContext& context);
 
 // kActionRewind while End (`keys`: SDL's keyboard state, null for none)
 // or Guide on any pad is held.

@@ -1,6 +1,7 @@
 // The game session's loop as one class, its member functions in files
 // named after their concern: session.cpp the loop itself, session_start.cpp
-// the start and end, rewind_steps.cpp, state_steps.cpp, replay_steps.cpp and
+// the start and end, rewind_steps.cpp, state_steps.cpp (states and slots),
+// menu_steps.cpp (the pause menu and the screenshot), replay_steps.cpp and
 // automation_steps.cpp. Private to session/.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,13 +22,14 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/stop_signal.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 #include "game/registry.h"
 #include "input/controls.h"
-#include "input/overlay.h"
 #include "present/canvas.h"
 #include "present/crt.h"
 #include "session/automation.h"
@@ -38,13 +42,16 @@
 #include "session/mouse.h"
 #include "session/overlay_draw.h"
 #include "session/pacing.h"
+#include "session/pause_menu.h"
 #include "session/press_plan.h"
 #include "session/replay.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
 #include "session/save_notice.h"
+#include "session/save_slots.h"
 #include "session/save_states.h"
 #include "session/session_keys.h"
+#include "session/volume.h"
 #include "session/window_mode.h"
 #include "settings/settings.h"
 #include "st/acia_ikbd.h"
@@ -82,11 +89,25 @@ class Session {
   void AutomationRewind();
   bool RewindHeld();
   void HeldRewind(int frames);
-  void SetRunAhead(int32_t frames);
   session::SessionParts StateParts() { return {game_.get(), frame_count_}; }
-  bool SaveStateTo(const std::string& path);
+  bool SaveStateTo(const std::string& path, const session::StateMeta* meta = nullptr);
   bool LoadStateFrom(const std::string& path);
-  void QuickState();
+  bool LoadSlot(int slot);
+  bool SaveSlot(int slot);
+  bool UndoLoad();
+  void AfterLoad(const session::SessionParts& parts);
+  void BetweenFrames();
+  void QuickState(uint16_t actions);
+  session::FrontContext KeyContext() const;
+  const uint32_t* ShownPicture() const { return run_ahead_.Shown(*machine_).data(); }
+  // The pause menu.
+  session::PauseMenu::Facts MenuFacts() const;
+  void OpenMenu();
+  void CloseMenu(bool resume);
+  void MenuEvent(const SDL_Event& event);
+  void MenuRequest(const session::PauseMenu::Request& request);
+  void OpenOptions();
+  void TakeScreenshot();
   bool StartPlayback();
   void StartRecording(const std::string& path);
   void ToggleRecording();
@@ -103,8 +124,10 @@ class Session {
       base::Log("%s received: ending the run", base::StopSignalName(signal_number).c_str());
     result_ = session::kSessionQuit;
     running_ = false;
+    stopped_by_signal_ = true;
     return true;
   }
+  bool stopped_by_signal_ = false;
 
   session::AppContext& context_;
   // A copy: a replay sets the switches it was recorded with.
@@ -122,23 +145,33 @@ class Session {
   session::SaveNotice save_notice_;
   session::CrtGuard crt_guard_;
   // Save states: which program they belong to, the line saying what a
-  // quick save or load did, and a quick save or load asked for (done
-  // between frames).
+  // quick save or load did, and the volume's line.
   st::StateIdentity identity_;
   session::StateNotice state_notice_;
-  session::FrontKey state_request_ = session::FrontKey::kNone;
+  session::VolumeWatch volume_{session::VolumeSetting()};
+  // Front-end actions asked for during the frames and events, done between
+  // frames (BetweenFrames); the screenshot at the next present.
+  uint16_t pending_actions_ = 0;
+  bool screenshot_pending_ = false;
+  // The moment before the last load, which "Undo load" goes back to, and
+  // when (in frames run) the quick-load key last loaded: pressed again
+  // within 3 s it undoes that load.
+  std::vector<uint8_t> undo_state_;
+  int64_t frames_run_ = 0;
+  int64_t quick_loaded_at_ = -1;
+  // The pause menu; the picture when it opened, the slots' thumbnail.
+  session::PauseMenu menu_;
+  std::vector<uint32_t> menu_picture_;
   bool window_closed_ = false;
-  // Rewind and run-ahead: the moments before each recent frame, and the
-  // copy whose picture is shown run_ahead_frames_ ahead.
+  // Rewind and run-ahead: the kept moments and records of recent frames,
+  // and the copy whose picture is shown some frames ahead.
   session::RewindHistory rewind_{session::kRewindBudget, session::kRewindMomentEvery};
-  session::RunAhead run_ahead_;
+  session::RunAheadControl run_ahead_;
   // The replay being recorded or played back, and whether a playback
   // parted from the machine.
   session::SessionReplay replay_;
   bool replay_analog_ = false;
   bool replay_diverged_ = false;
-  int32_t run_ahead_frames_ = 0;
-  bool run_ahead_shown_ = false;
   std::vector<bool> rewinds_done_;  // per --rewind step
   int32_t rewind_start_ = -1;       // frame a held rewind began at; -1: none
   bool keep_history_ = false;       // a windowless run rewinds only by --rewind

@@ -5,6 +5,7 @@
 namespace session {
 
 bool Session::Load() {
+  session::RemoveSaveLeftovers(context_.user_dir);
   game_ = game::SessionAdapter(program_);
   disk::LoadedProgram loaded;
   std::string error;
@@ -25,13 +26,21 @@ bool Session::Load() {
   identity_ = session::IdentityOf(program_, file->second);
   base::Log("starting %s: %zu bytes, %zu relocations", program_.c_str(), loaded.image.size(),
             loaded.relocations.size());
+  // A replay brings the saved files its recording started with.
+  if (!options_.replay_path.empty() && !StartPlayback()) return false;
 
   machine_ = std::make_unique<st::Machine>();
   machine_->trace = options_.trace_tos;
 
   disk::DiskFiles files = context_.disk_files;
-  tos::LaySavedFiles(context_.user_dir, files);
-  if (!tos::LoadProgram(*machine_, loaded, std::move(files), context_.user_dir.string(), error)) {
+  if (replay_.Playing()) {
+    for (const auto& [name, contents] : replay_.PlaybackHeader().saved_files)
+      files[name] = contents;
+  } else {
+    tos::LaySavedFiles(context_.user_dir, files);
+  }
+  if (!tos::LoadProgram(*machine_, loaded, std::move(files), base::PathText(context_.user_dir),
+                        error)) {
     base::Log("load failed: %s", error.c_str());
     st::SetCurrentMachine(nullptr);
     machine_.reset();
@@ -62,8 +71,7 @@ void Session::Prepare() {
   rewinds_done_.assign(options_.rewinds.size(), false);
   keep_history_ = !options_.headless || !options_.rewinds.empty();
   rewind_start_ = -1;
-  SetRunAhead(options_.run_ahead >= 0 ? options_.run_ahead
-                                      : static_cast<int32_t>(settings::GetSetting("run_ahead", 0)));
+  run_ahead_.Choose(session::RunAheadChoice(options_.run_ahead), true);
   frame_count_ = 0;
   settings_block_ = -1;
   mouse_motion_ = {};
@@ -79,10 +87,11 @@ void Session::End() {
     base::Log("replay verified: %d frames", replay_.Played());
   if (context_.window) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_.audio_device != 0) SDL_ClearQueuedAudio(context_.audio_device);
-  base::ReleaseStopSignals();
   base::Log("%s ended after %d frames", program_.c_str(), frame_count_);
-  // Closing the window leaves a state the launcher offers to continue from.
-  if (window_closed_ && !machine_->stopped)
+  // Closing the window, or a logout or shutdown asking the program to end,
+  // leaves a state the launcher offers to continue from. A frame a signal
+  // cut short is kept as it stands: the next frame goes on from that cycle.
+  if ((window_closed_ || stopped_by_signal_) && !machine_->stopped)
     SaveStateTo(session::ResumeStatePath(context_.user_dir, program_).string());
   // What the game wrote and has not closed, and what failed to save before.
   tos::SaveUnsavedFiles(*machine_);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "base/version.h"
 
 namespace settings {
@@ -80,13 +81,6 @@ void SetFramePath(std::map<int32_t, std::string>& map, const std::string& value)
   map[ParseDecimal(value)] = AfterFirstColon(value);
 }
 
-std::string UpperCaseAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 int32_t ParseDecimal(const std::string& text) {
@@ -100,7 +94,7 @@ int32_t ParseDecimal(const std::string& text) {
 }
 
 uint32_t ParseHex(const std::string& text) {
-  return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+  return static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 16));
 }
 
 bool MatchOption(const std::string& argument, const char* name, std::string& value) {
@@ -127,6 +121,8 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.wav_path = v;
   } else if (MatchOption(arg, "shot", v)) {
     SetFramePath(o.shots, v);
+  } else if (MatchOption(arg, "vshot", v)) {
+    o.view_shots.emplace(ParseDecimal(v), AfterFirstColon(v));
   } else if (MatchOption(arg, "rshot", v)) {
     SetFramePath(o.render_shots, v);
   } else if (MatchOption(arg, "press", v)) {
@@ -136,11 +132,9 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
   } else if (MatchOption(arg, "watch", v)) {
     ParseWatches(v, o.watches);
   } else if (MatchOption(arg, "dump", v)) {
-    o.dump_frame = ParseDecimal(v);
-    o.dump_path = AfterFirstColon(v);
+    o.dumps.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "save-state", v)) {
-    o.save_state_frame = ParseDecimal(v);
-    o.save_state_path = AfterFirstColon(v);
+    o.save_states.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "load-state", v)) {
     o.load_state_path = v;
   } else if (MatchOption(arg, "record", v)) {
@@ -153,7 +147,7 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.rewinds.push_back(
         {ParseDecimal(v), colon == std::string::npos ? 0 : ParseDecimal(v.substr(colon + 1))});
   } else if (MatchOption(arg, "run-ahead", v)) {
-    o.run_ahead = std::clamp(ParseDecimal(v), 0, 2);
+    o.run_ahead = v == "auto" ? kRunAheadAuto : std::clamp(ParseDecimal(v), 0, kMaxRunAhead);
   } else if (MatchOption(arg, "profile", v)) {
     ParseProfile(v, o);
   } else if (arg == "--trace-tos") {
@@ -170,7 +164,7 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.launcher_frames = ParseDecimal(v);
   } else if (MatchOption(arg, "program", v)) {
     o.program_given = true;
-    o.program = UpperCaseAscii(v);
+    o.program = base::UpperCase(v);
   } else if (MatchOption(arg, "aspect", v)) {
     o.aspect_correct = v != "square";
   } else if (arg == "--flashes") {
@@ -228,6 +222,7 @@ const char* UsageText() {
          "  --wav=PATH             write all game sound to a WAV file at the end\n"
          "  --shot=N:PATH          save frame N's picture as a BMP file\n"
          "  --rshot=N:PATH         save the window's content at frame N as a BMP file\n"
+         "  --vshot=N:PATH         save the picture shown at frame N as a BMP file\n"
          "  --press=F:KEY[:N]      hold a key, pad button or stick from frame F for N frames\n"
          "  --poke=F:ADDR:VALUE    write a 16-bit word (hex) before frame F\n"
          "  --watch=ADDR[,ADDR...] log 16-bit words (hex offsets) every 10 frames\n"
@@ -237,14 +232,17 @@ const char* UsageText() {
          "  --record=PATH          record the game's input as a replay file\n"
          "  --replay=PATH          play a replay back (headless: check it)\n"
          "  --rewind=F:N           step back N frames at frame F\n"
-         "  --run-ahead=N          show the picture N frames ahead (0 to 2)\n"
+         "  --run-ahead=N|auto     show the picture N frames ahead (0 to 4, auto: by the game)\n"
          "  --profile=S:E:PATH     count executed code from frame S to frame E\n"
          "  --trace-tos            log every TOS call\n"
          "  --lpress=N:BUTTON      press a pad button on launcher frame N\n"
          "  --lshot=N:PATH         save launcher frame N as a BMP file\n"
          "  --lframes=N            leave the launcher after frame N\n"
          "  --help, -h             print this text and exit\n"
-         "  --version              print the program's name and version and exit\n";
+         "  --version              print the program's name and version and exit\n"
+         "\n"
+         "The names --press and --lpress take (keys, pad buttons, sticks, the mouse)\n"
+         "are listed in README.md, section \"Automation names\".\n";
 }
 
 std::string VersionText() { return std::string("Quorvex PC ") + base::kVersion; }

@@ -30,6 +30,14 @@ struct Poke {
   uint16_t value = 0;
 };
 
+// A file written before session frame `frame` runs (a RAM dump, a save
+// state).
+struct FramePath {
+  int32_t frame = 0;
+  std::string path;
+  bool operator==(const FramePath&) const = default;
+};
+
 // Steps back `frames` frames when the machine reaches frame `frame`.
 struct RewindStep {
   int32_t frame = 0;
@@ -40,6 +48,9 @@ struct RewindStep {
 // 68000 cycles, which still fits in a 50 Hz frame on an ordinary PC; far
 // above it a frame takes seconds.
 inline constexpr int32_t kMaxCpuMultiplier = 64;
+// Run-ahead: fixed values up to kMaxRunAhead, or the game's own lag.
+inline constexpr int32_t kMaxRunAhead = 4;
+inline constexpr int32_t kRunAheadAuto = -2;
 
 struct RunOptions {
   std::string disk_path;       // --disk=PATH; empty: search the folders
@@ -68,12 +79,12 @@ struct RunOptions {
   std::vector<uint32_t> watches;                  // --watch=ADDR[,ADDR...], offsets from $10100
   int32_t profile_start = -1;                     // --profile=START:END:PATH
   int32_t profile_end = -1;
+  // --vshot=N:PATH: the picture shown (run-ahead's when on); as many as given
+  std::multimap<int32_t, std::string> view_shots;
   std::vector<RewindStep> rewinds;  // --rewind=F:N
-  int32_t run_ahead = -1;           // --run-ahead=N, 0 to 2; -1: the setting decides
-  int32_t dump_frame = -1;          // --dump=N:PATH
-  std::string dump_path;
-  int32_t save_state_frame = -1;  // --save-state=F:PATH
-  std::string save_state_path;
+  int32_t run_ahead = -1;           // --run-ahead=N|auto (kRunAheadAuto); -1: the setting decides
+  std::vector<FramePath> dumps;        // --dump=N:PATH, each one
+  std::vector<FramePath> save_states;  // --save-state=F:PATH, each one
   std::string load_state_path;  // --load-state=PATH
   std::string record_path;      // --record=PATH
   std::string replay_path;      // --replay=PATH

@@ -4,26 +4,29 @@
 namespace skel {
 
 const patch::CardPage& SecondGame::Page() const {
+  using patch::HelpRow;
   static const patch::CardPage page = {
       "SUPER SKELVANE",
       {0.6f, 0.1f, 0.1f, 1},
       {0.62f, 0.25f, 0.85f, 1},
-      {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.", "",
-       "LEFT STICK           move the ship (d-pad: slowly)", "RT OR A              fire",
-       "LT (HOLD)            nosecone back to the ship",
-       "RIGHT STICK FLICK    nosecone shot direction",
-       "RB                   self-destruct (costs a life)", "BACK                 pause",
-       "B ON THE PAUSE SCREEN  quit to the title",
-       "TITLE: X OPTIONS   Y GAME SECRETS   LB MORE INFO",
-       "B TWICE AT THE TITLE   back to the disks", "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind",
-       "The mouse works too: the original controls."},
+      {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.",
+       HelpRow("", "PAD", "KEYBOARD, MOUSE"), HelpRow("MOVE", "LEFT STICK", "MOUSE"),
+       HelpRow("FIRE", "RT OR A", "LEFT BUTTON"),
+       HelpRow("NOSECONE", "LT, R STICK", "RIGHT BUTTON"), HelpRow("SELF-DESTRUCT", "RB", "-"),
+       HelpRow("PAUSE, MENU", "BACK, START", "ESC, PAUSE"),
+       HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "Q OR ESC PAUSED"),
+       HelpRow("TITLE CHOICES", "X / Y / LB", "SHIFT/ALT/CTRL"),
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow(), "The mouse works too: the original controls."},
       "FADING SPARKS",
       {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
        "Click the sparks before they fade: the brighter", "they still are, the more they score.",
-       "", "LEFT STICK / D-PAD   move the pointer", "RT OR A              click",
-       "A AT THE TITLE       start a game", "BACK                 pause",
-       "B ON THE PAUSE SCREEN  quit to the title", "B TWICE AT THE TITLE   back to the disks",
-       "F12/L3 save   PAUSE/R3 load   END/GUIDE rewind", "", "The mouse works too."}};
+       HelpRow("", "PAD", "KEYBOARD, MOUSE"), HelpRow("MOVE POINTER", "LEFT STICK", "MOUSE"),
+       HelpRow("CLICK", "RT OR A", "LEFT BUTTON"),
+       HelpRow("PAUSE, MENU", "BACK, START", "ESC, PAUSE"),
+       HelpRow("QUIT TO TITLE", "B WHEN PAUSED", "Q OR ESC PAUSED"),
+       HelpRow("BACK TO DISKS", "B TWICE, TITLE", "ESC TWICE, TITLE"), patch::SaveLoadHelpRow(),
+       patch::RewindHelpRow()}};
   return page;
 }
 

@@ -98,12 +98,15 @@ std::optional<std::string> OverlayText(const OverlayInputs& in) {
     case kTitle:
       if (in.now < in.quit_deadline)
         return in.pad ? "Press B again to quit" : "Press Esc again to quit";
-      if (in.pad && in.now < in.hint_until)
-        return "A: play   X: options   B: quit\nY: game secrets   LB: more info";
+      if (in.now < in.hint_until)
+        return in.pad ? "A: play   X: options   B: quit\nY: game secrets   LB: more info"
+                      : "In play: Esc pauses, Pause: menu";
       return std::nullopt;
     case kPaused:
-      if (in.pad) return "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind";
-      return "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind";
+      if (in.pad)
+        return "Back: resume   B: quit to title\nL3 / R3: save / load\nStart: menu   Guide: rewind";
+      return "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: "
+             "menu   End: rewind";
     case kLevelChoice:
       if (in.pad) return "D-pad: level - / +   A: let's blast!";
       return std::nullopt;
@@ -148,10 +151,10 @@ bool SecondGame::HandleEvent(st::Machine& m, const patch::GameEvent& event, uint
   return KeyDown(m, event.key, event.letter, event.shift, event.repeat, now_ms);
 }
 
-std::optional<std::string> SecondGame::OverlayText(const st::Machine& m, bool pad,
-                                                   uint64_t now_ms) const {
-  return skel::OverlayText(
-      OverlayInputs{st::PeekWord(m, kStateAddress), pad, now_ms, quit_deadline_, hint_until_});
+std::optional<std::string> SecondGame::OverlayText(const st::Machine& m,
+                                                   const patch::OverlayInputs& in) const {
+  return skel::OverlayText(OverlayInputs{st::PeekWord(m, kStateAddress), in.pad, in.now_ms,
+                                         quit_deadline_, hint_until_});
 }
 
 patch::Snapshot SecondGame::Capture() const { return std::make_shared<const SecondGame>(*this); }
@@ -338,10 +341,19 @@ void SecondGame::QuitAction(st::Machine& m, uint64_t now_ms) {
   }
 }
 
+void SecondGame::EscapeAction(st::Machine& m, uint64_t now_ms) {
+  // In play Escape pauses, as PC games do; elsewhere it is the quit action.
+  if (started_ && State(m) == kInPlay) {
+    HoldKey(m, PauseKey(), 3);
+  } else {
+    QuitAction(m, now_ms);
+  }
+}
+
 bool SecondGame::KeyDown(st::Machine& m, Key key, char letter, bool shift, bool repeat,
                          uint64_t now_ms) {
   if (key == Key::kEscape && !repeat) {
-    QuitAction(m, now_ms);
+    EscapeAction(m, now_ms);
     return true;
   }
   if (repeat || !started_ || State(m) != kNameEntry) return false;
@@ -413,8 +425,8 @@ bool SecondGame::ButtonDown(st::Machine& m, int button, uint64_t now_ms) {
         case patch::kPadB: QuitAction(m, now_ms); return true;
         case patch::kPadBack:
         case patch::kPadStart:
-          if (state == kInPlay) HoldKey(m, kKeyRightShift, 3);
-          if (state == kPaused) HoldKey(m, kKeySpace, 3);
+          if (state == kInPlay) HoldKey(m, PauseKey(), 3);
+          if (state == kPaused) HoldKey(m, ResumeKey(), 3);
           return true;
         default: return false;
       }

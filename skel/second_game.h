@@ -97,7 +97,7 @@ using Key = patch::Key;
 // (milliseconds).
 struct OverlayInputs {
   uint16_t state = 0;
-  bool pad = false;  // at least one gamepad connected
+  bool pad = false;  // the last input came from a pad
   uint64_t now = 0;
   uint64_t quit_deadline = 0;  // a second quit press before this quits
   uint64_t hint_until = 0;     // the title's pad hint shows until then
@@ -176,12 +176,15 @@ class SecondGame : public patch::GameAdapter {
   void Install(st::Machine& m, const patch::Switches& switches) override;
   bool OwnControls() const override { return true; }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
+  // Right Shift pauses, Space goes on.
+  uint8_t PauseKey() const override { return kKeyRightShift; }
+  uint8_t ResumeKey() const override { return kKeySpace; }
   void Frame(st::Machine& m, const patch::InputRecord& input) override;
   void SetAim(bool, const patch::Aim&) override {}
   void FrameDone(const st::Machine&, int32_t) override {}
   bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;
-  std::optional<std::string> OverlayText(const st::Machine& m, bool pad,
-                                         uint64_t now_ms) const override;
+  std::optional<std::string> OverlayText(const st::Machine& m,
+                                         const patch::OverlayInputs& in) const override;
   void SettingsChanged() override { SetSettings(StickSettingsFromStore()); }
   patch::Snapshot Capture() const override;
   void Restore(const patch::Snapshot& snapshot) override;
@@ -192,6 +195,7 @@ class SecondGame : public patch::GameAdapter {
     int32_t frames_left;
   };
   void QuitAction(st::Machine& m, uint64_t now_ms);
+  void EscapeAction(st::Machine& m, uint64_t now_ms);
   void PadInput(st::Machine& m, const patch::PadState& pad, int state, uint8_t& buttons);
   void PointerActions(st::Machine& m, int state, uint8_t& buttons);
   void MoveOnLetterBoard(st::Machine& m, int dx, int dy);

@@ -1,5 +1,7 @@
 #include "st/acia_ikbd.h"
 
+#include "st/state_archive.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -169,6 +171,34 @@ bool DeliverAciaByte(AciaIkbd& acia, uint64_t clock) {
   acia.queue.pop_front();
   acia.full = true;
   return (acia.control & 0x80) != 0;
+}
+
+void Serialize(Archive& a, AciaIkbd& acia) {
+  auto byte = [](Archive& ar, uint8_t& b) { ar.U8(b); };
+  SerializeSequence(a, acia.queue, 1, kMaxStateQueue, byte);
+  a.U64(acia.next);
+  a.U8(acia.data);
+  a.U8(acia.control);
+  a.Bool(acia.full);
+  a.Bytes(acia.command, kMaxStateQueue);
+  a.Bool(acia.joy_events);
+  for (uint8_t& v : acia.joy_state) a.U8(v);
+  a.Bool(acia.mouse_on);
+  a.Bool(acia.mouse_y_invert);
+  for (int32_t& v : acia.mouse_threshold) a.I32(v);
+  for (int32_t& v : acia.mouse_accum) a.I32(v);
+  a.U8(acia.mouse_buttons);
+  a.U8(acia.mouse_reported_buttons);
+}
+
+const char* StateProblem(const AciaIkbd& acia) {
+  // Mouse motion is compared by its magnitude and added to; far beyond what
+  // any report leaves behind, those overflow.
+  constexpr int32_t kMaxMotion = 1 << 24;
+  for (int32_t v : acia.mouse_accum) {
+    if (v < -kMaxMotion || v > kMaxMotion) return "mouse motion";
+  }
+  return nullptr;
 }
 
 }  // namespace st

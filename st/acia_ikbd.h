@@ -21,6 +21,8 @@
 
 namespace st {
 
+class Archive;
+
 // The IKBD sends one byte every 1.28 ms (7812.5 baud, 10 bits a byte).
 inline constexpr uint64_t kAciaByteCycles = 10240;
 // Relative mouse packets are produced only while the queue is shorter.
@@ -99,5 +101,10 @@ inline uint64_t NextAciaDelivery(const AciaIkbd& acia, uint64_t clock) {
 // arrived and the receive interrupt is enabled (control bit 7), so the
 // interrupt controller is to see it.
 bool DeliverAciaByte(AciaIkbd& acia, uint64_t clock);
+
+// The ACIA and IKBD in a save state; and what in a state read is out of
+// range (null: nothing).
+void Serialize(Archive& a, AciaIkbd& acia);
+const char* StateProblem(const AciaIkbd& acia);
 
 }  // namespace st

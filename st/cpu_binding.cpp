@@ -1,5 +1,7 @@
 #include "st/cpu_binding.h"
 
+#include "st/state_archive.h"
+
 #include "base/log.h"
 #include "m68k/m68k.h"
 #include "st/bus.h"
@@ -158,6 +160,36 @@ void ResetCpu(Machine& m) {
 }
 
 Machine* CurrentMachine() { return g_current; }
+
+void Serialize(Archive& a, m68k::CpuState& c) {
+  for (uint32_t& r : c.r) a.U32(r);
+  a.U32(c.pc);
+  a.U32(c.sr);
+  a.U32(c.n_flag);
+  a.U32(c.z_flag);
+  a.U32(c.usp);
+  a.U32(c.ssp);
+  a.I32(c.cycles);
+  a.I32(c.budget);
+  a.I32(c.irq_level);
+  a.I32(c.nmi_pending);
+  a.I32(c.stopped);
+  a.I32(c.halted);
+  a.I32(c.end_slice);
+  a.I32(c.limit);
+  a.I32(c.attention);
+  a.I32(c.trace_pending);
+  a.I32(c.trace_cancelled);
+  a.I32(c.in_execute);
+  a.U32(c.ppc);
+  a.U32(c.fault_address);
+  a.U32(c.fault_status);
+  a.U32(c.fault_pc);
+  a.U32(c.ae_pc);
+  a.I32(c.ae_time);
+  a.I32(c.ae_code);
+  a.U32(c.fault_ir);
+}
 
 void SetInstructionObserver(InstructionObserver observer) {
   g_observer = observer;

@@ -15,6 +15,7 @@
 
 namespace st {
 
+class Archive;
 class Machine;
 struct FrameResult;
 
@@ -67,6 +68,9 @@ void SetReg(Machine& m, int reg, uint32_t value);
 // Binds `m`, resets the core (registers cleared, supervisor mode, mask 7) and
 // takes the reset stack pointer and PC from `m`'s RAM.
 void ResetCpu(Machine& m);
+
+// The 68000's registers and core state in a save state.
+void Serialize(Archive& a, m68k::CpuState& c);
 
 // Optional per-instruction observer (PC, interrupt mask); null switches it
 // off. It costs nothing while off.

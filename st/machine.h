@@ -32,7 +32,9 @@
 
 namespace st {
 
+class Archive;
 class Machine;
+struct StateChunk;
 
 // Machine constants.
 inline constexpr uint32_t kRamSize = 0x100000;  // 1 MB at $000000
@@ -79,13 +81,18 @@ using HookHandler = std::function<void(Machine&)>;
 // the core takes the illegal-instruction exception.
 using TrapHandler = bool (*)(Machine& m, uint16_t opcode);
 
-class Machine {
- public:
+// Everything of the machine but its memory and what its frames hand out:
+// the part a history of earlier moments keeps as a value beside a
+// compressed copy of the RAM. The ROM is written when the program is loaded
+// and never changes while it runs (the bus drops writes to it); the next
+// frame makes its own picture, and sound handed to the host is not taken
+// back. Captured between frames, (MachineCore, RAM) is the whole running
+// machine: restoring both and running on gives exactly what the machine
+// would have done from that moment.
+struct MachineCore {
   bool trace = false;                     // verbose TOS and hardware log lines
   bool look_ahead = false;                // silent copy: no image, audio or saved files
   CpuContext cpu;                         // 68000 registers and core state
-  Ram ram;                                // $000000-$0FFFFF
-  std::array<uint8_t, kRomSize> rom{};    // $FC0000-$FC0FFF
   Mfp mfp;                                // MFP 68901
   AciaIkbd acia;                          // keyboard ACIA and the IKBD behind it
   Shifter shifter;                        // video shifter
@@ -93,8 +100,9 @@ class Machine {
   TosState tos;                           // the TOS emulation's own state
   std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
   TrapHandler trap = nullptr;             // ILLEGAL opcodes; null: the CPU takes the exception
-  std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
-  std::vector<float> audio;     // 48 kHz mono samples not yet drained
+  // How a save state holds `tos`: installed with `trap` by the TOS layer
+  // that works on it (null: states leave it out).
+  const StateChunk* tos_chunk = nullptr;
   int32_t cpu_speed = 1;        // CPU cycles per machine cycle
   int32_t cycle_remainder = 0;  // CPU cycles not yet a whole machine cycle
   uint32_t screen_flips = 0;    // frame ends at which the screen base changed ...
@@ -105,5 +113,26 @@ class Machine {
   bool stopped = false;         // the program ended or failed
   bool vbl_pending = false;     // VBL raised and not yet taken
 };
+
+class Machine : public MachineCore {
+ public:
+  Ram ram;                              // $000000-$0FFFFF
+  std::array<uint8_t, kRomSize> rom{};  // $FC0000-$FC0FFF
+  std::vector<uint32_t> frame = std::vector<uint32_t>(kFramePixels, 0);  // 320 x 200 ARGB
+  std::vector<float> audio;  // 48 kHz mono samples not yet drained
+};
+
+// The moment of `m` a history keeps, and putting it back (assigning the
+// CPU context of the current machine loads it into the core); `ram`, `rom`,
+// `frame` and `audio` are left as they are.
+inline MachineCore CaptureCore(const Machine& m) { return static_cast<const MachineCore&>(m); }
+inline void RestoreCore(Machine& m, const MachineCore& core) {
+  static_cast<MachineCore&>(m) = core;
+}
+
+// The machine's own clocks and counters in a save state; and what in a
+// state read cannot run (null: nothing).
+void SerializeCounters(Archive& a, Machine& m);
+const char* CountersProblem(const Machine& m);
 
 }  // namespace st

@@ -1,5 +1,7 @@
 #include "st/mfp.h"
 
+#include "st/state_archive.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -227,6 +229,31 @@ MfpEffects MfpWrite(Mfp& mfp, int index, uint8_t value, uint64_t now, bool trace
   }
   NoteOutput(effects, before, mfp);
   return effects;
+}
+
+void Serialize(Archive& a, Mfp& mfp) {
+  for (uint8_t& v : mfp.regs) a.U8(v);
+  for (MfpTimer& t : mfp.timers) {
+    a.U64(t.next);
+    a.F64(t.period);
+    a.F64(t.phase);
+    a.I32(t.count);
+  }
+}
+
+const char* StateProblem(const Mfp& mfp, uint64_t clock) {
+  for (const MfpTimer& t : mfp.timers) {
+    // Event counting reloads from the data register (1-256).
+    if (t.count < 0 || t.count > 256) return "MFP counter";
+    if (t.next == 0) continue;  // stopped: a start sets period and phase anew
+    // Each expiry moves on by the whole cycles of period + phase, at least
+    // one; a timer far behind the clock would expire that many times, one far
+    // ahead overflows the count a data register read works out.
+    if (!NearClock(t.next, clock) || !InRange(t.period, 1.0, TimerPeriod(7, 256)) ||
+        !InRange(t.phase, 0.0, 1.0))
+      return "MFP timer";
+  }
+  return nullptr;
 }
 
 }  // namespace st

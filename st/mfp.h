@@ -19,6 +19,8 @@
 
 namespace st {
 
+class Archive;
+
 enum MfpRegister : int {
   kGpip = 0,
   kAer,
@@ -123,5 +125,10 @@ int TimerMode(const Mfp& mfp, int timer);
 double TimerPeriod(int mode, int data);
 // Prescaler of a delay mode (1-7); 0 for the other modes.
 int MfpPrescaler(int mode);
+
+// The chip in a save state; and what in a state read is out of range for a
+// machine whose clock is `clock` (null: nothing).
+void Serialize(Archive& a, Mfp& mfp);
+const char* StateProblem(const Mfp& mfp, uint64_t clock);
 
 }  // namespace st

@@ -6,6 +6,8 @@
 // from the next line on.
 #include "st/shifter.h"
 
+#include "st/state_archive.h"
+
 namespace st {
 
 namespace {
@@ -97,6 +99,16 @@ void ConvertLine(const uint8_t* ram, uint32_t video_base, const uint16_t palette
       out[j] = colours[index];
     }
   }
+}
+
+void Serialize(Archive& a, Shifter& s) {
+  a.U8(s.screen_base_high);
+  a.U8(s.screen_base_mid);
+  a.U8(s.resolution);
+  a.U8(s.sync_mode);
+  for (uint16_t& v : s.palette) a.U16(v);
+  a.U32(s.video_base);
+  a.I32(s.line);
 }
 
 }  // namespace st

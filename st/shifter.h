@@ -16,6 +16,8 @@
 
 namespace st {
 
+class Archive;
+
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kBytesPerLine = 160;
@@ -54,5 +56,8 @@ uint32_t PaletteWordToArgb(uint16_t word);
 // modulo 1 MB, so a screen near the top of RAM wraps to its start.
 void ConvertLine(const uint8_t* ram, uint32_t video_base, const uint16_t palette[16], int line,
                  uint32_t* row);
+
+// The shifter in a save state (any register values run).
+void Serialize(Archive& a, Shifter& s);
 
 }  // namespace st

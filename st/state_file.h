@@ -1,5 +1,7 @@
-// Save states: the machine's plain state as a file of its own format, and
-// the field codec the layers above use for the chunks they add (the game
+// Save states: the machine's plain state as a file of its own format. This
+// is the container (header, checksum, chunks, compression); each part of the
+// machine reads and writes its own fields through st/state_archive.h, whose
+// field codec the layers above also use for the chunks they add (the game
 // adaptation's state, the session's frame number).
 //
 // File layout (every number little-endian, nothing written as a raw struct):
@@ -30,18 +32,23 @@
 //   "ROM "  the 4 KB fake ROM
 //   "MFP ", "ACIA", "SHFT", "YM  "  each chip's registers and timing
 //   "TOS "  the TOS emulation: files with their contents, open handles,
-//           console queue and the rest of its state (compressed)
+//           console queue and the rest of its state (compressed); written
+//           by the TOS layer, which installs its chunk in the machine when
+//           it loads the program (tos/state_chunk.h)
 //   "FRAM"  the last frame image (compressed)
-// The session adds "GAME" (the game adaptation's state) and "SESS" (the
-// session's frame number); see session/save_states.h.
+// The session adds "GAME" (the game adaptation's state), "SESS" (the
+// session's frame number) and "META" (when it was saved, the play time and
+// a thumbnail of the frame, for the pause menu's slots); see
+// session/save_states.h.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "st/state_archive.h"
 
 namespace st {
 
@@ -53,85 +60,22 @@ inline constexpr size_t kStateHeaderSize = 20;
 // No state of this machine comes near: 1 MB of RAM compresses, and the
 // files GEMDOS holds are a game disk's worth.
 inline constexpr size_t kMaxStateFileSize = 64u << 20;
-inline constexpr size_t kMaxChunkPayload = 64u << 20;
 
-// Appends little-endian fields to a payload.
-class FieldWriter {
- public:
-  void U8(uint8_t v) { bytes_.push_back(v); }
-  void Bool(bool v) { U8(v ? 1 : 0); }
-  void U16(uint16_t v) { Le(v, 2); }
-  void U32(uint32_t v) { Le(v, 4); }
-  void U64(uint64_t v) { Le(v, 8); }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
-  void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
-  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-  // u32 length, then the bytes.
-  void Bytes(const uint8_t* data, size_t size);
-  void Bytes(const std::vector<uint8_t>& v) { Bytes(v.data(), v.size()); }
-  void String(const std::string& s) { Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
- private:
-  void Le(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  std::vector<uint8_t> bytes_;
-};
-
-// Reads little-endian fields from a payload, never past its end. A field
-// past the end leaves the target as it was and counts as missing (a chunk
-// written by an earlier version that had fewer fields); a length that runs
-// past the end marks the payload broken.
-class FieldReader {
- public:
-  FieldReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  explicit FieldReader(const std::vector<uint8_t>& v) : FieldReader(v.data(), v.size()) {}
-
-  void U8(uint8_t& v) { v = static_cast<uint8_t>(Le(1, v)); }
-  void Bool(bool& v) {
-    uint8_t b = v ? 1 : 0;
-    U8(b);
-    v = b != 0;
-  }
-  void U16(uint16_t& v) { v = static_cast<uint16_t>(Le(2, v)); }
-  void U32(uint32_t& v) { v = static_cast<uint32_t>(Le(4, v)); }
-  void U64(uint64_t& v) { v = Le(8, v); }
-  void I32(int32_t& v) {
-    v = static_cast<int32_t>(static_cast<uint32_t>(Le(4, static_cast<uint32_t>(v))));
-  }
-  void I64(int64_t& v) { v = static_cast<int64_t>(Le(8, static_cast<uint64_t>(v))); }
-  void F64(double& v) { v = std::bit_cast<double>(Le(8, std::bit_cast<uint64_t>(v))); }
-  void F32(float& v) {
-    v = std::bit_cast<float>(static_cast<uint32_t>(Le(4, std::bit_cast<uint32_t>(v))));
-  }
-  // A length-prefixed byte string of at most `max` bytes (longer: broken).
-  void Bytes(std::vector<uint8_t>& v, size_t max);
-  void String(std::string& s, size_t max);
-  // A count of elements that follow, each at least `min_element` bytes: a
-  // count the rest of the payload cannot hold marks it broken (0 returned).
-  uint32_t Count(size_t min_element);
-
-  bool broken() const { return broken_; }
-  size_t remaining() const { return size_ - pos_; }
-  bool at_end() const { return pos_ >= size_; }
-
- private:
-  uint64_t Le(int n, uint64_t keep) {
-    if (size_ - pos_ < static_cast<size_t>(n)) {
-      pos_ = size_;
-      return keep;
-    }
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
-    pos_ += static_cast<size_t>(n);
-    return v;
-  }
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-  bool broken_ = false;
+// One chunk of the machine's state: which part of the machine it holds and
+// how its payload is stored.
+struct StateChunk {
+  const char* id;    // 4 characters
+  const char* name;  // in the refusal "damaged (NAME chunk)"
+  // Writes or reads the part (reading: into a copy of the machine being
+  // restored, so a refusal changes nothing).
+  void (*serialize)(Archive& a, Machine& m);
+  // Once every chunk is read: what the values read cannot run from, or
+  // null. Optional.
+  const char* (*problem)(const Machine& m) = nullptr;
+  bool compressed = false;
+  // The payload (decompressed, where compressed) has exactly the size the
+  // part writes; else at most kMaxChunkPayload.
+  size_t exact_size = 0;
 };
 
 // Which program a state belongs to.
@@ -178,8 +122,8 @@ bool CheckIdentity(const StateFile& file, const StateIdentity& expected, std::st
 
 // Overwrites the plain state of `m` (a machine built the normal way, its
 // program loaded and hooks installed) with the file's machine chunks. The
-// hooks, the trap handler, the save folder and the pending audio are the
-// machine's own and stay. The chunks are all decoded before anything is
+// hooks, the trap handler and TOS chunk, the save folder and the pending
+// audio are the machine's own and stay. The chunks are all decoded before anything is
 // changed: false with `error` leaves `m` untouched.
 bool RestoreMachine(const StateFile& file, Machine& m, std::string& error);
 

@@ -1,8 +1,11 @@
 #include "st/ym2149.h"
 
+#include "st/state_archive.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -410,6 +413,47 @@ void GenerateFrom(Ym2149& ym, double ticks, std::vector<float>& out) {
 void Generate(Ym2149& ym, double ticks, std::vector<float>& out) {
   if (IsPowerOfTwo(ym.step_ticks)) GenerateFrom<true>(ym, ticks, out);
   else GenerateFrom<false>(ym, ticks, out);
+}
+
+void Serialize(Archive& a, Ym2149& y) {
+  for (uint8_t& v : y.regs) a.U8(v);
+  a.F64(y.step_ticks);
+  a.F64(y.ticks_per_sample);
+  a.F64(y.sample_time);
+  a.F64(y.sample_sum);
+  a.F64(y.step_time);
+  a.F64(y.clock);
+  for (uint32_t& v : y.tone_counter) a.U32(v);
+  for (uint32_t& v : y.tone_out) a.U32(v);
+  a.U32(y.noise_counter);
+  a.U32(y.noise_lfsr);
+  a.U32(y.noise_out);
+  a.U32(y.noise_half);
+  a.U32(y.env_counter);
+  a.U32(y.env_step);
+  a.U32(y.env_holding);
+  a.U32(y.env_invert);
+  a.U32(y.env_hold_level);
+  a.F64(y.dc);
+  int32_t select = y.select;
+  a.I32(select);
+  y.select = select;
+}
+
+const char* StateProblem(const Ym2149& y) {
+  // The generator moves on by whole steps and whole samples: a step or a
+  // sample shorter than a chip tick (or none, or NaN) never lets a call end,
+  // and times outside their step or sample run it backwards.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  if (!InRange(y.step_ticks, 1.0, kMax) || !InRange(y.ticks_per_sample, 1.0, kMax) ||
+      !InRange(y.step_time, 0.0, y.step_ticks) ||
+      !InRange(y.sample_time, 0.0, y.ticks_per_sample) ||
+      !InRange(y.sample_sum, 0.0, y.ticks_per_sample) || !InRange(y.dc, -2.0, 2.0))
+    return "sound timing";
+  // Levels index the 32-step volume table; a held envelope's step is not
+  // read (it stays at 32 when a single cycle ends).
+  if (y.env_hold_level > 31 || (!y.env_holding && y.env_step > 31)) return "sound envelope";
+  return nullptr;
 }
 
 }  // namespace st

@@ -24,6 +24,8 @@
 
 namespace st {
 
+class Archive;
+
 inline constexpr double kYmClock = 2000000.0;
 // Sound-chip ticks per machine cycle: 2,000,000 / 8,021,247.
 inline constexpr double kYmTicksPerMachineCycle = 0.24933778999699174;
@@ -81,5 +83,10 @@ void Step(Ym2149& ym);
 double Mix(const Ym2149& ym);
 // Envelope level now, 0-31.
 uint32_t EnvelopeLevel(const Ym2149& ym);
+
+// The chip in a save state; and what in a state read is out of range (null:
+// nothing).
+void Serialize(Archive& a, Ym2149& y);
+const char* StateProblem(const Ym2149& y);
 
 }  // namespace st

@@ -20,6 +20,7 @@
 
 #include "base/bytes.h"
 #include "base/file_read.h"
+#include "base/std_streams.h"
 #include "disk/tos_program.h"
 
 namespace {
@@ -65,6 +66,7 @@ std::string Hex(uint32_t v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   if (argc != 3) {
     std::fprintf(stderr, "usage: elf2tos INPUT.elf OUTPUT.PRG\n");
     return 2;

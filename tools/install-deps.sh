@@ -4,7 +4,7 @@
 # something is missing.
 set -e
 packages="cmake ninja-build g++ pkg-config libgtest-dev libsdl2-dev libepoxy-dev \
-libsamplerate0-dev libzstd-dev libxxhash-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
+libsamplerate0-dev libzstd-dev libxxhash-dev zlib1g-dev gcc-m68k-linux-gnu binutils-m68k-linux-gnu xvfb xauth \
 libgl1-mesa-dri libx11-dev xdotool dosfstools mtools"
 # The Debian package and its checks: dpkg-shlibdeps finds the dependencies,
 # lintian, desktop-file-validate, appstreamcli, man and file check what is
@@ -14,6 +14,13 @@ packages="$packages dpkg-dev fakeroot lintian desktop-file-utils appstream man-d
 # run-times.
 if [ "$1" = "--fuzz" ]; then
     packages="$packages clang libclang-rt-14-dev"
+fi
+# The Windows edition (tools/build-windows.sh): the mingw-w64 cross
+# compilers, the tools that build its libraries from Debian's source
+# packages, Wine to run its tests, zip to pack it.
+if [ "$1" = "--windows" ]; then
+    packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+mingw-w64-x86-64-dev dpkg-dev meson python3 wine wine64 zip"
 fi
 missing=""
 for p in $packages; do

@@ -18,17 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "base/file_read.h"
+#include "base/executable_path.h"
 #include "base/log.h"
-#include "disk/tos_program.h"
 #include "m68k/m68k.h"
 #include "skel/second_game.h"
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
-#include "st/ym2149.h"
-#include "tos/load_program.h"
+#include "tools/bench_support.h"
 
 namespace {
 
@@ -83,21 +81,16 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     path = argv[1];
   } else {
-    std::filesystem::path self = std::filesystem::absolute(argv[0]);
+    const std::filesystem::path self = base::ExecutablePath(argv[0]);
     path = (self.parent_path().parent_path() / "programs" / "VELKSPAR.PRG").string();
   }
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 41;
   const long large_mb = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   base::OpenLog("/dev/null");  // the scheme's log lines are not the point here
 
-  std::vector<uint8_t> file = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
-  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !disk::ParseTosProgram(file, program, error))
-    Fail(path + ": " + (error.empty() ? "unreadable" : error));
-  auto m = std::make_unique<st::Machine>();
-  if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
-  st::SetSampleRate(m->ym, st::kAudioSampleRate);
+  std::unique_ptr<st::Machine> m = bench::LoadMachine(path, error);
+  if (!m) Fail(error);
 
   skel::SecondGame game;
   // Title, then play from frame 10; run to just before a look-ahead frame

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/executable_path.h"
 #include "base/file_read.h"
 #include "disk/tos_program.h"
 #include "st/cpu_binding.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     path = argv[1];
   } else {
-    std::filesystem::path self = std::filesystem::absolute(argv[0]);
+    const std::filesystem::path self = base::ExecutablePath(argv[0]);
     path = (self.parent_path().parent_path() / "programs" / "machine" / "BENCH.PRG").string();
   }
   int frames = argc > 2 ? std::atoi(argv[2]) : 3000;

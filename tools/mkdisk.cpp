@@ -15,6 +15,9 @@
 
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/paths.h"
+#include "base/std_streams.h"
+#include "base/text.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
 
@@ -26,13 +29,6 @@ int Usage() {
                "FILE[=NAME]...\n"
                "  OUTPUT ending in .msa is written as MSA, anything else as a raw .st image\n");
   return 2;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 bool EndsWithMsa(const std::string& path) {
@@ -47,6 +43,7 @@ bool EndsWithMsa(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   disk::DiskGeometry geometry;
   std::string label;
   std::vector<std::string> positional;
@@ -80,8 +77,7 @@ int main(int argc, char** argv) {
     if (equals != std::string::npos) {
       name = file_argument.substr(equals + 1);
     } else {
-      size_t slash = source.find_last_of('/');
-      name = UpperCase(slash == std::string::npos ? source : source.substr(slash + 1));
+      name = base::UpperCase(base::PathText(base::PathFromText(source).filename()));
     }
     disk::DiskEntry entry;
     entry.name = name;

@@ -24,6 +24,7 @@
 
 #include "base/bytes.h"
 #include "base/file_read.h"
+#include "base/std_streams.h"
 #include "disk/depacker.h"
 #include "disk/tos_program.h"
 
@@ -111,6 +112,7 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   if (argc != 3) {
     std::fprintf(stderr, "usage: packprg INPUT.PRG OUTPUT.PRG\n");
     return 2;

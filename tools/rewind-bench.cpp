@@ -8,7 +8,6 @@
 // play.
 //   rewind-bench [PROGRAMS_FOLDER] [SECONDS]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_read.h"
 #include "base/log.h"
-#include "disk/tos_program.h"
 #include "game/main_adaptations.h"
 #include "session/rewind.h"
 #include "session/run_ahead.h"
@@ -28,32 +25,19 @@
 #include "st/cpu_binding.h"
 #include "st/frame.h"
 #include "st/machine.h"
-#include "st/ym2149.h"
-#include "tos/load_program.h"
+#include "tools/bench_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Us(Clock::time_point from) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
-}
+using bench::Clock;
+using bench::Us;
 
 [[noreturn]] void Fail(const std::string& text) {
   std::fprintf(stderr, "rewind-bench: %s\n", text.c_str());
   std::exit(1);
 }
 
-struct Times {
-  std::vector<double> us;
-  void Add(double v) { us.push_back(v); }
-  double Median() {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[us.size() / 2];
-  }
-  double Max() { return us.empty() ? 0 : *std::max_element(us.begin(), us.end()); }
-};
+using bench::Times;
 
 struct Game {
   const char* name;
@@ -64,15 +48,9 @@ struct Game {
 };
 
 void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
-  std::vector<uint8_t> file =
-      base::ReadWholeFile((folder / g.file).string()).value_or(std::vector<uint8_t>{});
-  disk::LoadedProgram program;
   std::string error;
-  if (file.empty() || !disk::ParseTosProgram(file, program, error))
-    Fail((folder / g.file).string() + ": " + (error.empty() ? "unreadable" : error));
-  auto m = std::make_unique<st::Machine>();
-  if (!tos::LoadProgram(*m, program, {}, "", error)) Fail("load failed: " + error);
-  st::SetSampleRate(m->ym, st::kAudioSampleRate);
+  std::unique_ptr<st::Machine> m = bench::LoadMachine((folder / g.file).string(), error);
+  if (!m) Fail(error);
   std::unique_ptr<game::MainGame> main;
   std::unique_ptr<skel::SecondGame> second;
   if (g.second) {
@@ -178,12 +156,7 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    folder = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "programs";
-  }
+  const std::filesystem::path folder = bench::ProgramsFolder(argc, argv);
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
   base::OpenLog("/dev/null");
   const Game games[] = {

@@ -2,15 +2,19 @@
 // runs it for some frames, then writes its state many times and reads it
 // back into a freshly loaded machine as many times, and prints the state's
 // size and the time of one save and one load.
-//   state-bench DISK [PROGRAM.PRG] [FRAMES] [REPEATS]
-// Without a program it takes the main game's (read as the session does).
+//   state-bench [DISK] [PROGRAM.PRG] [FRAMES] [REPEATS]
+// Without a disk it takes the demo disk of the build (demo/quorvex-demo.msa
+// beside the tools folder), without a program the main game's (read as the
+// session does).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/executable_path.h"
 #include "disk/disk_image.h"
 #include "disk/tos_program.h"
 #include "game/registry.h"
@@ -36,16 +40,19 @@ double Seconds(Clock::time_point from) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: state-bench DISK [PROGRAM.PRG] [FRAMES] [REPEATS]\n");
-    return 2;
-  }
+  // Without a disk: the demo disk the build makes beside the program.
+  const std::string disk_path =
+      argc > 1 && argv[1][0] != '\0'
+          ? std::string(argv[1])
+          : (base::ExecutablePath(argv[0]).parent_path().parent_path() / "demo" /
+             "quorvex-demo.msa")
+                .string();
   const std::string program_name = argc > 2 ? argv[2] : game::MainProgram();
   const int frames = argc > 3 ? std::atoi(argv[3]) : 500;
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 50;
   std::string error;
-  const std::vector<uint8_t> image = disk::ReadDiskImage(argv[1], error);
-  if (image.empty()) Fail(std::string(argv[1]) + ": " + error);
+  const std::vector<uint8_t> image = disk::ReadDiskImage(disk_path, error);
+  if (image.empty()) Fail(disk_path + ": " + error);
   const disk::DiskFiles files = disk::ReadDiskFiles(image);
   auto file = files.find(program_name);
   if (file == files.end()) Fail(program_name + " not on the disk");

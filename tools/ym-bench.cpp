@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/executable_path.h"
 #include "base/file_read.h"
 #include "disk/tos_program.h"
 #include "st/bus.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
         c.name, ms, cpu_ms, samples, seconds);
   }
 
-  std::filesystem::path self = std::filesystem::absolute(argv[0]);
+  const std::filesystem::path self = base::ExecutablePath(argv[0]);
   std::string path =
       (self.parent_path().parent_path() / "programs" / "tos" / "SNDBENCH.PRG").string();
   std::vector<uint8_t> file = base::ReadWholeFile(path).value_or(std::vector<uint8_t>{});

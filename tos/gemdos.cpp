@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "st/bus.h"
 #include "st/frame.h"
 #include "st/machine.h"
@@ -34,10 +35,7 @@ uint32_t NextConsoleKey(Machine& m) {
 // The name as GEMDOS looks it up: ASCII letters upper-cased, any drive and
 // folder part dropped (everything up to the last '\', '/' or ':').
 std::string FileName(const Machine& m, uint32_t address) {
-  std::string name = ReadCString(m, address);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string name = base::UpperCase(ReadCString(m, address));
   size_t cut = name.find_last_of("\\/:");
   if (cut != std::string::npos) name.erase(0, cut + 1);
   return name;

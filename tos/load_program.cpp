@@ -11,6 +11,7 @@
 #include "st/ym2149.h"
 #include "tos/dispatch.h"
 #include "tos/rom.h"
+#include "tos/state_chunk.h"
 
 namespace tos {
 namespace {
@@ -78,6 +79,7 @@ bool LoadProgram(st::Machine& m, const disk::LoadedProgram& program, disk::DiskF
   st::YmReset(m.ym);
 
   m.trap = DispatchIllegal;
+  m.tos_chunk = &kTosStateChunk;
 
   st::ResetCpu(m);
 

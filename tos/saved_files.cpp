@@ -5,21 +5,17 @@
 #include <set>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/paths.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "st/machine.h"
 #include "tos/gemdos.h"
 
 namespace tos {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
   std::string s(suffix);
@@ -35,7 +31,7 @@ void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) 
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::filesystem::directory_entry& entry = *it;
-    std::string name = UpperCase(entry.path().filename().string());
+    std::string name = base::UpperCase(entry.path().filename().string());
     if (name.size() > 4 && (EndsWith(name, ".LOG") || EndsWith(name, ".TXT"))) continue;
     if (EndsWith(name, "~") || name.find(".TMP-") != std::string::npos) continue;
     std::error_code type_error;
@@ -47,21 +43,20 @@ void LaySavedFiles(const std::filesystem::path& folder, disk::DiskFiles& files) 
       base::Log("skipped %s: too large (%ju bytes)", name.c_str(), size);
       continue;
     }
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) continue;
-    // Read in pieces up to one byte past the cap: the file may have grown
-    // since its size was looked at.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    char piece[64 * 1024];
-    while (bytes.size() <= tos::kMaxGemdosFileSize && in.read(piece, sizeof piece).gcount() > 0)
-      bytes.insert(bytes.end(), piece, piece + in.gcount());
-    if (in.bad()) continue;
-    if (bytes.size() > tos::kMaxGemdosFileSize) {
-      base::Log("skipped %s: too large (%zu bytes)", name.c_str(), bytes.size());
+    // Read up to the cap, the type checked on the open file: it may have
+    // grown, or been swapped for a FIFO, since it was looked at.
+    base::FileBytes read =
+        base::ReadFileBytes(entry.path().string(), static_cast<size_t>(tos::kMaxGemdosFileSize));
+    if (read.status == base::FileBytes::kTooLarge) {
+      base::Log("skipped %s: too large (over %zu bytes)", name.c_str(),
+                static_cast<size_t>(tos::kMaxGemdosFileSize));
       continue;
     }
-    files[name] = std::move(bytes);
+    if (!read.ok()) {
+      base::Log("skipped %s: %s", name.c_str(), read.reason.c_str());
+      continue;
+    }
+    files[name] = std::move(read.bytes);
     base::Log("using saved %s", name.c_str());
   }
 }
@@ -83,7 +78,7 @@ bool Write(const std::string& path, const std::string& name, const std::vector<u
 // Saves files[name] and keeps `unsaved` and the reports up to date.
 void Save(st::Machine& m, const std::string& name, Attempt attempt) {
   st::TosState& tos = m.tos;
-  const std::string path = tos.save_folder + "/" + name;
+  const std::string path = base::JoinPath(tos.save_folder, name);
   const bool was_unsaved = tos.unsaved.count(name) != 0;
   const std::vector<uint8_t>& data = tos.files[name];
   if (Write(path, name, data)) {
@@ -111,7 +106,7 @@ bool IsPlainFileName(const std::string& name) {
 
 bool SaveFile(const std::string& folder, const std::string& name,
               const std::vector<uint8_t>& data) {
-  const std::string path = folder + "/" + name;
+  const std::string path = base::JoinPath(folder, name);
   if (!Write(path, name, data)) {
     base::Log("can't write %s", path.c_str());
     return false;

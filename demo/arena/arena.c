@@ -5,7 +5,8 @@
 
    Keys (console keys): P pauses, O resumes, T and G on the pause screen
    turn twin-stick fire on and off, X in play goes back to the title. Fire
-   on either joystick starts a game from the title. */
+   on either joystick, or joystick 0 pushed any way, starts a game from the
+   title. */
 #include "arena.h"
 #include "tos.h"
 
@@ -205,6 +206,12 @@ static void draw_centred(uint8_t* screen, int y, const char* s, int colour) {
   draw_text(screen, (320 - text_width(s)) / 2 & ~7, y, s, colour, 0);
 }
 
+/* Fire on the title: either joystick's button, or joystick 0 pushed any
+   way, as it fires in play (the title's "FIRE: ARROWS"). */
+static uint8_t title_fire(void) {
+  return (uint8_t)(((RAM8(V_JOY0) | RAM8(V_JOY1)) & 0x80) | (RAM8(V_JOY0) & 0x0F));
+}
+
 static void enter_title(void) {
   uint8_t* s = g.screens[0];
   clear_screen(s);
@@ -225,7 +232,7 @@ static void enter_title(void) {
   show(0);
   g.back = 1;
   g.title_frames = 0;
-  g.title_fire_prev = (RAM8(V_JOY0) | RAM8(V_JOY1)) & 0x80;
+  g.title_fire_prev = title_fire();
   sound_mute(0);
   sound_song(SONG_TITLE);
   set_mode(MODE_TITLE);
@@ -660,7 +667,7 @@ static void title_step(void) {
   draw_preshift_step();
   raster_table = raster_title + ((g.title_frames >> 1) & 31);
   RAM16(0xFF824C) = (g.title_frames & 32) ? 0x770 : 0x330; /* colour 6 blinks */
-  const uint8_t fire = (RAM8(V_JOY0) | RAM8(V_JOY1)) & 0x80;
+  const uint8_t fire = title_fire();
   if (fire && !g.title_fire_prev) {
     RAM16(0xFF824C) = pal_game[6];
     start_game();

@@ -6,8 +6,8 @@ set(QV_CARD_ART_SOURCE ${CMAKE_BINARY_DIR}/generated/launcher/card_art_data.cpp)
 add_custom_command(
   OUTPUT ${QV_CARD_ART_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/launcher
-  COMMAND card_art_gen ${QV_CARD_ART_SOURCE}
-  DEPENDS card_art_gen
+  COMMAND ${QV_RUN_card_art_gen} ${QV_CARD_ART_SOURCE}
+  DEPENDS ${QV_DEP_card_art_gen}
   COMMENT "Drawing the disk labels"
   VERBATIM)
 target_sources(qv_front PRIVATE ${QV_CARD_ART_SOURCE})

@@ -12,6 +12,7 @@
 #include "app/demo.h"
 #include "tests/app/not_found_text.h"
 #include "tests/support/files.h"
+#include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 class DemoRun : public ::testing::Test {
  protected:
   ProcessResult Run(const std::string& program, std::vector<std::string> args,
-                    bool with_display = false) {
+                    bool with_display = false,
+                    std::vector<std::pair<std::string, std::string>> environment = {}) {
     std::vector<std::string> command{program, "--userdata=" + folder / "user",
                                      "--log=" + folder / "run.log"};
     for (const std::string& arg : args) command.push_back(arg);
@@ -30,6 +32,7 @@ class DemoRun : public ::testing::Test {
       setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
       setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}};
     }
+    for (auto& variable : environment) setup.set_environment.push_back(std::move(variable));
     return RunProcess(command, setup);
   }
   std::string Log() const { return ReadTextFile(folder / "run.log"); }
@@ -59,7 +62,7 @@ TEST_F(DemoRun, HeadlessPlaysTheMainDemo) {
   ASSERT_TRUE(run.exited) << run.output;
   EXPECT_EQ(run.exit_code, 0) << run.output;
   const std::string log = Log();
-  const std::string disk = app::DemoDiskPath(QUORVEX_BINARY_DIR).string();
+  const std::string disk = NativePath(app::DemoDiskPath(QUORVEX_BINARY_DIR));
   EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
   EXPECT_NE(log.find("disk " + disk + ": 2 files\n"), std::string::npos) << log;
   EXPECT_NE(log.find("starting QVRX1MEG.PRG: "), std::string::npos) << log;
@@ -86,10 +89,12 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
   };
   const Case cases[] = {
       {"headless", {"--headless", "--frames=5"}},
-      {"no display for the box", {"--window", "--frames=5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A Windows program always has a desktop to show its box on (and
+    // waits there for a click).
+    if (kWindowsBuild && c.args[0] == "--window") continue;
     TempFolder fresh;
     folder.path.swap(fresh.path);
     ProcessResult run = Run(PlaceProgram(true), c.args);
@@ -98,6 +103,25 @@ TEST_F(DemoRun, WithoutDemoAMissingGameDiskStillRefuses) {
     EXPECT_EQ(Log(), kNotFound + "\n");
     folder.path.swap(fresh.path);
   }
+}
+
+// Windowed, where no box can be shown: the text goes to the log (and
+// standard error) and the launcher opens on the demo disk, saying it there.
+TEST_F(DemoRun, WithoutABoxAWindowedRunOpensTheDemoLauncher) {
+  // With no X display SDL draws through EGL, and Mesa's EGL unloads its
+  // driver when the program ends: what that driver kept until then is
+  // reported by the leak checker of a sanitizer build from a module no
+  // longer mapped, which no suppression can name. This one run goes without
+  // the leak check; the same launcher runs with it under X11 in the window
+  // tests.
+  ProcessResult run = Run(PlaceProgram(true), {"--window", "--lframes=5"}, false,
+                          {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_TRUE(run.exited) << run.output;
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind(kNotFound + "\n", 0), 0u) << log;
+  EXPECT_NE(run.output.find(kNotFound), std::string::npos) << run.output;
+  EXPECT_NE(log.find("playing the demo disk\n"), std::string::npos) << log;
+  EXPECT_EQ(run.exit_code, 0) << log;
 }
 
 TEST_F(DemoRun, DemoWithoutItsDiskRefuses) {

@@ -46,13 +46,16 @@ TEST(MissingDisk, WindowedRunsAskAndMayPlayTheDemo) {
   };
   const app::MissingDiskOutcome quit = app::MissingDiskOutcome::kQuit;
   const app::MissingDiskOutcome demo = app::MissingDiskOutcome::kPlayDemo;
+  const app::MissingDiskOutcome noticed = app::MissingDiskOutcome::kPlayDemoWithNotice;
   const Case cases[] = {
       {"headless, demo there", true, true, app::kMissingDiskDemoButton, false, false, quit},
       {"headless, no demo", true, false, app::kMissingDiskDemoButton, false, false, quit},
       {"play the demo", false, true, app::kMissingDiskDemoButton, true, true, demo},
       {"quit", false, true, app::kMissingDiskQuitButton, true, true, quit},
       {"box closed", false, true, -1, true, true, quit},
-      {"box not shown", false, true, app::kMissingDiskBoxNotShown, true, true, quit},
+      {"box not shown", false, true, app::kMissingDiskBoxNotShown, true, true, noticed},
+      {"box not shown, no demo disk", false, false, app::kMissingDiskBoxNotShown, true, false,
+       quit},
       {"no demo disk: one button", false, false, app::kMissingDiskQuitButton, true, false, quit},
       {"no demo disk, stray button id", false, false, app::kMissingDiskDemoButton, true, false,
        quit},

@@ -132,12 +132,13 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
        {{"bin/game/other.msa", lost}}},
       {"unreadable files before the game disk in a Private folder higher up",
        {{"Private/game.msa", {"QVRX1MEG.PRG", "A", "B"}}},
-       {"bin/game/a.st", "bin/game/b old.st/"},
+       {"bin/game/a.st", "bin/game/b old.st/", "bin/game/c fifo.st|"},
        "Private/game.msa",
        true,
        3,
        {{"bin/game/a.st", lost + " (can't read @/bin/game/a.st)"},
-        {"bin/game/b old.st", lost + " (can't read @/bin/game/b old.st)"}}},
+        {"bin/game/b old.st", lost + " (can't read @/bin/game/b old.st: not a regular file)"},
+        {"bin/game/c fifo.st", lost + " (can't read @/bin/game/c fifo.st: not a regular file)"}}},
       {"no game disk anywhere: the first is refused",
        {{"bin/game/B.st", {"OTHER.PRG"}}, {"bin/game/A.msa", {}}, {"bin/0.st", {}}},
        {},
@@ -168,6 +169,8 @@ TEST(FindGameDisk, TheFirstImageHoldingTheMainProgramWins) {
       const std::string name = junk;
       if (name.back() == '/') {
         fs::create_directories(root.path / name);
+      } else if (name.back() == '|') {  // a FIFO: no writer will ever come
+        ASSERT_EQ(mkfifo((root.path / name.substr(0, name.size() - 1)).c_str(), 0644), 0);
       } else {
         Touch(root.path / name);
       }

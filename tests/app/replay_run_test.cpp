@@ -120,6 +120,27 @@ TEST_F(ReplayRun, RecordingFromALoadedStateStartsThere) {
 // A rewind far back restores a moment kept a few frames before the frame
 // it goes to and runs the recorded frames from there again: the machine is
 // then the plain run's at that frame, and play goes on as the plain run's.
+// A replay brings the saved files its recording found: made in a fresh
+// user folder, it plays back the same after a high-score table the game
+// would read has appeared there.
+TEST_F(ReplayRun, PlaybackFindsTheSavedFilesOfItsRecording) {
+  std::vector<std::string> record = kPresses;
+  record.insert(record.end(), {"--frames=600", "--record=" + Path("fresh.qvr")});
+  ProcessResult recorded = Run("QVRX1MEG.PRG", "record.log", record);
+  ASSERT_TRUE(recorded.exited && recorded.exit_code == 0) << Log("record.log");
+  // Glint Arena's table: "GLNT", then five scores (falling) and waves.
+  std::vector<uint8_t> table = {'G', 'L', 'N', 'T'};
+  for (uint8_t i = 0; i < 5; ++i) table.insert(table.end(), {0, 1, static_cast<uint8_t>(9 - i), 0, 0, 9});
+  WriteFile(Path("user/ARENA.HI"), table);
+  ProcessResult played =
+      Run("QVRX1MEG.PRG", "play.log", {"--frames=600", "--replay=" + Path("fresh.qvr")});
+  ASSERT_TRUE(played.exited) << played.output;
+  EXPECT_EQ(played.exit_code, 0) << Log("play.log");
+  EXPECT_NE(Log("play.log").find("replay verified: 600 frames\n"), std::string::npos)
+      << Log("play.log");
+  EXPECT_EQ(Log("play.log").find("using saved"), std::string::npos) << Log("play.log");
+}
+
 TEST_F(ReplayRun, RewindReRunEqualsThePlainRun) {
   std::vector<std::string> plain = kPresses;
   plain.insert(plain.end(), {"--frames=1501", "--dump=761:" + Path("plain761.ram"),

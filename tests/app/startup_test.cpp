@@ -1,8 +1,10 @@
 // Start-up through the real program: the disk checks and their refusals,
 // the log and settings files, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -10,9 +12,11 @@
 #include <vector>
 
 #include "app/folders.h"
+#include "app/platform_folders.h"
 #include "disk/disk_image.h"
 #include "settings/options.h"
 #include "tests/app/not_found_text.h"
+#include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +162,116 @@ TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
   }
 }
 
+// A FIFO named like a disk image or the settings would hold the program in
+// its open for ever; each is refused at once with its reason. Killed after
+// half a minute, a run that waits for a writer shows as a failure.
+TEST_F(StartupTest, FifosAreRefusedAtOnce) {
+  ProcessSetup setup = Windowless();
+  setup.stop_after_seconds = 30;
+  setup.stop_signal = SIGKILL;
+  const std::string fifo = folder / "g.st";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string log_path = folder / "q.log";
+  ProcessResult run = Run({"--headless", "--frames=5", "--disk=" + fifo, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u"))},
+                          setup);
+  ASSERT_TRUE(run.exited) << run.output;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadTextFile(log_path), "disk " + fifo + ": 0 files\n" + fifo + ":\n" + kWrongDisk +
+                                        "\ncan't read " + fifo + ": not a regular file\n");
+
+  // In the search: passed over, the good disk after it taken. And as the
+  // settings file: not read, not replaced.
+  fs::path home = folder.path / "install";
+  program = PlaceProgram(home);
+  fs::create_directories(home / "game");
+  fs::create_directories(home / "userdata");
+  ASSERT_EQ(mkfifo((home / "game" / "a.st").c_str(), 0644), 0);
+  fs::rename(MakeDisk("good.msa", {"QVRX1MEG.PRG"}), home / "game" / "b.msa");
+  const fs::path settings_path = home / "userdata" / "settings.txt";
+  ASSERT_EQ(mkfifo(settings_path.c_str(), 0644), 0);
+  run = Run({"--headless", "--frames=5"}, setup);
+  ExpectStartupPassed(run);
+  const std::string log = ReadTextFile((home / "userdata" / "quorvex.log").string());
+  const std::string skipped = (home / "game" / "a.st").string();
+  EXPECT_NE(log.find("disk " + skipped + " skipped: QVRX1MEG.PRG not found (can't read " + skipped +
+                     ": not a regular file)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("disk " + (home / "game" / "b.msa").string() + ": 1 files\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("settings " + settings_path.string() +
+                     " not read: not a regular file (left as it is)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::is_fifo(settings_path));
+}
+
+// Saves cut short by a kill leave NAME.tmp-XXXXXX files; a session's start
+// removes those older than a minute from the user folder and the games'
+// state folders, and nothing else.
+TEST_F(StartupTest, SessionStartRemovesOldLeftoversOfSaves) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
+  const fs::path user = folder.path / "u";
+  const fs::path states = user / "states" / "QVRX1MEG";
+  fs::create_directories(states);
+  const auto place = [](const fs::path& path, int seconds_ago) {
+    WriteTextFile(path.string(), "x");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
+  };
+  place(user / "SAVE.DAT.tmp-k9Q2zA", 3600);
+  place(states / "quick.qvs.tmp-0aB1cD", 120);
+  place(user / "SAVE.DAT.tmp-fresh1", 2);  // another run may be saving it now
+  place(user / "SAVE.DAT", 3600);
+  place(user / "MINE.tmp-1", 3600);
+  place(states / "quick.qvs", 3600);
+  ProcessResult run = Run({"--headless", "--frames=1", "--disk=" + disk,
+                           "--userdata=" + user.string()});
+  ExpectStartupPassed(run);
+  for (const fs::path& gone : {user / "SAVE.DAT.tmp-k9Q2zA", states / "quick.qvs.tmp-0aB1cD"}) {
+    EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_NE(run.output.find("removed leftover " + gone.string() + "\n"), std::string::npos)
+        << run.output;
+  }
+  for (const fs::path& kept :
+       {user / "SAVE.DAT.tmp-fresh1", user / "SAVE.DAT", user / "MINE.tmp-1", states / "quick.qvs"})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+// A name no press takes is reported once, on standard error and in the
+// log, and the run goes on; --help says where the names are listed.
+TEST_F(StartupTest, UnknownPressNamesAreReported) {
+  std::string disk = MakeDisk("good.st", {"QVRX1MEG.PRG"});
+  const std::string log_path = folder / "q.log";
+  ProcessSetup setup = Windowless();
+  setup.separate_error = true;
+  ProcessResult run = Run({"--headless", "--frames=5", "--disk=" + disk, "--log=" + log_path,
+                           "--userdata=" + (folder / std::string("u")), "--press=5:Bogus:3",
+                           "--press=7:Bogus", "--press=2:a", "--press=3:padright",
+                           "--press=4:j1right", "--lpress=3:right", "--lpress=4:dpright"},
+                          setup);
+  ExpectStartupPassed(run);
+  const std::string log = ReadTextFile(log_path);
+  for (const std::string line : {"--press: unknown key Bogus\n", "--press: unknown pad button right\n",
+                                 "--lpress: unknown button right\n"}) {
+    EXPECT_NE(run.error.find(line), std::string::npos) << run.error;
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;  // once
+  }
+  EXPECT_EQ(log.find("j1right"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dpright"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unknown key a\n"), std::string::npos) << log;
+
+  const std::string usage = settings::UsageText();
+  EXPECT_NE(usage.find("README.md, section \"Automation names\""), std::string::npos);
+  const std::string readme = ReadTextFile(std::string(QUORVEX_SOURCE_DIR) + "/README.md");
+  EXPECT_NE(readme.find("\n## Automation names\n"), std::string::npos);
+}
+
 TEST_F(StartupTest, WithoutADisplayTheRefusalStillEndsTheRunAndIsLogged) {
+  if (kWindowsBuild) GTEST_SKIP() << "a Windows program always has a desktop for its box";
   // Not windowless: the program tries its message box, which cannot appear.
   ProcessSetup no_display;
   no_display.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -235,6 +348,7 @@ TEST_F(StartupTest, HelpAndVersionNeedNoDisk) {
 }
 
 TEST_F(StartupTest, DiskFormattedByTheDosTools) {
+  if (kWindowsBuild) GTEST_SKIP() << "dosfstools and mtools are Linux programs";
   if (!fs::exists("/usr/sbin/mkfs.fat") || !fs::exists("/usr/bin/mcopy"))
     GTEST_SKIP() << "dosfstools or mtools not installed";
   ProcessSetup mtools;
@@ -330,11 +444,14 @@ TEST_F(StartupTest, UnwritableDefaultUserFolderGivesWayToThePerUserFolder) {
   ProcessSetup setup = Windowless();
   setup.separate_error = true;
   setup.set_environment.push_back({"XDG_DATA_HOME", data.string()});
+  // Windows has no such variable: the folder is the one of the known-folder
+  // call, for this test and the program alike.
+  const fs::path user = kWindowsBuild ? app::PlatformUserDataFolder() : data / "quorvex";
+  if (kWindowsBuild) fs::remove_all(user);
   ProcessResult run =
       Run({"--headless", "--frames=20", std::string("--disk=") + QV_STANDIN_DISK}, setup);
   ASSERT_TRUE(run.exited) << run.error;
   EXPECT_EQ(run.exit_code, 0) << run.error;
-  const fs::path user = data / "quorvex";
   std::vector<std::string> log = Lines(ReadTextFile((user / "quorvex.log").string()));
   ASSERT_FALSE(log.empty()) << run.error;
   EXPECT_EQ(log[0], "user folder " + (home / "userdata").string() + " not writable (" +

@@ -114,11 +114,23 @@ TEST(FileRead, WholeFilesAndFailures) {
   EXPECT_FALSE(missing.reason.empty());
   EXPECT_FALSE(base::ReadWholeFile(folder / "missing"));
 
-  // A folder opens on POSIX systems but has no bytes to read.
-  base::FileBytes directory = base::ReadFileBytes(folder.path.string());
-  EXPECT_EQ(directory.status, base::FileBytes::kCannotRead);
-  EXPECT_EQ(directory.error_number, EISDIR);
-  EXPECT_FALSE(base::ReadWholeFile(folder.path.string()));
+  // Nothing but a regular file, or a link to one, is read: a FIFO without a
+  // writer would hold the open for ever, a device can be endless. Each is
+  // refused at once.
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(folder / "fifo", folder / "to-fifo");
+  std::filesystem::create_symlink(data, folder / "to-data");
+  for (const std::string& other :
+       {folder.path.string(), folder / "fifo", folder / "to-fifo", std::string("/dev/zero")}) {
+    SCOPED_TRACE(other);
+    base::FileBytes refused = base::ReadFileBytes(other);
+    EXPECT_EQ(refused.status, base::FileBytes::kNotRegular);
+    EXPECT_EQ(refused.reason, "not a regular file");
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_FALSE(base::ReadWholeFile(other));
+  }
+  EXPECT_EQ(base::ReadWholeFile(folder / "to-data"),
+            std::vector<uint8_t>(bytes.begin(), bytes.end()));
 
   if (geteuid() != 0) {  // the superuser reads it all the same
     ASSERT_EQ(chmod(data.c_str(), 0), 0);

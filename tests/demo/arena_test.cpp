@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -145,7 +146,9 @@ TEST_F(Arena, TitleWithinASecondAndAdaptationsInstalled) {
   for (uint32_t a = 0x0154DA; a < 0x0154E0; a += 2) EXPECT_EQ(ram.Word(a), 0x4E71) << std::hex << a;
 }
 
-// Fire on either joystick leaves the title; a direction alone does not.
+// Fire on either joystick leaves the title, and so does joystick 0 pushed
+// any way (it is the stick that fires in play: the title's "FIRE: ARROWS");
+// joystick 1's direction alone does not.
 TEST_F(Arena, FireOnEitherJoystickStarts) {
   struct Case {
     const char* press;
@@ -153,7 +156,7 @@ TEST_F(Arena, FireOnEitherJoystickStarts) {
   };
   const Case cases[] = {{"--press=60:j0fire:3", true},
                         {"--press=60:j1fire:3", true},
-                        {"--press=60:j0right:3", false},
+                        {"--press=60:j0right:3", true},
                         {"--press=60:j1up:3", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press);
@@ -415,7 +418,7 @@ TEST_F(Arena, LaterWavesComeFasterAndMore) {
 // shot aimed 30 degrees below right flies along that line; with eight
 // directions it takes the diagonal.
 TEST_F(Arena, ShotFollowsTheAnalogAim) {
-  const double tan30 = std::tan(30 * M_PI / 180);
+  const double tan30 = std::tan(30 * std::numbers::pi / 180);
   struct Case {
     const char* aim_mode;
     double slope;

@@ -1,6 +1,7 @@
 // Reading disk images: raw and MSA files, the $E5 run-length rules, and the
 // failure cases of the file reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -49,12 +50,14 @@ TEST(ReadDiskImage, FileReadFailuresNameThePath) {
   TempFolder folder;
   WriteBytes(folder / "short.st", Filled(511, 0));
   std::filesystem::create_directory(folder / "folder.st");
-  for (const std::string name : {"short.st", "missing.st", "folder.st"}) {
+  ASSERT_EQ(mkfifo((folder / "fifo.st").c_str(), 0644), 0);
+  for (const std::string name : {"short.st", "missing.st", "folder.st", "fifo.st"}) {
     SCOPED_TRACE(name);
     std::string error = "previous";
     Bytes image = disk::ReadDiskImage(folder / name, error);
     EXPECT_TRUE(image.empty());
-    EXPECT_EQ(error, "can't read " + (folder / name));
+    const bool regular = name != "folder.st" && name != "fifo.st";
+    EXPECT_EQ(error, "can't read " + (folder / name) + (regular ? "" : ": not a regular file"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -444,6 +445,7 @@ TEST(Mkdisk, BadArgumentsFailWithAMessage) {
 // A disk formatted and filled by the DOS tools, with a label, a folder and
 // a file inside it.
 TEST(ForeignDisk, MkfsFatAndMcopy) {
+  if (kWindowsBuild) GTEST_SKIP() << "dosfstools and mtools are Linux programs";
   if (!std::filesystem::exists("/usr/sbin/mkfs.fat") || !std::filesystem::exists("/usr/bin/mcopy"))
     GTEST_SKIP() << "dosfstools or mtools not installed";
   TempFolder folder;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "st/bus.h"
 #include "st/cpu_binding.h"
 #include "st/machine.h"
+#include "tos/rom.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST_F(MainGameTest, OtherVersionIsLeftAlone) {
 TEST_F(MainGameTest, PatchOrHookBeyondRamIsAMismatch) {
   LogCapture log;
   EXPECT_FALSE(patch::ApplyPatch(
-      *m, patch::Patch{"edge", st::kRamSize - patch::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
+      *m, patch::Patch{"edge", st::kRamSize - tos::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
   EXPECT_FALSE(patch::Hook(*m, "edge", st::kRamSize - 4, 0, 0, [](st::Machine&) {}));
   EXPECT_TRUE(m->hooks.empty());
   EXPECT_TRUE(log.Has("patch edge: unexpected code at $EFEFE, not applied"));
@@ -209,7 +211,7 @@ TEST_F(MainGameTest, AimStraightRight) {
 // pixels, frame after frame.
 TEST_F(MainGameTest, AimThirtyDegreesFollowsTheLine) {
   game.Install(*m, false);
-  const double a = 30 * M_PI / 180;
+  const double a = 30 * std::numbers::pi / 180;
   game.SetAim(true,
               game::Aim{true, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
   CreateShot(5, 3, 3);

@@ -102,13 +102,16 @@ TEST_F(RewindRun, RewoundRunEndsAsThePlainOne) {
 
 TEST_F(RewindRun, RunAheadChangesNothingTheGameDoes) {
   for (const Game& game : Games()) {
-    for (int frames : {1, 2}) {
-      SCOPED_TRACE(std::string(game.name) + ", run-ahead " + std::to_string(frames));
-      const Outcome plain = Play(game, "plain", {});
-      const Outcome ahead = Play(game, "ahead", {"--run-ahead=" + std::to_string(frames)});
+    const Outcome plain = Play(game, "plain", {});
+    for (const std::string value : {"1", "2", "3", "4", "auto"}) {
+      SCOPED_TRACE(std::string(game.name) + ", run-ahead " + value);
+      const Outcome ahead = Play(game, "ahead", {"--run-ahead=" + value});
       ASSERT_EQ(ahead.result.exit_code, 0) << ahead.result.log;
-      EXPECT_TRUE(ahead.result.Has("run-ahead " + std::to_string(frames) + " frames"))
-          << ahead.result.log;
+      if (value == "1") {
+        EXPECT_TRUE(ahead.result.Has("run-ahead 1 frame")) << ahead.result.log;
+      } else if (value != "auto") {
+        EXPECT_TRUE(ahead.result.Has("run-ahead " + value + " frames")) << ahead.result.log;
+      }
       EXPECT_TRUE(ahead.ram == plain.ram) << "RAM before frame " << kDumpFrame;
       EXPECT_TRUE(ahead.shot == plain.shot) << "picture of frame " << kShotFrame;
       EXPECT_TRUE(ahead.sound == plain.sound) << "sound";
@@ -122,7 +125,11 @@ TEST_F(RewindRun, RunAheadFollowsTheSettingUnlessTheOptionIsGiven) {
   const Game& game = Games().back();
   WriteSettings("run_ahead=1\n");
   const Outcome setting = Play(game, "setting", {});
-  EXPECT_TRUE(setting.result.Has("run-ahead 1 frames")) << setting.result.log;
+  EXPECT_TRUE(setting.result.Has("run-ahead 1 frame")) << setting.result.log;
+  WriteSettings("run_ahead=auto\n");
+  const Outcome automatic = Play(game, "auto", {});
+  EXPECT_TRUE(automatic.result.Contains("run-ahead auto: the game answers in "))
+      << automatic.result.log;
   const Outcome option = Play(game, "option", {"--run-ahead=0"});
   EXPECT_FALSE(option.result.Contains("run-ahead")) << option.result.log;
 }

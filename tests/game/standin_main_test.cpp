@@ -2,6 +2,7 @@
 // stand-in (programs/README.md): the flash patch, the analog shots and the
 // disk of another version on which everything refuses itself.
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "tests/game/standin_run.h"
@@ -83,7 +84,7 @@ TEST_F(MainStandIn, ShotFollowsTheAim) {
     double vy;
     int sprite;
   };
-  const double tan30 = std::tan(30 * M_PI / 180);
+  const double tan30 = std::tan(30 * std::numbers::pi / 180);
   const Case cases[] = {
       {"--aim=analog", "--press=30:aim0:3", 3, 0, 29},
       {"--aim=analog", "--press=30:aim30:3", 3, 3 * tan30, 32},

@@ -50,7 +50,18 @@ TEST(Keyboard, WhichKeysReachTheSt) {
       {"a repeat goes nowhere", kMainPaused, SDL_SCANCODE_T, true, true, {}},
       {"F1 on the title", kMainTitle, SDL_SCANCODE_F1, true, false, {0x3B}},
       {"Page Up is Help", kMainInPlay, SDL_SCANCODE_PAGEUP, true, false, {0x62}},
-      {"Escape down never reaches the ST", kMainInPlay, SDL_SCANCODE_ESCAPE, true, false, {}},
+      {"Escape down in play taps the game's pause key, never its own",
+       kMainInPlay,
+       SDL_SCANCODE_ESCAPE,
+       true,
+       false,
+       {0x19}},
+      {"Escape down on the title never reaches the ST",
+       kMainTitle,
+       SDL_SCANCODE_ESCAPE,
+       true,
+       false,
+       {}},
       {"Escape up never reaches the ST", kMainPaused, SDL_SCANCODE_ESCAPE, false, false, {}},
       {"a key without an ST key", kMainInPlay, SDL_SCANCODE_F12, true, false, {}},
   };
@@ -262,14 +273,14 @@ TEST(QuitRules, BIsAQuitPressToo) {
   EXPECT_TRUE(b.controls.QuitRequested());
 }
 
-TEST(QuitRules, EscapeInPlayDoesNothing) {
+// Escape in play pauses as the pad's Back does: P tapped, no quit.
+TEST(QuitRules, EscapeInPlayPauses) {
   Bench b;
   b.SetState(kMainInPlay);
   b.Send(Key(SDL_SCANCODE_ESCAPE, true));
-  b.Send(Key(SDL_SCANCODE_ESCAPE, true));
   for (int i = 0; i < 5; ++i) b.Frame();
   EXPECT_FALSE(b.controls.QuitRequested());
-  EXPECT_EQ(b.Take(), Bytes{});
+  EXPECT_EQ(b.Take(), (Bytes{0x19, 0x99}));
 }
 
 // Escape on the pause screen resumes (O) and, once the game is in play
@@ -334,11 +345,54 @@ TEST(SecondGame, KeysPassThroughAndFramesDoNothing) {
   EXPECT_FALSE(b.controls.QuitRequested());
 }
 
+// The help names the keys until a pad's button or stick is used, then the
+// pad's buttons until a key or the mouse is; a pad plugged in changes
+// nothing.
+TEST(Overlay, PromptsFollowTheDeviceInUse) {
+  Bench b;
+  b.SetState(kMainPaused);
+  auto first_line = [&] {
+    const std::optional<std::string> text = b.controls.OverlayText(*b.machine);
+    return text ? text->substr(0, text->find('\n')) : std::string();
+  };
+  const std::string keys = "O: resume   Esc: quit to title";
+  const std::string pad = "Back: resume   B: quit to title";
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  b.controls.NoteDevice(added);
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event small_axis{};
+  small_axis.type = SDL_CONTROLLERAXISMOTION;
+  small_axis.caxis.value = 3000;
+  b.controls.NoteDevice(small_axis);
+  EXPECT_EQ(first_line(), keys);
+  SDL_Event axis = small_axis;
+  axis.caxis.value = -30000;
+  b.controls.NoteDevice(axis);
+  EXPECT_EQ(first_line(), pad);
+  b.controls.NoteDevice(Key(SDL_SCANCODE_F12, true));
+  EXPECT_EQ(first_line(), keys);
+  b.controls.NoteDevice(Button(SDL_CONTROLLER_BUTTON_A, true));
+  EXPECT_EQ(first_line(), pad);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  b.controls.NoteDevice(click);
+  EXPECT_EQ(first_line(), keys);
+  // The automation's presses count as the player's.
+  b.controls.HostButton(*b.machine, patch::kPadY, true);
+  EXPECT_EQ(first_line(), pad);
+  b.controls.HostKey(*b.machine, SDL_SCANCODE_T, true, false);
+  EXPECT_EQ(first_line(), keys);
+}
+
 TEST(SecondGame, OverlayFollowsItsStateWordAndDeadlines) {
   Bench b(false, true);
   st::PokeWord(*b.machine, skel::kStateAddress, 12);
-  EXPECT_EQ(b.controls.OverlayText(*b.machine),
-            "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind");
+  EXPECT_EQ(
+      b.controls.OverlayText(*b.machine),
+      "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
+      "End: rewind");
   st::PokeWord(*b.machine, skel::kStateAddress, 5);
   EXPECT_FALSE(b.controls.OverlayText(*b.machine).has_value());
   // Escape on the title reaches the game's scheme, whose prompt shows until

@@ -397,17 +397,30 @@ TEST_F(Pads, AOnTheTitleFollowsTheGamesChoice) {
   }
 }
 
-TEST_F(Pads, PauseTextsSwitchWhenAPadComesAndGoes) {
+// A pad plugged in leaves the keyboard's texts; its first button makes
+// them the pad's, a key makes them the keyboard's again, and so does the
+// pad going away.
+TEST_F(Pads, PauseTextsSwitchWhenAPadIsUsed) {
   Bench b;
   b.SetState(kMainPaused);
   const std::string keyboard =
-      "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
-      "rewind";
+      "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12 / Scroll Lock: save / "
+      "load\nPause: menu   End: rewind";
   const std::string pad_text =
-      "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load   "
-      "Guide: rewind";
+      "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3 / R3: save / "
+      "load\nStart: menu   Guide: rewind";
   EXPECT_EQ(b.controls.OverlayText(*b.machine), keyboard);
   SDL_JoystickID pad = Attach("Plugged");
+  Pump(b);
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), keyboard);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, true);
+  Pump(b);
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), pad_text);
+  b.Send(Key(SDL_SCANCODE_LEFT, true));
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), keyboard);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, false);
+  Pump(b);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, true);
   Pump(b);
   EXPECT_EQ(b.controls.OverlayText(*b.machine), pad_text);
   Detach(pad);
@@ -417,7 +430,8 @@ TEST_F(Pads, PauseTextsSwitchWhenAPadComesAndGoes) {
 
 // RB on the title, pressed on a real pad: the switch flips, settings.txt
 // keeps it, the overlay names it for 3 seconds. Each new visit of the title
-// shows the line for 4 seconds.
+// shows the line for 4 seconds: the pad's line once the pad was used, the
+// keyboard's before.
 TEST_F(Pads, RbOnTheTitleShowsTheAimHint) {
   TempFolder folder;
   settings::LoadSettings((folder.Path() / "settings.txt").string());
@@ -425,6 +439,9 @@ TEST_F(Pads, RbOnTheTitleShowsTheAimHint) {
   SDL_JoystickID pad = Attach("Aim");
   Pump(b);
   b.SetState(kMainTitle);
+  EXPECT_EQ(b.controls.OverlayText(*b.machine), "In play: Esc or P pauses, Pause: menu");
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  Pump(b);
   EXPECT_EQ(b.controls.OverlayText(*b.machine), "RB: analog aim OFF (8 directions)");
   b.now += 3999;
   EXPECT_TRUE(b.controls.OverlayText(*b.machine).has_value());

@@ -41,7 +41,8 @@ patch::InputRecord Full() {
   r.mouse_dy = 3;
   r.mouse_buttons = 2;
   r.aim = patch::Aim{true, 0.5f, -0.866f};
-  r.actions = patch::kActionQuickSave | patch::kActionRewind;
+  r.actions = patch::kActionQuickSave | patch::kActionRewind | patch::kActionScreenshot |
+              patch::kActionMenuBack;
   r.now_ms = 0x123456789AULL;
   return r;
 }
@@ -94,7 +95,7 @@ TEST(InputRecord, RefusesWhatIsNotOneWholeRecord) {
   const struct {
     size_t at;
     uint8_t value;
-  } bad[] = {{1, 0x80}, {11, 2}, {15, 2}, {42, 3}};
+  } bad[] = {{1, 0x80}, {1, 0xFF}, {11, 2}, {15, 2}, {42, 3}};
   for (const auto& c : bad) {
     std::vector<uint8_t> broken = good;
     broken[c.at] = c.value;

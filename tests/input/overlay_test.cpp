@@ -1,5 +1,4 @@
-// The help lines over the picture: which text each game state gives, with
-// and without a pad, and where the lines are drawn.
+// The help lines over the picture: where the lines are drawn.
 #include <gtest/gtest.h>
 
 #include "input/overlay.h"
@@ -7,49 +6,6 @@
 #include "session/overlay_draw.h"
 
 namespace {
-
-using MainState = patch::Screen;
-using Text = std::optional<std::string>;
-
-const Text kNone = std::nullopt;
-
-struct MainCase {
-  MainState state;
-  bool pad;
-  uint64_t now, quit_deadline, aim_hint_until;
-  bool analog_aim;
-  Text text;
-};
-
-TEST(MainOverlayText, RowsTriedFromTheTop) {
-  const MainCase cases[] = {
-      {MainState::kPaused, false, 0, 0, 0, false,
-       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
-       "rewind"},
-      {MainState::kPaused, true, 0, 0, 0, false,
-       "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3: save   R3: load   "
-       "Guide: rewind"},
-      // The pause text wins over a running quit prompt.
-      {MainState::kPaused, false, 5, 10, 10, false,
-       "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12: save   Pause: load   End: "
-       "rewind"},
-      {MainState::kTitle, false, 5, 10, 0, false, "Press Esc again to quit"},
-      {MainState::kTitle, true, 5, 10, 10, true, "Press B again to quit"},
-      {MainState::kTitle, false, 10, 10, 0, false, kNone},
-      {MainState::kTitle, true, 5, 0, 10, true, "RB: analog aim ON"},
-      {MainState::kTitle, true, 5, 0, 10, false, "RB: analog aim OFF (8 directions)"},
-      {MainState::kTitle, true, 10, 0, 10, false, kNone},
-      {MainState::kTitle, false, 5, 0, 10, true, kNone},
-      {MainState::kInPlay, true, 5, 10, 10, true, kNone},
-      {MainState::kOther, false, 5, 10, 10, true, kNone},
-  };
-  for (const MainCase& c : cases) {
-    input::MainOverlayInputs in{c.state,          c.pad,       c.now, c.quit_deadline,
-                                c.aim_hint_until, c.analog_aim};
-    EXPECT_EQ(input::MainOverlayText(in), c.text)
-        << static_cast<int>(c.state) << " pad " << c.pad << " now " << c.now;
-  }
-}
 
 TEST(LayoutOverlay, OneLineSitsTwentyTwoPixelsAboveTheBottom) {
   std::vector<input::OverlayLine> lines = input::LayoutOverlay("Press Esc again to quit", 217);
@@ -122,7 +78,9 @@ TEST(DrawOverlay, EachLineOnItsOwnBlackBox) {
     const auto& box = canvas.ops[static_cast<size_t>(2 * i)];
     const auto& text = canvas.ops[static_cast<size_t>(2 * i + 1)];
     float x = (320 - widths[i]) / 2;
-    float y = 217.0f - 32 + 10.0f * static_cast<float>(i);
+    // Stacked up from the foot of the 320 x 200 output, at scale 1 (the
+    // picture's own scale, 200 / 217, rounded down to a whole 1).
+    float y = 200.0f - 19 + 10.0f * static_cast<float>(i);
     EXPECT_EQ(box.kind, 'R');
     EXPECT_EQ(box.rect.x, x - 4);
     EXPECT_EQ(box.rect.y, y - 1);

@@ -2,6 +2,8 @@
 // the help pages of the demo's games; nothing of it without the demo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,47 @@ TEST(DemoLauncher, DemoPagesFitLikeTheGamePages) {
     EXPECT_LE(card.demo_help.size(), 15u);
     EXPECT_TRUE(card.demo_help[1].empty());
     for (const std::string& line : card.demo_help) EXPECT_LE(line.size(), 50u) << line;
+  }
+}
+
+// Every page has a table of controls: the pad's buttons and the keyboard's
+// keys beside them, each column starting at the same place in every row,
+// the keyboard's pause (Escape) and menu (Pause) keys among them.
+TEST(DemoLauncher, HelpPagesShowPadAndKeyboardAligned) {
+  for (const Card& card : Cards()) {
+    for (const std::vector<std::string>* page : {&card.help, &card.demo_help}) {
+      SCOPED_TRACE((*page)[0]);
+      size_t header = 0;
+      while (header < page->size() && (*page)[header].find("PAD") == std::string::npos) ++header;
+      ASSERT_LT(header, page->size());
+      const std::string& head = (*page)[header];
+      const size_t pad = head.find("PAD");
+      const size_t keys = head.find("KEYBOARD");
+      ASSERT_NE(keys, std::string::npos);
+      int rows = 0;
+      bool pause = false;
+      // The table's rows are in capitals; it ends at a blank or a line of
+      // prose.
+      auto prose = [](const std::string& line) {
+        return line.empty() || std::any_of(line.begin(), line.end(), ::islower);
+      };
+      for (size_t i = header + 1; i < page->size() && !prose((*page)[i]); ++i) {
+        const std::string& row = (*page)[i];
+        ASSERT_GT(row.size(), keys) << row;
+        EXPECT_EQ(row[pad - 1], ' ') << row;
+        EXPECT_NE(row[pad], ' ') << row;
+        EXPECT_EQ(row[keys - 1], ' ') << row;
+        EXPECT_NE(row[keys], ' ') << row;
+        if (row.rfind("PAUSE, MENU", 0) == 0)
+          pause = row.find("ESC", keys) != std::string::npos &&
+                  row.find("PAUSE", keys) != std::string::npos;
+        ++rows;
+      }
+      EXPECT_GE(rows, 7);
+      EXPECT_TRUE(pause);
+      EXPECT_LE(page->size(), 15u);
+      for (const std::string& line : *page) EXPECT_LE(line.size(), 50u) << line;
+    }
   }
 }
 

@@ -408,21 +408,47 @@ TEST(LauncherRules, QuitWindowIsThreeSecondsFromTheFirstPress) {
   EXPECT_EQ(h.launcher.PromptText(), kPromptCrtOff);
 }
 
-TEST(LauncherRules, CrtSwitchAndPrompt) {
+// The prompt names the keyboard's keys until a pad is used, and switches
+// back with the next key or click; a pad plugged in changes nothing.
+TEST(LauncherRules, CrtSwitchAndPromptFollowTheDevice) {
   Harness h;
   h.launcher.Reset(0);
-  EXPECT_EQ(h.launcher.PromptText(), kPromptCrtOff);
+  EXPECT_FALSE(h.launcher.PadInUse());
+  EXPECT_EQ(h.launcher.PromptText(), kKeyPromptCrtOff);
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  h.launcher.HandleEvent(added);
+  EXPECT_EQ(h.launcher.PromptText(), kKeyPromptCrtOff);
   h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_X));
   EXPECT_EQ(h.crt_toggles, 1);
   EXPECT_EQ(h.launcher.PromptText(), kPromptCrtOn);
   h.launcher.HandleEvent(Key(SDL_SCANCODE_C));
   h.launcher.HandleEvent(Key(SDL_SCANCODE_F9));
   EXPECT_EQ(h.crt_toggles, 3);
-  EXPECT_EQ(h.launcher.PromptText(), kPromptCrtOn);
+  EXPECT_EQ(h.launcher.PromptText(), kKeyPromptCrtOn);
   h.crt_available = false;
   h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_X));
   EXPECT_EQ(h.crt_toggles, 3);
   EXPECT_EQ(h.launcher.PromptText(), kPromptPlain);
+  SDL_Event click{};
+  click.type = SDL_MOUSEMOTION;
+  h.launcher.HandleEvent(click);
+  EXPECT_EQ(h.launcher.PromptText(), kKeyPromptPlain);
+  // A stick pushed far switches to the pad's texts, a resting one does not.
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.value = 3000;
+  h.launcher.HandleEvent(axis);
+  EXPECT_FALSE(h.launcher.PadInUse());
+  axis.caxis.value = -30000;
+  h.launcher.HandleEvent(axis);
+  EXPECT_TRUE(h.launcher.PadInUse());
+  // Escape arms the quit in the keyboard's words, B in the pad's.
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_ESCAPE));
+  EXPECT_EQ(h.launcher.PromptText(), kKeyPromptQuit);
+  h.now += kQuitWindowMs;
+  h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_B));
+  EXPECT_EQ(h.launcher.PromptText(), kPromptQuit);
   // No CRT hooks at all.
   RecordingCanvas canvas;
   Launcher plain(canvas, {}, [] { return uint64_t{5}; });
@@ -580,18 +606,20 @@ TEST(LauncherFrame, GlowsDisksAndTitles) {
     // At most 12 polygons a disk.
     EXPECT_LE(tris.size() - 4, 24u);
 
-    // Titles under the disks, the chosen one larger and white; 1280 x 800
-    // gives G = 2, f = 1160, centre (640, 376).
+    // Titles under the disks, the chosen one larger and white, at whole
+    // scales from whole pixels; 1280 x 800 gives G = 2, f = 1160, centre
+    // (640, 376).
     ASSERT_GE(h.canvas.texts.size(), 4u);
-    const float top = 376 + 1160 * 73.523636f / 299.88376f;
+    const float top = std::floor(376 + 1160 * 73.523636f / 299.88376f);
     for (int card = 0; card < 2; ++card) {
       const launcher_test::TextCall& title = h.canvas.texts[static_cast<size_t>(card)];
       EXPECT_EQ(title.text, Cards()[static_cast<size_t>(card)].title);
-      float scale = card == selected ? 3.0f : 2.4f;
+      float scale = card == selected ? 3.0f : 2.0f;
       float centre = 640 + (card == 0 ? -1 : 1) * 1160 * 62 / 299.88376f;
       EXPECT_FLOAT_EQ(title.scale, scale);
-      EXPECT_NEAR(title.x + static_cast<float>(title.text.size()) * 4 * scale, centre, 0.01f);
-      EXPECT_NEAR(title.y, top, 0.01f);
+      EXPECT_NEAR(title.x + static_cast<float>(title.text.size()) * 4 * scale, centre, 1.0f);
+      EXPECT_FLOAT_EQ(title.x, std::floor(title.x));
+      EXPECT_FLOAT_EQ(title.y, top);
       EXPECT_EQ(title.color.r, card == selected ? 255 : 90);
       EXPECT_EQ(title.color.b, card == selected ? 255 : 100);
     }
@@ -601,10 +629,12 @@ TEST(LauncherFrame, GlowsDisksAndTitles) {
     EXPECT_FLOAT_EQ(publisher.scale, 2);
     EXPECT_EQ(publisher.color.r, 120);
     const launcher_test::TextCall& prompt = h.canvas.texts[3];
-    EXPECT_EQ(prompt.text, kPromptCrtOff);
-    EXPECT_FLOAT_EQ(prompt.y, 736);
-    EXPECT_FLOAT_EQ(prompt.scale, 1.8f);
-    EXPECT_NEAR(prompt.x + static_cast<float>(prompt.text.size()) * 4 * 1.8f, 640, 0.01f);
+    // No input yet: the keyboard's keys. At the foot, 3% of the height
+    // (24 pixels) above the bottom.
+    EXPECT_EQ(prompt.text, kKeyPromptCrtOff);
+    EXPECT_FLOAT_EQ(prompt.y, 800 - 24 - 16);
+    EXPECT_FLOAT_EQ(prompt.scale, 2);
+    EXPECT_NEAR(prompt.x + static_cast<float>(prompt.text.size()) * 4 * 2, 640, 1.0f);
     EXPECT_EQ(prompt.color.g, 150);
     EXPECT_TRUE(h.canvas.fills.empty());
     EXPECT_TRUE(h.canvas.outlines.empty());
@@ -623,8 +653,9 @@ TEST(LauncherFrame, HelpBoxWithTheAccentOutline) {
     int card, w, h, zoom;
     present::Color accent;
   } cases[] = {
-      {0, 1920, 1080, 4, {242, 140, 31, 255}},
-      {1, 1920, 1080, 4, {158, 64, 217, 255}},
+      // Between the publisher line and the titles, which stay in view.
+      {0, 1920, 1080, 3, {242, 140, 31, 255}},
+      {1, 1920, 1080, 3, {158, 64, 217, 255}},
       {0, 1280, 800, 2, {242, 140, 31, 255}},
   };
   for (const Case& t : cases) {
@@ -645,7 +676,7 @@ TEST(LauncherFrame, HelpBoxWithTheAccentOutline) {
     const present::Rect& box = h.canvas.fills[0].rect;
     EXPECT_FLOAT_EQ(box.w, static_cast<float>(t.zoom * (24 + 8 * static_cast<int>(longest))));
     EXPECT_FLOAT_EQ(box.h, static_cast<float>(t.zoom * (20 + 12 * 15)));
-    EXPECT_FLOAT_EQ(box.x, (static_cast<float>(t.w) - box.w) / 2);
+    EXPECT_FLOAT_EQ(box.x, std::floor((static_cast<float>(t.w) - box.w) / 2));
     EXPECT_EQ(h.canvas.fills[0].color.a, 225);
     EXPECT_EQ(h.canvas.fills[0].color.r, 0);
     EXPECT_FLOAT_EQ(h.canvas.outlines[0].rect.w, box.w);

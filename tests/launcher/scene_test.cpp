@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "launcher/scene.h"
 
@@ -252,8 +253,8 @@ TEST(DiskPose, FollowsHighlightLaunchAndIdleMotion) {
 TEST(DiskPose, PlacingPitchesThenTurns) {
   DiskPose pose;
   pose.position = {10, 20, 30};
-  pose.pitch = static_cast<float>(M_PI / 2);  // local +y tips toward the viewer (+z)
-  pose.yaw = static_cast<float>(M_PI / 2);    // then +z turns to +x
+  pose.pitch = static_cast<float>(std::numbers::pi / 2);  // local +y tips toward the viewer (+z)
+  pose.yaw = static_cast<float>(std::numbers::pi / 2);    // then +z turns to +x
   Vec3 p = PlacePoint(pose, {0, 5, 0});
   EXPECT_NEAR(p.x, 15, 1e-4f);
   EXPECT_NEAR(p.y, 20, 1e-4f);

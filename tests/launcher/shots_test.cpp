@@ -97,9 +97,19 @@ int TitleBrightness(const Picture& image, int card, float scale) {
   return Brightest(image, anchor.x - half, anchor.y, anchor.x + half, anchor.y + 8 * scale);
 }
 
+// The prompt's rows on a w x h output, as the launcher lays out a one-line
+// prompt (any such prompt: the rows do not depend on its text).
+std::pair<int, int> PromptRows(int w, int h) {
+  LauncherTexts texts;
+  texts.prompt = kKeyPromptCrtOff;
+  LauncherLayout layout = LayoutLauncher(SceneCamera::ForOutput(w, h), w, h, texts);
+  const TextLine& line = layout.prompt.at(0);
+  return {static_cast<int>(line.y), static_cast<int>(line.y + 8 * line.scale)};
+}
+
 // The leftmost lit pixel in the prompt's rows.
 int PromptLeft(const Image& image) {
-  int top = static_cast<int>(0.92f * kH), bottom = top + static_cast<int>(std::ceil(8 * 1.8f));
+  auto [top, bottom] = PromptRows(image.w, image.h);
   for (int x = 0; x < image.w; ++x)
     for (int y = top; y < bottom; ++y)
       if (MaxChannel(image.At(x, y)) > 60) return x;
@@ -111,8 +121,8 @@ int PromptLeft(const Image& image) {
 // the left edge as the rightmost from the right.
 template <typename Picture>
 bool PromptCentred(const Picture& image) {
-  const int top = static_cast<int>(0.92f * static_cast<float>(image.h));
-  const int bottom = std::min(image.h, top + 8 * TextScale(image.h));
+  auto [top, bottom] = PromptRows(image.w, image.h);
+  bottom = std::min(image.h, bottom);
   int left = -1, right = -1;
   for (int y = top; y < bottom; ++y)
     for (int x = 0; x < image.w; ++x)
@@ -205,7 +215,7 @@ TEST_F(TitleSceneHelpAndLaunch, FrameThirtyFourShowsTheTitles) {
   Image f34 = Shot(Folder(), "f34.bmp");
   ASSERT_TRUE(Whole(f34));
   EXPECT_GE(TitleBrightness(f34, 0, 3.0f), 250);
-  int other = TitleBrightness(f34, 1, 2.4f);
+  int other = TitleBrightness(f34, 1, 2.0f);
   EXPECT_GE(other, 80);
   EXPECT_LE(other, 110);
 }
@@ -217,12 +227,15 @@ TEST_F(TitleSceneHelpAndLaunch, FrameThirtyFourShowsThePromptCentred) {
   ASSERT_TRUE(Whole(f34));
   bool crt = run.log.find("crt shader ready") != std::string::npos;
   bool crt_on = run.log.find("crt shader ready, on") != std::string::npos;
-  std::string prompt = crt ? (crt_on ? kPromptCrtOn : kPromptCrtOff) : kPromptPlain;
-  float left = kW / 2.0f - static_cast<float>(prompt.size()) * 4 * 1.8f;
+  // No key pressed yet: the keyboard's keys.
+  std::string prompt = crt ? (crt_on ? kKeyPromptCrtOn : kKeyPromptCrtOff) : kKeyPromptPlain;
+  float left = std::floor(kW / 2.0f - static_cast<float>(prompt.size()) * 4 * 2);
   int lit = PromptLeft(f34);
   EXPECT_GE(lit, static_cast<int>(left)) << prompt;
-  EXPECT_LE(lit, static_cast<int>(left + 2 * 1.8f + 1)) << prompt;
-  EXPECT_GE(Brightest(f34, left, 0.92f * kH, kW - left, 0.92f * kH + 15), 140);
+  EXPECT_LE(lit, static_cast<int>(left + 2 * 2 + 1)) << prompt;
+  auto [top, bottom] = PromptRows(kW, kH);
+  EXPECT_GE(Brightest(f34, left, static_cast<float>(top), kW - left, static_cast<float>(bottom)),
+            140);
 }
 
 TEST_F(TitleSceneHelpAndLaunch, FrameFortyShowsTheHelpPageInItsBox) {
@@ -230,7 +243,13 @@ TEST_F(TitleSceneHelpAndLaunch, FrameFortyShowsTheHelpPageInItsBox) {
   // scene behind it darkened.
   Image help = Shot(Folder(), "help.bmp");
   ASSERT_TRUE(Whole(help));
-  HelpLayout layout = LayoutHelp(Cards()[0].help, kW, kH);
+  LauncherTexts texts;
+  texts.titles = {Cards()[0].title, Cards()[1].title};
+  texts.publisher = kPublisherLine;
+  texts.prompt = kPromptCrtOff;
+  HelpLayout layout = LayoutHelpIn(
+      Cards()[0].help,
+      LayoutLauncher(SceneCamera::ForOutput(kW, kH), kW, kH, texts).help_band);
   ASSERT_EQ(layout.zoom, 2);
   auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
   for (auto [x, y] :
@@ -261,7 +280,14 @@ TEST_F(TitleSceneHelpAndLaunch, FrameFortyDimsTheSceneBehindTheHelpBox) {
   Image help = Shot(Folder(), "help.bmp");
   ASSERT_TRUE(Whole(help));
   uint32_t b = f34.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
-  uint32_t dimmed = help.At(static_cast<int>(blue.x), static_cast<int>(blue.y));
+  // The page's text may cross the spot: the darkest pixel around it is the
+  // box's, between the glyphs.
+  uint32_t dimmed = 0xFFFFFFFFu;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) {
+      uint32_t p = help.At(static_cast<int>(blue.x) + dx, static_cast<int>(blue.y) + dy);
+      if (B(p) < B(dimmed)) dimmed = p;
+    }
   EXPECT_LT(B(dimmed), B(b) / 4 + 4) << std::hex << dimmed;
 }
 
@@ -295,7 +321,7 @@ TEST(LauncherShots, GameStartedFromTheLauncherComesBackWithItsCard) {
   // game's card chosen.
   Image back = Shot(folder, "back.bmp");
   EXPECT_GE(TitleBrightness(back, 1, 3.0f), 250);
-  int left = TitleBrightness(back, 0, 2.4f);
+  int left = TitleBrightness(back, 0, 2.0f);
   EXPECT_GE(left, 80);
   EXPECT_LE(left, 110);
 }
@@ -411,8 +437,7 @@ TYPED_TEST(FullScreenLauncher, TheShotIsLaidOutForTheWholeScreen) {
   uint32_t r = f34.At(static_cast<int>(red.x), static_cast<int>(red.y));
   EXPECT_GT(B(b), R(b) + 40) << std::hex << b;
   EXPECT_GT(R(r), 2 * B(r) + 8) << std::hex << r;
-  const float scale = static_cast<float>(TextScale(h));
-  EXPECT_GE(TitleBrightness(f34, 0, 1.5f * scale), 250);
+  EXPECT_GE(TitleBrightness(f34, 0, static_cast<float>(ChosenTitleScale(TextScale(h)))), 250);
   EXPECT_TRUE(PromptCentred(f34));
 }
 
@@ -424,9 +449,9 @@ TYPED_TEST(FullScreenLauncher, TheScreenShowsTheSceneOverTheWholeScreen) {
   ASSERT_EQ(screen.h, this->kScreenH);
   // The titles stand still while the disks sway; the chosen one white, the
   // other grey.
-  const float scale = static_cast<float>(TextScale(screen.h));
-  EXPECT_GE(TitleBrightness(screen, 0, 1.5f * scale), 250);
-  int other = TitleBrightness(screen, 1, 1.2f * scale);
+  const int g = TextScale(screen.h);
+  EXPECT_GE(TitleBrightness(screen, 0, static_cast<float>(ChosenTitleScale(g))), 250);
+  int other = TitleBrightness(screen, 1, static_cast<float>(OtherTitleScale(g)));
   EXPECT_GE(other, 80);
   EXPECT_LE(other, 110);
   EXPECT_TRUE(PromptCentred(screen));

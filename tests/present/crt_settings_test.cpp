@@ -59,15 +59,31 @@ TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
     bool on;
     const char* want_file;  // after; null when the file is not rewritten
   };
-  const std::string defaults_with_vignette_gone = kHeader + "crt=1\n" + kDefaultLines;
+  // A save keeps the file's lines in their places and adds the values no
+  // line held in name order; the retired crt_vignette goes.
+  const std::string version_2_reset = kHeader +
+                                      "crt=1\ncrt_defaults=3\ncrt_scanlines=0.55\n"
+                                      "crt_beam_max=1\ncrt_beam_min=0.35\ncrt_blur=0.4\n"
+                                      "crt_brightness=0.01\ncrt_contrast=0.3\ncrt_curvature=0\n"
+                                      "crt_halation=0.08\ncrt_halation_size=0.05\n"
+                                      "crt_mask=0.35\ncrt_mask_bleed=0.5\ncrt_overflow=0.75\n"
+                                      "crt_saturation=0.95\ncrt_temperature=0.3\n";
+  const std::string unversioned_reset = kHeader +
+                                        "crt_scanlines=0.55\ncrt=1\n"
+                                        "crt_beam_max=1\ncrt_beam_min=0.35\ncrt_blur=0.4\n"
+                                        "crt_brightness=0.01\ncrt_contrast=0.3\ncrt_curvature=0\n"
+                                        "crt_defaults=3\ncrt_halation=0.08\n"
+                                        "crt_halation_size=0.05\ncrt_mask=0.35\n"
+                                        "crt_mask_bleed=0.5\ncrt_overflow=0.75\n"
+                                        "crt_saturation=0.95\ncrt_temperature=0.3\n";
   const Case cases[] = {
       {"fresh file", nullptr, true, 0.55f, true, nullptr},
       {"version 3 keeps edits", "crt_defaults=3\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", false,
        0.8f, true, nullptr},
       {"version 2 resets", "crt=1\ncrt_defaults=2\ncrt_scanlines=0.8\ncrt_vignette=0.2\n", true,
-       0.55f, true, defaults_with_vignette_gone.c_str()},
+       0.55f, true, version_2_reset.c_str()},
       {"no version resets", "crt_scanlines=0.8\ncrt_vignette=0.2\ncrt=1\n", true, 0.55f, true,
-       defaults_with_vignette_gone.c_str()},
+       unversioned_reset.c_str()},
       {"switched off stays off", "crt=0\ncrt_defaults=3\n", false, 0.55f, false, nullptr},
       {"a newer version is left alone", "crt_defaults=4\ncrt_scanlines=0.1\n", false, 0.1f, true,
        nullptr},
@@ -90,7 +106,9 @@ TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
     if (c.reset) {
       EXPECT_EQ(settings::GetSetting("crt_defaults", 0), 3);
       const std::string file = ReadTextFile(path);
-      EXPECT_NE(file.find(kDefaultLines), std::string::npos) << file;
+      std::istringstream lines(kDefaultLines);
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(file.find("\n" + line + "\n"), std::string::npos) << line << "\n" << file;
       EXPECT_EQ(file.find("crt_vignette"), std::string::npos) << file;
       if (c.want_file) {
         EXPECT_EQ(file, c.want_file);
@@ -102,19 +120,23 @@ TEST_F(CrtSettingsTest, FilesBroughtUpToTheDefaults) {
 }
 
 TEST_F(CrtSettingsTest, ValuesLandInTheirUniformComponents) {
-  // Distinct values, so a setting stored into the wrong component shows.
+  // Distinct values, so a setting stored into the wrong component shows:
+  // (i + 2) / 16, exact in binary and inside every CRT setting's range.
   std::string file = kHeader + "crt_defaults=3\n";
-  for (int i = 0; i < 14; ++i)
-    file += std::string(present::kCrtSettings[i].name) + "=" + std::to_string(i + 1) + ".5\n";
+  for (int i = 0; i < 14; ++i) {
+    file += std::string(present::kCrtSettings[i].name) + "=" + std::to_string((i + 2) / 16.0) +
+            "\n";
+  }
   WriteTextFile(path, file);
   settings::LoadSettings(path);
   present::Crt crt;
   present::ApplyCrtSettings(crt);
   const present::CrtUniforms& u = crt.uniforms;
-  const float want_beam[4] = {1.5f, 2.5f, 3.5f, 4.5f};
-  const float want_glow[4] = {5.5f, 6.5f, 7.5f, 8.5f};
-  const float want_shape[4] = {9.5f, 0, 10.5f, 11.5f};
-  const float want_colour[4] = {12.5f, 13.5f, 14.5f, 0};
+  const auto v = [](int i) { return static_cast<float>((i + 2) / 16.0); };
+  const float want_beam[4] = {v(0), v(1), v(2), v(3)};
+  const float want_glow[4] = {v(4), v(5), v(6), v(7)};
+  const float want_shape[4] = {v(8), 0, v(9), v(10)};
+  const float want_colour[4] = {v(11), v(12), v(13), 0};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(u.beam[i], want_beam[i]) << i;
     EXPECT_EQ(u.glow[i], want_glow[i]) << i;

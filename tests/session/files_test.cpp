@@ -8,6 +8,7 @@
 
 #include "session/image_files.h"
 #include "session/profile.h"
+#include "tests/support/files.h"
 
 namespace session {
 namespace {
@@ -88,9 +89,7 @@ TEST(SaveFile, WritesWholeFilesAndFailsCleanly) {
   std::string path = (dir / "out.bin").string();
   ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>{1, 2, 3}));
   ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>{9, 8}));  // replaces it whole
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(back, (std::vector<uint8_t>{9, 8}));
+  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{9, 8}));
   EXPECT_FALSE(SaveFile((dir / "missing" / "x.bin").string(), std::vector<uint8_t>{1}));
   EXPECT_FALSE(SaveFile("", std::vector<uint8_t>{1}));
   // Nothing but the target is left in the folder.

@@ -207,3 +207,43 @@ TEST(PlanSecondGame, StepsCombineAndLaterSticksWin) {
 
 }  // namespace
 }  // namespace session
+
+namespace {
+
+// Names through SDL's own tables, as start-up checks them.
+TEST(PressNameProblem, EveryRowOfTheGrammarAndWhatNoneTakes) {
+  const struct {
+    const char* key;
+    const char* problem;
+  } cases[] = {
+      {"a", ""},
+      {"Space", ""},
+      {"Return", ""},
+      {"F12", ""},
+      {"Left", ""},
+      {"Bogus", "unknown key Bogus"},
+      {"", "no key given"},
+      {"padstart", ""},
+      {"paddpright", ""},
+      {"padright", "unknown pad button right"},
+      {"pad", "unknown pad button "},
+      {"j1right", ""},
+      {"j0fire", ""},
+      {"j1sideways", "unknown joystick direction sideways"},
+      {"aim45", ""},
+      {"gl 90@1", ""},
+      {"glt", ""},
+      {"glb", ""},
+      {"gry -0.5", ""},
+      {"gx", ""},
+      {"grb", ""},
+      {"mleft", ""},
+      {"mx 20", ""},
+      {"mup", "unknown key mup"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(session::PressNameProblem(c.key, session::IsKeyName, session::IsPadButtonName), c.problem) << c.key;
+  }
+}
+
+}  // namespace

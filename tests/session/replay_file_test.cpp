@@ -28,6 +28,7 @@ session::ReplayHeader Header() {
   h.identity = st::StateIdentity{"QVRX1MEG.PRG", 0x1234567890ABCDEFull};
   h.setup = session::ReplaySetup{true, false, true, 16};
   h.start_state = {1, 2, 3, 4, 5};
+  h.saved_files = {{"SAVE.DAT", {7, 8}}};
   return h;
 }
 
@@ -59,6 +60,7 @@ TEST(ReplayFile, RecordsAndHashesComeBackAcrossBlocks) {
   EXPECT_TRUE(reader.Header().setup.analog_aim);
   EXPECT_EQ(reader.Header().setup.cpu_multiplier, 16);
   EXPECT_EQ(reader.Header().start_state, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(reader.Header().saved_files, (disk::DiskFiles{{"SAVE.DAT", {7, 8}}}));
   int hashes = 0;
   for (int32_t i = 0; i < frames; ++i) {
     patch::InputRecord record;
@@ -119,10 +121,21 @@ TEST(ReplayFile, RefusedWithItsReason) {
   b.resize(b.size() - 8);  // no end marker and no count
   Reseal(b);
   cases.push_back({"no end", b, "cut short (no end)"});
+  // The saved files after the 20-byte head, the name, hash, switches, speed
+  // and the start state: a count, then SAVE.DAT's name and contents.
+  const size_t files = 20 + 2 + 12 + 8 + 2 + 4 + 5;
   b = good;
-  // The first block's compressed size (after the 20-byte head, the name,
-  // hash, switches, speed and the start state) made larger than the file.
-  const size_t block = 20 + 2 + 12 + 8 + 2 + 4 + 5;
+  b[files + 2 + 2 + 4] = '/';  // SAVE/DAT: no plain name
+  Reseal(b);
+  cases.push_back({"saved file's name", b, "damaged (saved files)"});
+  b = good;
+  b[files + 2 + 2 + 8 + 3] = 0x7F;  // its size past the end
+  Reseal(b);
+  cases.push_back({"saved file's size", b, "cut short (saved files)"});
+  b = good;
+  // The first block's compressed size (after the saved files) made larger
+  // than the file.
+  const size_t block = files + 2 + 2 + 8 + 4 + 2;
   b[block + 8 + 3] = 0x7F;
   Reseal(b);
   cases.push_back({"block past the end", b, "cut short (block)"});

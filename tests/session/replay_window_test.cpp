@@ -1,4 +1,4 @@
-// Replays as a player makes them, in the real program's window: Scroll Lock
+// Replays as a player makes them, in the real program's window: Num Lock
 // starts recording into the user folder and stops it again, the recording
 // (from a state of the moment it started) verifies headless, and played back
 // in a window a key press takes the game over from the replay.
@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(ReplayWindow, ScrollLockRecordsAndAKeyTakesOverAPlayback) {
+TEST(ReplayWindow, NumLockRecordsAndAKeyTakesOverAPlayback) {
   TempFolder folder;
   const std::string user = folder / "user";
   std::filesystem::create_directories(user);
@@ -33,11 +33,11 @@ TEST(ReplayWindow, ScrollLockRecordsAndAKeyTakesOverAPlayback) {
     ASSERT_TRUE(Await(run, [&] {
       return log().find("cpu speed during play") != std::string::npos;
     })) << log();
-    ASSERT_TRUE(PressKey("Scroll_Lock"));
+    ASSERT_TRUE(PressKey("Num_Lock"));
     ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
         << log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_TRUE(PressKey("Scroll_Lock"));
+    ASSERT_TRUE(PressKey("Num_Lock"));
     std::smatch saved;
     ASSERT_TRUE(Await(run, [&] {
       const std::string text = log();

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// `text` matched as it stands inside a regular expression (a Windows path
+// has backslashes).
+std::string RegexLiteral(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -256,8 +268,8 @@ TEST_F(MainProgramRun, TheWavCaptureHoldsOneFramesSamplesPerFrame) {
   std::vector<uint8_t> audio = ReadBytes(Wav());
   ASSERT_GE(audio.size(), 44u);
   std::smatch m;
-  ASSERT_TRUE(
-      std::regex_search(r.log, m, std::regex("wrote " + Wav() + " \\(([0-9]+) samples\\)\n")))
+  ASSERT_TRUE(std::regex_search(
+      r.log, m, std::regex("wrote " + RegexLiteral(Wav()) + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   size_t samples = std::stoul(m[1]);
   EXPECT_NEAR(static_cast<double>(samples), 40 * 48000 / 50.0527, 3.0);
@@ -589,7 +601,8 @@ TEST_F(SessionRun, AnInterruptEndsAnEndlessRunNormally) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.log, m, std::regex("QVRX1MEG.PRG ended after ([0-9]+) frames\n")))
       << r.log;
-  ASSERT_TRUE(std::regex_search(r.log, m, std::regex("wrote " + wav + " \\(([0-9]+) samples\\)\n")))
+  ASSERT_TRUE(std::regex_search(
+      r.log, m, std::regex("wrote " + RegexLiteral(wav) + " \\(([0-9]+) samples\\)\n")))
       << r.log;
   EXPECT_EQ(ReadBytes(wav).size(), 44 + 2 * std::stoul(m[1]));
 }
@@ -615,6 +628,25 @@ TEST_F(SessionRun, ASignalEndsARunInALongFrame) {
     const size_t reason = r.log.find(name + " received");
     EXPECT_LT(reason, static_cast<size_t>(m.position(0)));
     EXPECT_EQ(r.log.find("unimplemented GEMDOS call", reason), std::string::npos);
+  }
+}
+
+// A logout or shutdown during play (SIGTERM, or Ctrl+C) leaves the state
+// to continue from, as closing the window does, and it loads.
+TEST_F(SessionRun, ASignalInPlayLeavesTheResumeState) {
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    const fs::path resume = user_ / "states" / "QVRX1MEG" / "resume.qvs";
+    fs::remove(resume);
+    ProcessSetup stopped;
+    stopped.stop_after_seconds = 2;
+    stopped.stop_signal = signal_number;
+    RunResult r = Run({}, QV_SESSION_DISK, stopped);
+    EXPECT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_TRUE(r.Has("state saved " + resume.string())) << r.log;
+    ASSERT_TRUE(fs::is_regular_file(resume)) << r.log;
+    RunResult again = Run({"--load-state=" + resume.string(), "--frames=5"});
+    EXPECT_TRUE(again.Has("state loaded " + resume.string())) << again.log;
   }
 }
 

@@ -1,5 +1,5 @@
 // Save states as a player makes them, in the real program's window: F12
-// saves the game's state into the user folder, Pause loads it back, and
+// saves the game's state into the user folder, Scroll Lock loads it back, and
 // closing the window during the game leaves a resume state; the launcher
 // of the next start offers it, and RB starts the game from it (once).
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(StateWindow, QuickSaveLoadAndContinueAfterClosingTheWindow) {
     ASSERT_TRUE(Await(run, [&] { return log_has("state saved " + quick); }))
         << ReadTextFile(log_path);
     EXPECT_TRUE(std::filesystem::is_regular_file(quick));
-    ASSERT_TRUE(PressKey("Pause"));
+    ASSERT_TRUE(PressKey("Scroll_Lock"));
     ASSERT_TRUE(Await(run, [&] { return log_has("state loaded " + quick); }))
         << ReadTextFile(log_path);
     ASSERT_TRUE(CloseWindowNamed("Quorvex"));

@@ -98,23 +98,35 @@ TEST(WindowDevices, TheSecondGameTakesAQuarterOfTheMouseMotionAndBothButtons) {
       << log;
 }
 
-TEST(WindowDevices, AStartWithoutSoundPlaysSilently) {
-  TempFolder folder;
-  const std::string user = folder.path / "user";
-  ProcessSetup setup;
-  setup.set_environment = {{"SDL_AUDIODRIVER", "nonexistent"},
-                           {"QUORVEX_RENDERER", "software"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}};
-  ProcessResult r = RunProcess({QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
-                                std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user,
-                                "--frames=30", "--watch=4FF00"},
-                               setup);
-  const std::string log = ReadTextFile(user + "/quorvex.log");
-  ASSERT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.exit_code, 0) << log;
-  EXPECT_NE(log.find("\nno audio: "), std::string::npos) << log;
-  EXPECT_NE(log.find("\nrenderer software\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("\nQVRX1MEG.PRG ended after 30 frames\n"), std::string::npos) << log;
+// The sound device as the log names it; without one the game plays silently.
+TEST(WindowDevices, TheLogSaysWhichSoundDeviceOpened) {
+  const struct {
+    const char* driver;
+    const char* line;
+  } cases[] = {
+      {"nonexistent", "\nno audio: "},
+      {"dummy", "\naudio: dummy, 48000 Hz, 1024 samples\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    TempFolder folder;
+    const std::string user = folder.path / "user";
+    ProcessSetup setup;
+    setup.set_environment = {{"SDL_AUDIODRIVER", c.driver},
+                             {"QUORVEX_RENDERER", "software"},
+                             {"ASAN_OPTIONS", "detect_leaks=0"}};
+    ProcessResult r =
+        RunProcess({QV_QUORVEX, "--window", "--aspect=square", "--program=QVRX1MEG.PRG",
+                    std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user, "--frames=30",
+                    "--watch=4FF00"},
+                   setup);
+    const std::string log = ReadTextFile(user + "/quorvex.log");
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exit_code, 0) << log;
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_NE(log.find("\nrenderer software\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nQVRX1MEG.PRG ended after 30 frames\n"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(ParseOptions, Defaults) {
   EXPECT_EQ(o.cpu_multiplier, 8);
   EXPECT_EQ(o.profile_start, -1);
   EXPECT_EQ(o.profile_end, -1);
-  EXPECT_EQ(o.dump_frame, -1);
+  EXPECT_TRUE(o.dumps.empty());
+  EXPECT_TRUE(o.save_states.empty());
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.trace_tos);
   EXPECT_TRUE(o.disk_path.empty() && o.log_path.empty() && o.user_dir.empty());
@@ -140,11 +141,26 @@ TEST(ParseOptions, EveryOption) {
        }},
       {{"--dump=300:ram.bin", "--frames=500", "--wav=out.wav", "--lframes=10"},
        [](const settings::RunOptions& o) {
-         EXPECT_EQ(o.dump_frame, 300);
-         EXPECT_EQ(o.dump_path, "ram.bin");
+         EXPECT_EQ(o.dumps, (std::vector<settings::FramePath>{{300, "ram.bin"}}));
          EXPECT_EQ(o.frames, 500);
          EXPECT_EQ(o.wav_path, "out.wav");
          EXPECT_EQ(o.launcher_frames, 10);
+       }},
+      // Each of several dumps and states is kept, in command-line order,
+      // also two at one frame.
+      {{"--dump=300:a.bin", "--dump=10:b.bin", "--dump=300:c.bin", "--save-state=5:s1.qvs",
+        "--save-state=9:s2.qvs", "--save-state=5:s3.qvs"},
+       [](const settings::RunOptions& o) {
+         EXPECT_EQ(o.dumps,
+                   (std::vector<settings::FramePath>{{300, "a.bin"}, {10, "b.bin"}, {300, "c.bin"}}));
+         EXPECT_EQ(o.save_states, (std::vector<settings::FramePath>{
+                                      {5, "s1.qvs"}, {9, "s2.qvs"}, {5, "s3.qvs"}}));
+       }},
+      {{"--rewind=10:3", "--rewind=20:4"},
+       [](const settings::RunOptions& o) {
+         ASSERT_EQ(o.rewinds.size(), 2u);
+         EXPECT_EQ(o.rewinds[1].frame, 20);
+         EXPECT_EQ(o.rewinds[1].frames, 4);
        }},
       {{"--profile=100:200:prof.txt"},
        [](const settings::RunOptions& o) {
@@ -283,6 +299,7 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--wav=PATH",
       "--shot=N:PATH",
       "--rshot=N:PATH",
+      "--vshot=N:PATH",
       "--press=F:KEY[:N]",
       "--poke=F:ADDR:VALUE",
       "--watch=ADDR[,ADDR...]",
@@ -292,7 +309,7 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--record=PATH",
       "--replay=PATH",
       "--rewind=F:N",
-      "--run-ahead=N",
+      "--run-ahead=N|auto",
       "--profile=S:E:PATH",
       "--trace-tos",
       "--lpress=N:BUTTON",

@@ -12,6 +12,7 @@
 
 #include "base/file_write.h"
 #include "base/log.h"
+#include "settings/known_settings.h"
 #include "settings/settings.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/run_process.h"
@@ -63,6 +64,10 @@ TEST_F(SettingsTest, LineRules) {
       {"empty=", "empty", 0},
       {"two==7", "two", 0},
       {"=9", "", 9},
+      {"run_ahead=auto", "run_ahead", settings::kAuto},
+      {"mode = auto", "mode", settings::kAuto},
+      {"autumn=automatic", "autumn", 0},
+      {"later=auto \r", "later", settings::kAuto},
   };
   std::string file = kHeader + "#crt=0\ncrt\n";
   for (const Case& c : cases) file += std::string(c.line) + "\n";
@@ -78,14 +83,162 @@ TEST_F(SettingsTest, LineRules) {
   }
 }
 
-TEST_F(SettingsTest, LastLineWinsAndLongLinesArriveInPieces) {
-  // 255 bytes fill one read; the rest of that line is read as a line of
-  // its own.
-  std::string file = "speed=1\nspeed=2\n" + std::string(255, 'x') + "tail=5\n";
+// A value written "auto" is saved as it was read.
+TEST_F(SettingsTest, AutoIsSavedAsWritten) {
+  WriteTextFile(path, kHeader + "run_ahead=auto\n");
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("run_ahead", 0), settings::kAuto);
+  settings::SetSetting("crt", 0);
+  settings::SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), kHeader + "run_ahead=auto\ncrt=0\n");
+}
+
+TEST_F(SettingsTest, LastLineWinsAndLinesAreWholeLines) {
+  // The tail of a long comment stays part of the comment, and a long line
+  // that is not one is ignored (logged) rather than read in pieces.
+  LogCapture log;
+  std::string file = "speed=1\nspeed=2\n#" + std::string(254, 'x') + "run_ahead=2\n" +
+                     "tail=" + std::string(300, '0') + "5\nafter=7\r\n";
   WriteTextFile(path, file);
   settings::LoadSettings(path);
   EXPECT_EQ(settings::GetSetting("speed", -1), 2);
-  EXPECT_EQ(settings::GetSetting("tail", -1), 5);
+  EXPECT_EQ(settings::GetSetting("run_ahead", 0), 0);
+  EXPECT_EQ(settings::GetSetting("tail", -1), -1);
+  EXPECT_EQ(settings::GetSetting("after", -1), 7);  // a Windows line end is no part of it
+  EXPECT_EQ(log.Count("settings line 4 ignored: longer than 255 characters"), 1);
+}
+
+TEST_F(SettingsTest, SaveKeepsThePlayersLinesAndDropsJunk) {
+  const std::string file =
+      "# my notes: speed up the second game\n"
+      "skel_stick_speed = 9\n"
+      "\n"
+      "no equals sign here\n"
+      "my_own=3.5\n"
+      "analog_aim=1\n"
+      "# " + std::string(300, 'c') + "\n"
+      "analog_aim=0\n"
+      "\x01\x02junk=4\n"
+      "12345=6\n"
+      "\x7f\x03\n";
+  WriteTextFile(path, file);
+  settings::LoadSettings(path);
+  settings::SetSetting("skel_stick_speed", 4);
+  settings::GetSetting("crt", 1);
+  settings::EraseSetting("my_own");
+  settings::SaveSettings();
+  // The header first; the values the store holds written into the first
+  // line of their name (the later analog_aim line would undo it), the
+  // erased one gone, the new one last; junk names and lines not written.
+  EXPECT_EQ(ReadTextFile(path), kHeader +
+                                    "# my notes: speed up the second game\n"
+                                    "skel_stick_speed=4\n"
+                                    "\n"
+                                    "no equals sign here\n"
+                                    "analog_aim=0\n"
+                                    "# " + std::string(300, 'c') + "\n"
+                                    "crt=1\n");
+  // Saving what was saved changes nothing.
+  const std::string saved = ReadTextFile(path);
+  settings::ClearSettings();
+  settings::LoadSettings(path);
+  settings::SaveSettings();
+  EXPECT_EQ(ReadTextFile(path), saved);
+}
+
+TEST_F(SettingsTest, FileOverOneMegabyteIsNotReadNorOverwritten) {
+  LogCapture log;
+  // Sparse: ten gigabytes that take no room and would take long to read.
+  WriteTextFile(path, kHeader + "crt=0\n");
+  ASSERT_EQ(truncate(path.c_str(), 10'000'000'000LL), 0);
+  settings::LoadSettings(path);
+  EXPECT_EQ(settings::GetSetting("crt", 1), 1);  // the default, the file unread
+  settings::SaveSettings();
+  EXPECT_EQ(std::filesystem::file_size(path), 10'000'000'000ULL);
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
+  ASSERT_EQ(truncate(path.c_str(), 20'000'000'000LL), 0);  // grown: looked at again
+  EXPECT_FALSE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(log.Count("not read: larger than 1 MB (left as it is)"), 1);
+
+  // Exactly 1 MB is read.
+  std::string full = kHeader + "crt=0\n";
+  full += std::string((1 << 20) - full.size() - 1, '#') + "\n";
+  WriteTextFile(path, full);
+  EXPECT_TRUE(settings::RereadSettingsIfChanged());
+  EXPECT_EQ(settings::GetSetting("crt", 1), 0);
+}
+
+TEST_F(SettingsTest, FifoIsRefusedAtOnceAndLeftAlone) {
+  LogCapture log;
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  settings::LoadSettings(path);  // returns: no writer is waited for
+  EXPECT_EQ(settings::GetSetting("crt", 1), 1);
+  settings::SaveSettings();
+  struct stat info;
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(log.Count("settings " + path + " not read: not a regular file (left as it is)"), 1);
+}
+
+// Every setting the program reads, at its edges and past them: what is read
+// is the value in range, the nearer end, or (for what is not a number) the
+// default, with one line naming the setting and the value used.
+TEST_F(SettingsTest, EverySettingIsHeldToItsRange) {
+  struct Case {
+    const char* text;
+    double (*expected)(const settings::KnownSetting&);
+    bool logged;
+  };
+  const Case cases[] = {
+      {"nan", [](const settings::KnownSetting& s) { return s.default_value; }, true},
+      {"-nan", [](const settings::KnownSetting& s) { return s.default_value; }, true},
+      {"inf", [](const settings::KnownSetting& s) { return s.high; }, true},
+      {"-inf", [](const settings::KnownSetting& s) { return s.low; }, true},
+      {"1e30", [](const settings::KnownSetting& s) { return s.high; }, true},
+      {"-1e6", [](const settings::KnownSetting& s) { return s.low; }, true},
+      {"low", [](const settings::KnownSetting& s) { return s.low; }, false},
+      {"high", [](const settings::KnownSetting& s) { return s.high; }, false},
+      {"default", [](const settings::KnownSetting& s) { return s.default_value; }, false},
+  };
+  ASSERT_FALSE(settings::KnownSettings().empty());
+  for (const settings::KnownSetting& setting : settings::KnownSettings()) {
+    SCOPED_TRACE(setting.name);
+    EXPECT_LT(setting.low, setting.high);
+    EXPECT_GE(setting.default_value, setting.low);
+    EXPECT_LE(setting.default_value, setting.high);
+    EXPECT_EQ(settings::FindKnownSetting(setting.name), &setting);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      char number[64];
+      const std::string text = c.text;
+      if (text == "low" || text == "high" || text == "default") {
+        std::snprintf(number, sizeof number, "%.17g", c.expected(setting));
+      } else {
+        std::snprintf(number, sizeof number, "%s", c.text);
+      }
+      settings::ClearSettings();
+      LogCapture log;
+      WriteTextFile(path, kHeader + setting.name + "=" + number + "\n");
+      settings::LoadSettings(path);
+      EXPECT_EQ(settings::GetSetting(setting.name, -12345), c.expected(setting));
+      EXPECT_EQ(log.Count(std::string("setting ") + setting.name + "="), c.logged ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(settings::FindKnownSetting("crt_vignette"), nullptr);
+
+  // The picture-breaking values of a player's report, as the log says them.
+  settings::ClearSettings();
+  LogCapture log;
+  WriteTextFile(path, kHeader + "crt_brightness=nan\ncrt_curvature=1e6\ncrt_mask=1e30\n" +
+                          "crt_brightness=-1\nmine=-1\n");
+  settings::LoadSettings(path);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "setting crt_brightness=nan is not a number: using the default 0.01",
+                             "setting crt_curvature=1e+06 out of range (0 to 1): using 1",
+                             "setting crt_mask=1e+30 out of range (0 to 1): using 1",
+                             "setting crt_brightness=-1 out of range (-0.5 to 1): using -0.5",
+                         }));
+  EXPECT_EQ(settings::GetSetting("mine", 0), -1);  // not the program's: as it is
 }
 
 TEST_F(SettingsTest, RereadKeepsNamesMissingFromTheFile) {
@@ -97,7 +250,8 @@ TEST_F(SettingsTest, RereadKeepsNamesMissingFromTheFile) {
   EXPECT_EQ(settings::GetSetting("analog_aim", -1), 0);
   EXPECT_EQ(settings::GetSetting("new_one", -1), 4);
   settings::SaveSettings();
-  EXPECT_EQ(ReadTextFile(path), kHeader + "analog_aim=0\ncrt=0\nnew_one=4\n");
+  // The file's lines in place, the name it lost after them.
+  EXPECT_EQ(ReadTextFile(path), kHeader + "analog_aim=0\nnew_one=4\ncrt=0\n");
 }
 
 TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
@@ -105,23 +259,23 @@ TEST_F(SettingsTest, OwnSaveIsNoChangeButEveryOutsideEditIs) {
   base::OpenLog(log_folder / "log.txt");
   settings::LoadSettings(path);
   EXPECT_FALSE(settings::RereadSettingsIfChanged());  // no file yet
-  settings::SetSetting("crt", 1);
+  settings::SetSetting("edits", 1);
   settings::SaveSettings();
   EXPECT_FALSE(settings::RereadSettingsIfChanged());
   // Edits in quick succession, well inside one second; each edit also has
   // a new length, so a file system with a coarse clock sees it too.
   for (int edit = 2; edit <= 5; ++edit) {
     SCOPED_TRACE(edit);
-    WriteTextFile(path, kHeader + "crt=" + std::string(static_cast<size_t>(edit), '0') +
+    WriteTextFile(path, kHeader + "edits=" + std::string(static_cast<size_t>(edit), '0') +
                             std::to_string(edit) + "\n");
     EXPECT_TRUE(settings::RereadSettingsIfChanged());
-    EXPECT_EQ(settings::GetSetting("crt", -1), edit);
+    EXPECT_EQ(settings::GetSetting("edits", -1), edit);
     EXPECT_FALSE(settings::RereadSettingsIfChanged());
   }
   // Changing a value without saving does not touch the file.
-  settings::SetSetting("crt", 9);
+  settings::SetSetting("edits", 9);
   EXPECT_FALSE(settings::RereadSettingsIfChanged());
-  EXPECT_EQ(settings::GetSetting("crt", -1), 9);
+  EXPECT_EQ(settings::GetSetting("edits", -1), 9);
   std::filesystem::remove(path);
   EXPECT_FALSE(settings::RereadSettingsIfChanged());
   base::OpenLog(log_folder / "other.txt");
@@ -163,7 +317,7 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   settings::LoadSettings(path);
   settings::SetSetting("old", 2);
   settings::SaveSettings();
-  EXPECT_EQ(ReadTextFile(path), kHeader + "old=2\n");
+  EXPECT_EQ(ReadTextFile(path), kHeader + "old=2\n" + std::string(5000, '#') + "\n");
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
     EXPECT_EQ(entry.path().filename(), "settings.txt");

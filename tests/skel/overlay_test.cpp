@@ -1,5 +1,5 @@
 // The second game's help lines over the picture: which text each of its
-// screens gives, with and without a pad, and at which time.
+// screens gives after keys and after a pad's buttons, and at which time.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -24,11 +24,15 @@ TEST(SecondGameOverlayText, RowsTriedFromTheTop) {
       {5, false, 5, 10, 10, "Press Esc again to quit"},
       {5, true, 5, 10, 10, "Press B again to quit"},
       {5, true, 5, 0, 10, "A: play   X: options   B: quit\nY: game secrets   LB: more info"},
-      {5, false, 5, 0, 10, kNone},
+      {5, false, 5, 0, 10, "In play: Esc pauses, Pause: menu"},
+      {5, false, 10, 0, 10, kNone},
       {5, true, 10, 0, 10, kNone},
       {12, false, 0, 0, 0,
-       "Space: resume   Q or Esc: quit to title\nF12: save   Pause: load   End: rewind"},
-      {12, true, 0, 0, 0, "Back: resume   B: quit to title\nL3: save   R3: load   Guide: rewind"},
+       "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: menu   "
+       "End: "
+       "rewind"},
+      {12, true, 0, 0, 0,
+       "Back: resume   B: quit to title\nL3 / R3: save / load\nStart: menu   Guide: rewind"},
       {6, true, 0, 0, 0, "D-pad: level - / +   A: let's blast!"},
       {6, false, 0, 0, 0, kNone},
       {9, true, 0, 0, 0, "D-pad: letter   A: pick   B: delete\nStart: done"},

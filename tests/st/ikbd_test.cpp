@@ -241,8 +241,11 @@ TEST(Ikbd, CommandsAreTracedOnlyWithTrace) {
   SendCommand(*m, {0x12, 0x09, 1, 2, 3});
   SendCommand(*m, {4});
   base::OpenLog("");
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  {
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }  // closed before it is removed: Windows removes no open file
   std::filesystem::remove(path);
   // $80 was complete before trace went on; $0B is completed by the $12
   // (its Y threshold), so $12 is no command of its own.

@@ -196,6 +196,7 @@ TEST_F(StateFiles, BadFilesAreRefusedWithTheirReason) {
   std::vector<uint8_t> flipped = good;
   flipped[good.size() / 2] ^= 0x40;
   std::vector<uint8_t> newer = Assemble(chunks, st::kStateFormatVersion + 1);
+  std::vector<uint8_t> version_zero = Assemble(chunks, 0);  // never written by any version
   std::vector<uint8_t> past_end = good;
   past_end[st::kStateHeaderSize + 4] = 0xFF;  // PROG's size
   past_end[st::kStateHeaderSize + 7] = 0x7F;
@@ -228,7 +229,8 @@ TEST_F(StateFiles, BadFilesAreRefusedWithTheirReason) {
        "checksum"},
       {"cut by one byte", std::vector<uint8_t>(good.begin(), good.end() - 1), "checksum"},
       {"one bit flipped", flipped, "checksum"},
-      {"a newer format", newer, "newer version"},
+      {"a newer format", newer, "written by a newer version (state format"},
+      {"format version 0", version_zero, "damaged (format version 0)"},
       {"a chunk running past the end", past_end, "runs past the end"},
       {"a chunk header cut", Assemble({{"PROG", chunks[0].second}, {"AB", {}}}), "cut off"},
       {"no identity", without("PROG"), "no program identity"},

@@ -4,8 +4,10 @@
 // sound at a later frame are the same, for both stand-in games and both
 // demo games. A state of the other game, of another version of the game
 // program, or a damaged one is refused with the file's name and the reason,
-// and the run goes on from the start.
+// and the run goes on from the start. States an earlier build wrote still
+// load, and the same runs write them again byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -38,10 +40,15 @@ struct Game {
   std::vector<std::string> args;  // program and automation
   int save_frame;                 // the state is written before this frame
   int end_frame;                  // RAM before it, picture and sound up to it
+  // The state this run writes, as written by an earlier build and kept
+  // under tests/states/fixtures: it must load, and the run must write it
+  // again byte for byte. The files hold the XXH64 of the program they were
+  // made with, so they go with the stand-in and demo programs as they are.
+  const char* fixture;
 };
 
-TEST_F(SaveStates, ResumedRunContinuesThePlainRun) {
-  const std::vector<Game> games = {
+std::vector<Game> Games() {
+  return {
       // Twin-stick play with analog aim: shots are in flight along the
       // hooks' exact directions when the state is written.
       {"stand-in main game",
@@ -49,29 +56,36 @@ TEST_F(SaveStates, ResumedRunContinuesThePlainRun) {
        {"--poke=20:52FC4:1FDA", "--poke=20:8616:1", "--aim=analog", "--press=30:aim30:3",
         "--press=45:aim90:3"},
        33,
-       90},
+       90,
+       "standin_main_33.qvs"},
       // Started by a click; the entry-lane hook is installed before the
       // state and must work after it.
       {"stand-in second game",
        QV_STANDIN_DISK,
        {"--program=VELKSPAR.PRG", "--press=10:mleft:1", "--press=60:gl0@1:10"},
        64,
-       150},
+       150,
+       "standin_second_64.qvs"},
       {"Glint Arena",
        kDemoDisk,
        {"--demo", "--program=QVRX1MEG.PRG", "--press=60:j1fire:3", "--press=80:j1right:20",
         "--press=90:j0up:10"},
        95,
-       160},
+       160,
+       "glint_arena_95.qvs"},
       {"Fading Sparks",
        kDemoDisk,
        {"--demo", "--program=VELKSPAR.PRG", "--press=20:mleft:2", "--press=60:mleft:2",
         "--press=70:mx 20:4", "--press=70:my -10:4", "--press=100:mleft:2",
         "--press=110:gl 180@1:26", "--press=136:gl 90@1:15", "--press=155:grt:2"},
        105,
-       171},
+       171,
+       "fading_sparks_105.qvs"},
   };
-  for (const Game& g : games) {
+}
+
+TEST_F(SaveStates, ResumedRunContinuesThePlainRun) {
+  for (const Game& g : Games()) {
     SCOPED_TRACE(g.what);
     const std::string state = Path("state.qvs");
     auto run = [&](const std::string& tag, std::vector<std::string> extra) {
@@ -111,6 +125,39 @@ TEST_F(SaveStates, ResumedRunContinuesThePlainRun) {
   }
 }
 
+// The committed states: written by an earlier build from the same runs, so
+// a change to how states are written or read shows here. The run from the
+// committed state reaches the RAM of the plain run, and the plain run
+// writes the committed bytes again.
+TEST_F(SaveStates, CommittedStatesLoadAndAreWrittenAgain) {
+  const fs::path fixtures = fs::path(QUORVEX_SOURCE_DIR) / "tests" / "states" / "fixtures";
+  for (const Game& g : Games()) {
+    SCOPED_TRACE(g.what);
+    const fs::path committed = fixtures / g.fixture;
+    const std::vector<uint8_t> committed_bytes = ReadFile(committed);
+    ASSERT_FALSE(committed_bytes.empty()) << committed;
+    auto run = [&](const std::string& tag, const std::string& extra) {
+      std::vector<std::string> args = g.args;
+      args.push_back("--frames=" + std::to_string(g.end_frame));
+      args.push_back("--dump=" + std::to_string(g.end_frame - 1) + ":" + Path(tag + ".ram"));
+      args.push_back(extra);
+      return Fresh(g.disk, args);
+    };
+    const std::string written = Path("written.qvs");
+    fs::remove(written);
+    const Result plain = run("plain", "--save-state=" + std::to_string(g.save_frame) + ":" + written);
+    ASSERT_EQ(plain.exit_code, 0) << plain.log;
+    EXPECT_TRUE(ReadFile(written) == committed_bytes) << "the state written differs from " << committed;
+
+    const Result resumed = run("resumed", "--load-state=" + committed.string());
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.log;
+    ASSERT_TRUE(resumed.Has("state loaded " + committed.string())) << resumed.log;
+    const std::vector<uint8_t> plain_ram = ReadFile(dir_ / "plain.ram");
+    ASSERT_EQ(plain_ram.size(), 1u << 20);
+    EXPECT_TRUE(plain_ram == ReadFile(dir_ / "resumed.ram")) << "RAM";
+  }
+}
+
 TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
   const std::string main_state = Path("main.qvs");
   const std::string other_state = Path("other.qvs");
@@ -125,6 +172,10 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
                 std::string(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3)));
   const std::string text = Path("notes.qvs");
   WriteTextFile(text, "not a state at all\n");
+  const std::string fifo = Path("fifo.qvs");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder_state = Path("folder.qvs");
+  fs::create_directories(folder_state);
 
   struct Case {
     const char* what;
@@ -153,6 +204,14 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
        QV_STANDIN_DISK,
        {"--load-state=" + Path("none.qvs")},
        "state refused " + Path("none.qvs") + ": no such file"},
+      {"a FIFO, which no one writes",
+       QV_STANDIN_DISK,
+       {"--load-state=" + fifo},
+       "state refused " + fifo + ": not a regular file"},
+      {"a folder",
+       QV_STANDIN_DISK,
+       {"--load-state=" + folder_state},
+       "state refused " + folder_state + ": not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +223,23 @@ TEST_F(SaveStates, ForeignAndDamagedStatesAreRefused) {
     // The game starts from the beginning instead.
     EXPECT_TRUE(r.Contains("ended after 15 frames")) << r.log;
   }
+}
+
+// Several states and dumps in one run: each is written at its frame.
+TEST_F(SaveStates, EveryStateAndDumpAskedForIsWritten) {
+  const std::string a = Path("a.qvs"), b = Path("b.qvs");
+  const std::string ram_a = Path("a.ram"), ram_b = Path("b.ram");
+  const Result r = Fresh(QV_STANDIN_DISK, {"--frames=20", "--save-state=5:" + a,
+                                           "--save-state=12:" + b, "--dump=6:" + ram_a,
+                                           "--dump=13:" + ram_b});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  for (const std::string& state : {a, b}) EXPECT_TRUE(r.Has("state saved " + state)) << r.log;
+  for (const std::string& ram : {ram_a, ram_b}) {
+    EXPECT_TRUE(r.Has("RAM dumped to " + ram)) << r.log;
+    EXPECT_EQ(ReadFile(ram).size(), 1u << 20);
+  }
+  EXPECT_FALSE(ReadFile(a).empty());
+  EXPECT_NE(ReadFile(a), ReadFile(b));  // two moments, not one file twice
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // lines a test's run writes can be checked.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,19 +9,17 @@
 #include <vector>
 
 #include "base/log.h"
+#include "tests/support/files.h"
 
 class LogCapture {
  public:
   LogCapture() {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("qv_machine_log_" + std::to_string(::getpid()) + ".txt"))
-                .string();
+    path_ = folder_ / "log.txt";
     base::OpenLog(path_);
   }
   ~LogCapture() {
+    // Closed before the folder goes (Windows removes no open file).
     base::OpenLog("");
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
   }
   std::vector<std::string> Lines() const {
     std::ifstream in(path_);
@@ -44,5 +40,6 @@ class LogCapture {
   }
 
  private:
+  TempFolder folder_;
   std::string path_;
 };

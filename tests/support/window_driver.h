@@ -8,6 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib names its truth type with a macro, which would take over every
+// later Bool (the state archive's field functions among them).
+#undef Bool
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -125,6 +128,22 @@ inline bool PressKey(const std::string& key) {
   if (id.empty()) return false;
   ProcessResult pressed = RunProcess({"xdotool", "windowfocus", "--sync", id, "key", key});
   return pressed.exited && pressed.exit_code == 0;
+}
+
+// A click of the mouse's left button at (x, y) in the program's window,
+// the pointer moved there first.
+inline bool ClickInWindow(int x, int y) {
+  ProcessResult found = RunProcess({"xdotool", "search", "--name", "^Quorvex$"});
+  if (!found.exited || found.exit_code != 0) return false;
+  std::string id = found.output.substr(0, found.output.find('\n'));
+  if (id.empty()) return false;
+  ProcessResult moved = RunProcess(
+      {"xdotool", "mousemove", "--window", id, "--sync", std::to_string(x), std::to_string(y)});
+  if (!moved.exited || moved.exit_code != 0) return false;
+  // Once more a pixel beside: a motion event even if the pointer was there.
+  RunProcess({"xdotool", "mousemove_relative", "--sync", "1", "0"});
+  ProcessResult clicked = RunProcess({"xdotool", "click", "1"});
+  return clicked.exited && clicked.exit_code == 0;
 }
 
 // The X display of DISPLAY, closed with the object.

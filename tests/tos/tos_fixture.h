@@ -48,6 +48,7 @@ class TosTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() /
           (std::string("quorvex-tos-") + info->test_suite_name() + "-" + info->name() + "-" +
            std::to_string(::getpid()));
+    base::OpenLog("");  // a log of an earlier SetUp is closed before its folder goes
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     log_path = (dir / "test.log").string();

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "base/std_streams.h"
+
 namespace {
 
 struct Source {
@@ -259,6 +261,7 @@ void ReadMusic(const Source& src, Output& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::PrepareStdStreams();
   if (argc != 4) {
     std::fprintf(stderr, "usage: arena_gen ART.txt MUSIC.txt OUTPUT.c\n");
     return 2;

@@ -8,15 +8,8 @@
      pause:  P resumes
      any:    T toggles twin-stick ($018717), H toggles the game's own shot
              rules ($011734) */
+#include "ram.h"
 #include "tos.h"
-
-static inline unsigned long fixed(unsigned long a) {
-  __asm__("" : "+d"(a));
-  return a;
-}
-#define RAM8(a) (*(volatile unsigned char*)fixed(a))
-#define RAM16(a) (*(volatile unsigned short*)fixed(a))
-#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 #define STATE 0x630C2
 #define TITLE 0x0001561CUL

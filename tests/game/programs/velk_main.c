@@ -10,15 +10,8 @@
                   for 12 frames
    In play the entry lane runs a fixed schedule (lane_schedule below),
    counted in play frames, and the game's drawing pass runs every frame. */
+#include "ram.h"
 #include "tos.h"
-
-static inline unsigned long fixed(unsigned long a) {
-  __asm__("" : "+d"(a));
-  return a;
-}
-#define RAM8(a) (*(volatile unsigned char*)fixed(a))
-#define RAM16(a) (*(volatile unsigned short*)fixed(a))
-#define RAM32(a) (*(volatile unsigned long*)fixed(a))
 
 #define STATE 0x4B632
 #define POINTER_X 0x54DD0

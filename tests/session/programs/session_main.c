@@ -13,17 +13,8 @@
    every second frame: the game draws 25 frames a second.
      $630C2          the main game's state word: title from frame 5, in play
                      (twin-stick, byte $18717 = 1) from frame 15 */
+#include "ram.h"
 #include "tos.h"
-
-/* A fixed RAM address as a pointer the compiler cannot see through (it
-   would otherwise warn about low addresses as null-pointer arithmetic). */
-static inline unsigned long fixed(unsigned long a) {
-  __asm__("" : "+d"(a));
-  return a;
-}
-#define RAM16(a) (*(volatile unsigned short*)fixed(a))
-#define RAM32(a) (*(volatile unsigned long*)fixed(a))
-#define RAM8(a) (*(volatile unsigned char*)fixed(a))
 
 extern volatile unsigned short vbl_count;
 extern void vbl_handler(void);
@@ -76,7 +67,7 @@ int main(void) {
   Setpalette(palette);
   unsigned short* screen = (unsigned short*)Physbase();
   paint(screen);
-  unsigned short* second_screen = (unsigned short*)fixed(0xE8000);
+  unsigned short* second_screen = (unsigned short*)qv_fixed(0xE8000);
   for (int i = 0; i < 16000; ++i) second_screen[i] = screen[i];
 
   unsigned short saved = read_saved();

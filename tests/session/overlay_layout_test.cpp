@@ -1,0 +1,67 @@
+// The lines over the game at every window size from 640 x 400 to
+// 3840 x 2160, with either picture height.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "session/overlay_draw.h"
+
+namespace {
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{640, 400},   {700, 450},   {1280, 800},
+                           {1920, 1080}, {2560, 1080}, {3840, 2160}};
+
+bool Whole(float v) { return v == std::floor(v); }
+bool Meet(const present::Rect& a, const present::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The lines over the game: a whole scale, inside the output, one under the
+// other, and a single line within the picture's bottom ten lines, below the
+// text the games draw above them.
+TEST(OverlayLayout, WholeScalesFromTheFootOfTheOutput) {
+  for (const Size& size : kSizes) {
+    for (int display_height : {200, 217}) {
+      SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << display_height);
+      // The letterboxed picture as the presenter places it.
+      const float scale = std::min(static_cast<float>(size.w) / 320,
+                                   static_cast<float>(size.h) / static_cast<float>(display_height));
+      const present::Rect viewport{(static_cast<float>(size.w) - 320 * scale) / 2,
+                                   (static_cast<float>(size.h) - display_height * scale) / 2,
+                                   320 * scale, display_height * scale};
+      for (const char* text :
+           {"Press Esc again to quit",
+            "state refused: made for SUPER SKELVANE, not QUORVEX",
+            "O: resume   Esc: quit to title\nT / G: tentacle on / off\nREWIND 12.4 s"}) {
+        std::vector<session::OverlayPlacement> placed =
+            session::PlaceOverlay(text, viewport, size.w, size.h, display_height);
+        ASSERT_FALSE(placed.empty());
+        for (size_t i = 0; i < placed.size(); ++i) {
+          const session::OverlayPlacement& p = placed[i];
+          SCOPED_TRACE(p.text);
+          EXPECT_GE(p.scale, 1);
+          EXPECT_LE(static_cast<float>(p.scale), std::max(1.0f, scale));
+          EXPECT_TRUE(Whole(p.x) && Whole(p.y));
+          EXPECT_GE(p.box.x, 0);
+          EXPECT_LE(p.box.x + p.box.w, static_cast<float>(size.w));
+          EXPECT_LE(p.box.y + p.box.h, static_cast<float>(size.h));
+          if (i > 0) {
+            EXPECT_FALSE(Meet(placed[i - 1].box, p.box));
+          }
+        }
+        if (placed.size() == 1 && scale >= 1) {
+          const float picture_bottom = viewport.y + viewport.h;
+          EXPECT_GE(placed[0].box.y, std::min(picture_bottom, static_cast<float>(size.h)) -
+                                         10 * scale - 0.5f);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
