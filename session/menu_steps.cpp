@@ -39,6 +39,7 @@ session::PauseMenu::Facts Session::MenuFacts() const {
   facts.crt_available = context_.crt.available;
   facts.crt_on = context_.crt.on;
   facts.volume = session::VolumeSetting();
+  facts.recording = replay_.Recording();
   for (int slot = 1; slot <= session::kSlotCount; ++slot)
     facts.slots[static_cast<size_t>(slot - 1)] =
         session::ReadSlot(session::SlotPath(context_.user_dir, program_, slot));
@@ -92,6 +93,11 @@ void Session::MenuRequest(const session::PauseMenu::Request& request) {
     case Command::kVolume:
       session::SetVolume(request.volume);
       volume_.Follow(session::VolumeSetting(), SDL_GetTicks64());
+      return;
+    case Command::kRecord:
+      // From the paused game: the resume goes into the recording.
+      ToggleRecording();
+      CloseMenu(true);
       return;
     case Command::kQuitToTitle:
       // The game's own quit from its pause screen: Escape there. Elsewhere

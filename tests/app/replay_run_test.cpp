@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,30 @@ TEST_F(ReplayRun, PlaybackFindsTheSavedFilesOfItsRecording) {
   EXPECT_NE(Log("play.log").find("replay verified: 600 frames\n"), std::string::npos)
       << Log("play.log");
   EXPECT_EQ(Log("play.log").find("using saved"), std::string::npos) << Log("play.log");
+}
+
+// "Record replay" in the pause menu records from the paused game into the
+// user folder; Num Lock stops it; the recording plays back.
+TEST_F(ReplayRun, ThePauseMenuStartsARecording) {
+  ProcessResult recorded =
+      Run("QVRX1MEG.PRG", "record.log",
+          {"--press=120:Return", "--press=150:Pause:1", "--press=152:Down:1", "--press=154:Down:1",
+           "--press=156:Down:1", "--press=158:Down:1", "--press=160:Return:1",
+           "--press=200:Left:30", "--press=300:Numlock:1", "--frames=320"});
+  ASSERT_TRUE(recorded.exited && recorded.exit_code == 0) << Log("record.log");
+  std::smatch saved;
+  const std::string log = Log("record.log");
+  ASSERT_TRUE(std::regex_search(log, saved,
+                                std::regex("replay saved (.*/replays/QVRX1MEG/[0-9]{8}-[0-9]{6}"
+                                           "\\.qvr): ([0-9]+) frames\n")))
+      << log;
+  EXPECT_NE(log.find("pause menu closed"), std::string::npos) << log;
+  ProcessResult played = Run("QVRX1MEG.PRG", "play.log", {"--replay=" + saved[1].str()});
+  ASSERT_TRUE(played.exited) << played.output;
+  EXPECT_EQ(played.exit_code, 0) << Log("play.log");
+  EXPECT_NE(Log("play.log").find("replay verified: " + saved[2].str() + " frames\n"),
+            std::string::npos)
+      << Log("play.log");
 }
 
 TEST_F(ReplayRun, RewindReRunEqualsThePlainRun) {
