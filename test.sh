@@ -33,12 +33,20 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$here/build" --output-
 cmake --build "$here/build" --target package
 
 # The Windows pass: the Windows edition cross-built with mingw-w64
-# (tools/build-windows.sh, which also makes the zip), its tests run under
-# Wine in a virtual X server, and its outputs compared byte for byte with
-# the Linux build's (tools/wine-tests.sh, tools/compare-editions.sh).
+# (tools/build-windows.sh, which also makes the zip and the installer), its
+# tests run under Wine in a virtual X server, and its outputs compared byte
+# for byte with the Linux build's (tools/wine-tests.sh,
+# tools/compare-editions.sh). Then the real installer, in a Wine prefix of
+# its own: silent install, the installed program's headless demo run
+# (writing into %LOCALAPPDATA%\Quorvex), the zip's program beside it
+# (keeping userdata\ beside itself), silent uninstall leaving the user folder.
 JOBS=$jobs "$here/tools/build-windows.sh" "$here/build-windows"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$here/tools/wine-tests.sh" "$here/build-windows" \
     "$here/build" -j "$jobs"
+version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+windows=$here/build-windows/quorvex-$version-windows-x64
+xvfb-run -a -s "-screen 0 1920x1080x24" "$here/packaging/windows/check-installer.sh" \
+    "$windows-setup.exe" "$version" --run "$windows.zip"
 
 # The sanitizer pass builds what the tests run and nothing else, at -Og with
 # line tables only (-g1): the sanitizers' reports keep their file and line,

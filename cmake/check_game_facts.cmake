@@ -5,10 +5,13 @@
 #   cmake -DSOURCE_DIR=<repository> -P check_game_facts.cmake
 set(QV_FRONT_FOLDERS input session launcher app)
 # Program names, state word addresses and the main game's screen values,
-# the games' titles as their cards and help texts spell them.
+# the games' titles as their cards and help texts spell them, the games'
+# adapter classes and what only the second game's scheme knows (its mouse
+# scale is its adapter's declaration).
 set(QV_GAME_FACTS
   "QVRX1MEG" "VELKSPAR" "630C2" "4B632" "1561C" "11FDA" "11E32"
-  "SKELVANE" "Skelvane" "RUNA HALLOK" "GLINT ARENA" "FADING SPARKS")
+  "SKELVANE" "Skelvane" "RUNA HALLOK" "GLINT ARENA" "FADING SPARKS"
+  "MainGame" "SecondGame" "kPcMouseScale" "PlanSecondGame")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")

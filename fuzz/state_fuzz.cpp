@@ -26,15 +26,14 @@ void ReadAndRestore(const uint8_t* data, size_t size) {
     return;
   }
   auto game = file.chunks.find("GAME");
-  if (game != file.chunks.end()) {
-    game::MainGame main_game;
-    main_game.LoadState(game->second);
-  }
   st::Machine& m = FreshMachine();
   if (game != file.chunks.end()) {
+    game::MainGame main_game;
+    main_game.LoadState(m, game->second);
     skel::SecondGame second_game;
     second_game.LoadState(m, game->second);
-    m.hooks.clear();
+    m.hooks = st::HookTable{};
+    m.game = st::GameStateArea{};
   }
   if (!st::RestoreMachine(file, m, error)) {
     FUZZ_CHECK(!error.empty(), "restore refused without a reason");

@@ -76,16 +76,16 @@ void MainGame::FrameDone(const st::Machine& m, int32_t frame) {
   on_title_ = title;
 }
 
-patch::Snapshot MainGame::Capture() const { return std::make_shared<const MainGame>(*this); }
-
-void MainGame::Restore(const patch::Snapshot& snapshot) {
-  if (!snapshot) return;
-  const bool on_title = on_title_;
-  *this = *static_cast<const MainGame*>(snapshot.get());
-  on_title_ = on_title;
+void MainGame::SetAim(st::Machine& m, bool analog_on, const Aim& aim) {
+  RunState& run = patch::GameState<RunState>(m, kRunStateTag);
+  run.analog_on = analog_on;
+  run.aim = aim;
 }
 
 void MainGame::Install(st::Machine& m, bool keep_flashes) {
+  hook_handlers_ = {nullptr, &MainGame::ShotCreated, &MainGame::ShotsMove};
+  BindHooks();
+  patch::ResetGameState<RunState>(m, kRunStateTag);
   if (!keep_flashes) {
     patch::ApplyPatch(m, patch::Patch{"no screen flashes",
                                       kFlashOffset,
@@ -93,9 +93,9 @@ void MainGame::Install(st::Machine& m, bool keep_flashes) {
                                       {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71}});
   }
   patch::Hook(m, "analog aim: shot created", kShotCreatedAddress, 0x3179, 0x0005D0A6,
-              [this](st::Machine& machine) { ShotCreated(machine); });
+              kShotCreatedHook);
   patch::Hook(m, "analog aim: shots move", kShotsMoveAddress, 0x41F9, 0x000650D4,
-              [this](st::Machine& machine) { ShotsMove(machine); });
+              kShotsMoveHook);
 }
 
 void MainGame::ShotCreated(st::Machine& m) {
@@ -103,15 +103,17 @@ void MainGame::ShotCreated(st::Machine& m) {
   st::PokeWord(m, a + 2, st::PeekWord(m, kPlayerY));
   st::SetReg(m, m68k::kRegPC, kAfterShotCreated);
   if (a < kShotTable || a >= kShotTableEnd) return;
-  ShotTrack& track = tracks_[(a - kShotTable) / 16];
+  RunState& run = patch::GameState<RunState>(m, kRunStateTag);
+  ShotTrack& track = run.tracks[(a - kShotTable) / 16];
   track.active = false;
   const bool twin_stick = m.ram[kTwinStickBytes] != 0 || m.ram[kTwinStickBytes + 1] != 0;
-  if (!analog_on_ || !aim_.active || !twin_stick || OwnRules(m)) return;
+  const Aim& aim = run.aim;
+  if (!run.analog_on || !aim.active || !twin_stick || OwnRules(m)) return;
 
-  const double len = std::hypot(aim_.x, aim_.y);
+  const double len = std::hypot(aim.x, aim.y);
   if (!(len > 0)) return;  // an active vector of length 0 has no direction
-  const double ux = aim_.x / len;
-  const double uy = aim_.y / len;
+  const double ux = aim.x / len;
+  const double uy = aim.y / len;
   // The larger component is 3 pixels a frame, as fast as the game's own shots.
   const double k = 3.0 / std::max(std::fabs(ux), std::fabs(uy));
   track.active = true;
@@ -129,8 +131,9 @@ void MainGame::ShotsMove(st::Machine& m) {
   st::SetReg(m, m68k::kRegA0, kShotTable);
   st::SetReg(m, m68k::kRegPC, kAfterShotsMove);
   const bool own_rules = OwnRules(m);
+  RunState& run = patch::GameState<RunState>(m, kRunStateTag);
   for (int i = 0; i < kShotSlots; ++i) {
-    ShotTrack& track = tracks_[static_cast<size_t>(i)];
+    ShotTrack& track = run.tracks[static_cast<size_t>(i)];
     if (!track.active) continue;
     const uint32_t slot = SlotAddress(i);
     const int16_t x = PeekSigned(m, slot);
@@ -162,10 +165,11 @@ void MainGame::ShotsMove(st::Machine& m) {
   }
 }
 
-std::vector<uint8_t> MainGame::SaveState() const {
+std::vector<uint8_t> MainGame::SaveState(const st::Machine& m) const {
+  const auto& tracks = patch::GameState<RunState>(m, kRunStateTag).tracks;
   st::FieldWriter w;
-  w.U32(static_cast<uint32_t>(tracks_.size()));
-  for (const ShotTrack& t : tracks_) {
+  w.U32(static_cast<uint32_t>(tracks.size()));
+  for (const ShotTrack& t : tracks) {
     w.Bool(t.active);
     w.F64(t.x);
     w.F64(t.y);
@@ -177,7 +181,7 @@ std::vector<uint8_t> MainGame::SaveState() const {
   return std::move(w.bytes());
 }
 
-bool MainGame::LoadState(const std::vector<uint8_t>& payload) {
+bool MainGame::LoadState(st::Machine& m, const std::vector<uint8_t>& payload) {
   st::FieldReader r(payload);
   std::array<ShotTrack, kShotSlots> tracks{};
   uint32_t count = 0;
@@ -197,7 +201,7 @@ bool MainGame::LoadState(const std::vector<uint8_t>& payload) {
     t.last_y = static_cast<int16_t>(last_y);
   }
   if (r.broken()) return false;
-  tracks_ = tracks;
+  patch::GameState<RunState>(m, kRunStateTag).tracks = tracks;
   return true;
 }
 

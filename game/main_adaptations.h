@@ -1,8 +1,8 @@
 // The main game's adaptations: the "no screen flashes" patch and the two
 // hooks that give the player's shots the exact direction of the aim vector
-// (the right stick) instead of the game's eight. Their state lives in one
-// MainGame object per session; the hooks capture a pointer to it, so the
-// hooks of a copied machine reach the same object.
+// (the right stick) instead of the game's eight. Their state (the shot
+// tracks, this frame's aim) lives in the machine's game state area, so the
+// hooks of a copied machine work on the copy's own tracks.
 //
 // The aim vector is the controls' (input/); the session hands it and the
 // analog-aim switch to the MainGame object before each frame. MainGame is
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "patch/game_adapter.h"
+#include "patch/game_state.h"
 
 namespace st {
 class Machine;
@@ -58,15 +59,16 @@ inline constexpr uint32_t kShotCreatedAddress = 0x0111A8;
 inline constexpr uint32_t kShotsMoveAddress = 0x011298;
 inline constexpr uint32_t kFlashOffset = 0x53DA;  // $0154DA
 
-// One shot slot flying along an analog direction.
+// One shot slot flying along an analog direction (the flag last: 64 of
+// them sit in every copy of the machine).
 struct ShotTrack {
-  bool active = false;
   double x = 0;  // exact position
   double y = 0;
   double vx = 0;  // step per frame
   double vy = 0;
   int16_t last_x = 0;  // the whole position the slot must hold next frame
   int16_t last_y = 0;
+  bool active = false;
 };
 
 // The game's eight directions, sector 0 .. 7 counter-clockwise from right
@@ -87,15 +89,25 @@ uint16_t ShotSprite(int dx, int dy);
 // press; keys or pad buttons as `in.pad` says.
 std::optional<std::string> MainOverlayText(patch::Screen state, const patch::OverlayInputs& in);
 
+// What the shot hooks keep in the machine: a track per shot slot and the
+// aim of the frame being run.
+struct RunState {
+  std::array<ShotTrack, kShotSlots> tracks{};
+  Aim aim;
+  bool analog_on = false;
+};
+inline constexpr uint32_t kRunStateTag = 0x4D41494E;  // "MAIN"
+
 class MainGame : public patch::GameAdapter {
  public:
-  // The patch (unless keep_flashes), then the two hooks.
+  // The hook numbers in the machine's hook table.
+  enum HookNumber : st::HookId { kShotCreatedHook = 1, kShotsMoveHook = 2 };
+
+  // A fresh state in `m`, the patch (unless keep_flashes), then the two
+  // hooks; the handler table becomes the process-wide one.
   void Install(st::Machine& m, bool keep_flashes);
   // Before each frame: the analog-aim switch and the aim vector.
-  void SetAim(bool analog_on, const Aim& aim) override {
-    analog_on_ = analog_on;
-    aim_ = aim;
-  }
+  void SetAim(st::Machine& m, bool analog_on, const Aim& aim) override;
 
   // The adapter. The game is played with the controls' joystick scheme:
   // it has no scheme of its own.
@@ -107,36 +119,31 @@ class MainGame : public patch::GameAdapter {
   void Install(st::Machine& m, const patch::Switches& switches) override {
     Install(m, switches.keep_flashes);
   }
-  bool OwnControls() const override { return false; }
+  const patch::ControlScheme& Scheme() const override {
+    static const patch::ControlScheme scheme{false, 0};
+    return scheme;
+  }
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   // P pauses, O goes on.
   uint8_t PauseKey() const override { return 0x19; }
   uint8_t ResumeKey() const override { return 0x18; }
-  void Frame(st::Machine&, const patch::InputRecord&) override {}
-  // Logs the title screen coming and going.
-  void FrameDone(const st::Machine& m, int32_t frame) override;
-  bool HandleEvent(st::Machine&, const patch::GameEvent&, uint64_t) override { return false; }
   std::optional<std::string> OverlayText(const st::Machine& m,
                                          const patch::OverlayInputs& in) const override;
-  bool QuitRequested() const override { return false; }
-  void SettingsChanged() override {}
-  patch::Snapshot Capture() const override;
-  void Restore(const patch::Snapshot& snapshot) override;
-  bool LoadState(st::Machine&, const std::vector<uint8_t>& payload) override {
-    return LoadState(payload);
+  // Logs the title screen coming and going.
+  void FrameDone(const st::Machine& m, int32_t frame) override;
+  // What a save state keeps of the state in `m`: the shot tracks (the aim
+  // is set again before every frame). LoadState takes what the payload
+  // holds and is false, changing nothing, when it is damaged.
+  std::vector<uint8_t> SaveState(const st::Machine& m) const override;
+  bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) override;
+
+  // The hook handlers, on the state in `m`.
+  static void ShotCreated(st::Machine& m);
+  static void ShotsMove(st::Machine& m);
+
+  static const ShotTrack& Track(const st::Machine& m, int slot) {
+    return patch::GameState<RunState>(m, kRunStateTag).tracks[static_cast<size_t>(slot)];
   }
-  void RestoreHooks(st::Machine&) override {}
-
-  // The hook handlers.
-  void ShotCreated(st::Machine& m);
-  void ShotsMove(st::Machine& m);
-
-  const ShotTrack& Track(int slot) const { return tracks_[static_cast<size_t>(slot)]; }
-  // What a save state keeps of this object: the shot tracks (the aim is set
-  // again before every frame). LoadState takes what the payload holds and
-  // is false, changing nothing, when it is damaged.
-  std::vector<uint8_t> SaveState() const override;
-  bool LoadState(const std::vector<uint8_t>& payload);
 
   // The state value at $630C2.
   static uint32_t State(const st::Machine& m);
@@ -145,11 +152,8 @@ class MainGame : public patch::GameAdapter {
   static bool TwinStick(const st::Machine& m);
 
  private:
-  std::array<ShotTrack, kShotSlots> tracks_{};
-  Aim aim_;
-  bool analog_on_ = false;
   // The title screen was shown after the last frame: the log's business,
-  // not the game's, so Restore leaves it as it is.
+  // not the game's, so a rewind leaves it as it is.
   bool on_title_ = false;
 };
 

@@ -18,6 +18,10 @@ std::string HelpRow(const std::string& what, const std::string& pad, const std::
 std::string SaveLoadHelpRow() { return HelpRow("SAVE / LOAD", "L3 / R3", "F12 / SCROLL LOCK"); }
 std::string RewindHelpRow() { return HelpRow("REWIND (HOLD)", "GUIDE", "END"); }
 
+GameAdapter::~GameAdapter() {
+  if (st::CurrentHookHandlers() == &hook_handlers_) st::SetHookHandlers(nullptr);
+}
+
 int DeliverInput(GameAdapter& game, st::Machine& m, const InputRecord& input) {
   int used = 0;
   for (const GameEvent& event : input.events) {

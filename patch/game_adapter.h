@@ -5,10 +5,14 @@
 // the main game, skel/ for the second). game/registry.h finds the adapter
 // for a program.
 //
-// An adapter lives for one session, beside the machine. Its hooks in the
-// machine point at it, so a copy of the machine (run-ahead, the second
-// game's look-ahead) reaches the same adapter: Capture and Restore put its
-// state back after such a copy ran, and after a rewind.
+// An adapter lives for one session, beside the machine. What decides the
+// game's coming frames it keeps in the machine (patch/game_state.h) and its
+// hooks there are numbers (st/hooks.h), so a copy of the machine (run-ahead,
+// a rewound moment, the second game's look-ahead) carries all of it and
+// nothing of the adapter has to be put back after one. The adapter keeps
+// only what follows the settings file, the command line and the host's
+// clock, and the handler table its hook numbers index, which Install makes
+// the process-wide one.
 //
 // Nothing here knows SDL: a frame's input reaches a game as an InputRecord
 // (patch/input_record.h), which input/ and the automation fill.
@@ -16,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "disk/tos_program.h"
 #include "patch/input_record.h"
 #include "patch/pad_state.h"
+#include "st/hooks.h"
 
 namespace st {
 class Machine;
@@ -49,6 +53,17 @@ std::string HelpRow(const std::string& what, const std::string& pad, const std::
 // save and load, and rewinding.
 std::string SaveLoadHelpRow();
 std::string RewindHelpRow();
+
+// How a game takes the host's controls. `own`: the game has its own control
+// scheme and reads the ST mouse: keys pass straight to the ST, the host's
+// mouse is the ST's, and the controls' joystick scheme, quit action and
+// help lines step aside; the host's mouse motion reaches the ST scaled by
+// `pc_mouse_scale` (ST mouse units per PC mouse pixel). Otherwise the game
+// does not read the mouse, and the host's cursor shows while it moves.
+struct ControlScheme {
+  bool own = false;
+  float pc_mouse_scale = 0;
+};
 
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
@@ -77,12 +92,10 @@ struct OverlayInputs {
   bool analog_aim = false;
 };
 
-// The adapter's own state at one moment, opaque to the front end.
-using Snapshot = std::shared_ptr<const void>;
-
 class GameAdapter {
  public:
-  virtual ~GameAdapter() = default;
+  // Unbinds its handler table when it is the process-wide one.
+  virtual ~GameAdapter();
 
   // The GEMDOS name of the game's program on the disk, and the launcher
   // card (0 left, 1 right) that starts it.
@@ -94,13 +107,13 @@ class GameAdapter {
   // false with `error`.
   virtual bool ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgram& out,
                            std::string& error) const = 0;
-  // Once the program is loaded: patches, hooks and the adapter's settings.
+  // Once the program is loaded: patches, hooks, the fresh state in `m` and
+  // the adapter's settings; its handler table becomes the process-wide one.
   virtual void Install(st::Machine& m, const Switches& switches) = 0;
 
-  // The game has its own control scheme and reads the ST mouse: keys pass
-  // straight to the ST, the host's mouse is the ST's, and the controls'
-  // joystick scheme, quit action and help lines step aside.
-  virtual bool OwnControls() const = 0;
+  // How the game takes the host's controls (ControlScheme).
+  virtual const ControlScheme& Scheme() const = 0;
+  bool OwnControls() const { return Scheme().own; }
   // The screen the game shows now.
   virtual Screen CurrentScreen(const st::Machine& m) const = 0;
   // The ST keys (scan codes) of the game's own pause, pressed in play, and
@@ -109,37 +122,43 @@ class GameAdapter {
   virtual uint8_t PauseKey() const = 0;
   virtual uint8_t ResumeKey() const = 0;
 
+  // Save states: the "GAME" chunk, the adapter's state in `m`. LoadState
+  // takes a payload into `m`'s game state and hook table (false, changing
+  // nothing, when damaged).
+  virtual std::vector<uint8_t> SaveState(const st::Machine& m) const = 0;
+  virtual bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) = 0;
+
+  // What only some games use, each doing nothing unless the game has it:
+  // the own scheme's steps (a game whose Scheme() is its own) and the
+  // joystick scheme's aim (a game without one).
+  //
   // Before each frame, ahead of the automation's input: the own scheme's
-  // step with the record's pad and mouse (nothing for a game without one).
-  virtual void Frame(st::Machine& m, const InputRecord& input) = 0;
+  // step with the record's pad and mouse.
+  virtual void Frame(st::Machine&, const InputRecord&) {}
   // Before each frame, after the automation's input: the analog-aim switch
-  // and the aim vector the game's hooks read during the frame.
-  virtual void SetAim(bool analog_on, const Aim& aim) = 0;
+  // and the aim vector the game's hooks read during the frame, into `m`.
+  virtual void SetAim(st::Machine&, bool /*analog_on*/, const Aim&) {}
   // After each frame the session counts (`frame` the number of frames run):
   // the adapter's own log lines.
-  virtual void FrameDone(const st::Machine& m, int32_t frame) = 0;
-
+  virtual void FrameDone(const st::Machine&, int32_t /*frame*/) {}
   // A host event for the own scheme; true when it was used (DeliverInput
   // hands an unused key to the ST).
-  virtual bool HandleEvent(st::Machine& m, const GameEvent& event, uint64_t now_ms) = 0;
+  virtual bool HandleEvent(st::Machine&, const GameEvent&, uint64_t /*now_ms*/) { return false; }
   // The game's help text over the picture, or none.
-  virtual std::optional<std::string> OverlayText(const st::Machine& m,
-                                                 const OverlayInputs& in) const = 0;
-  // The player asked to leave the game.
-  virtual bool QuitRequested() const = 0;
-  // The settings file changed.
-  virtual void SettingsChanged() = 0;
+  virtual std::optional<std::string> OverlayText(const st::Machine&, const OverlayInputs&) const {
+    return std::nullopt;
+  }
+  // The player asked to leave the game through the own scheme.
+  virtual bool QuitRequested() const { return false; }
+  // The settings file changed: the own scheme's tuning follows it.
+  virtual void SettingsChanged() {}
 
-  // Rewind and run-ahead: the state now, and putting a captured one back.
-  // What follows the settings file stays as it is now.
-  virtual Snapshot Capture() const = 0;
-  virtual void Restore(const Snapshot& snapshot) = 0;
-  // Save states: the "GAME" chunk. LoadState takes a payload into the
-  // adapter (false, changing nothing, when damaged); RestoreHooks puts the
-  // adapter's hooks back on `m` after its RAM was restored.
-  virtual std::vector<uint8_t> SaveState() const = 0;
-  virtual bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) = 0;
-  virtual void RestoreHooks(st::Machine& m) = 0;
+ protected:
+  // The handlers of the adapter's hook numbers (entry 0 unused; Install
+  // fills it, the handlers reaching this adapter), and making them the
+  // process-wide table.
+  st::HookHandlers hook_handlers_;
+  void BindHooks() const { st::SetHookHandlers(&hook_handlers_); }
 };
 
 // A frame's record into the machine: the game's own scheme's events to

@@ -1,7 +1,5 @@
 #include "patch/patch.h"
 
-#include <utility>
-
 #include "base/log.h"
 #include "st/bus.h"
 
@@ -22,19 +20,19 @@ bool ApplyPatch(st::Machine& m, const Patch& patch) {
   return true;
 }
 
-void SetHook(st::Machine& m, uint32_t address, st::HookHandler handler) {
-  m.hooks[address] = std::move(handler);
+void SetHook(st::Machine& m, uint32_t address, st::HookId id) {
+  if (!m.hooks.Set(address, id)) base::Log("hook table full: no hook at $%06X", address);
 }
 
 bool Hook(st::Machine& m, const std::string& name, uint32_t address, uint16_t opcode,
-          uint32_t operand, st::HookHandler handler) {
+          uint32_t operand, st::HookId id) {
   const bool inside = uint64_t(address) + 6 <= st::kRamSize;
   if (!inside || st::PeekWord(m, address) != opcode || st::PeekLong(m, address + 2) != operand) {
     base::Log("hook %s: unexpected code at $%X, not installed", name.c_str(), address - tos::kTextStart);
     return false;
   }
   st::PokeWord(m, address, kIllegal);
-  SetHook(m, address, std::move(handler));
+  SetHook(m, address, id);
   base::Log("hook %s installed", name.c_str());
   return true;
 }

@@ -6,7 +6,7 @@ namespace session {
 
 void PlanOwnSchemeInput(const std::vector<Press>& presses, int32_t f, MouseMotion& motion,
                         patch::InputRecord& record) {
-  const SecondGamePlan plan = PlanSecondGame(presses, f);
+  const OwnSchemePlan plan = PlanOwnScheme(presses, f);
   record.mouse_buttons |= plan.mouse_buttons_held;
   AddStMotion(motion, plan.mouse_dx, plan.mouse_dy);
   if (plan.pad_used) {

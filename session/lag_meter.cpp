@@ -50,14 +50,13 @@ void CopyInto(std::unique_ptr<st::Machine>& to, const st::Machine& from) {
 
 }  // namespace
 
-void LagMeter::Begin(const st::Machine& m, patch::GameAdapter* game) {
+void LagMeter::Begin(const st::Machine& m) {
   CopyInto(start_, m);
   // Silent: nothing it does is logged or saved, and every line is drawn.
   start_->trace = false;
   start_->tos.save_folder.clear();
   start_->look_ahead = false;
   start_->audio.clear();
-  start_adapter_ = game ? game->Capture() : nullptr;
   round_ = 0;
   rounds_lag_ = 0;
   StartRound();
@@ -72,7 +71,6 @@ void LagMeter::StartRound() {
 
 void LagMeter::StartCopy() {
   CopyInto(copy_, *start_);
-  copy_adapter_ = start_adapter_;
   ran_ = 0;
 }
 
@@ -97,7 +95,6 @@ void LagMeter::Finish() {
   rounds_lag_ = std::max(rounds_lag_, best_);
   if (++round_ < kLagRounds && next_) {
     std::swap(start_, next_);
-    start_adapter_ = next_adapter_;
     StartRound();
     return;
   }
@@ -106,10 +103,8 @@ void LagMeter::Finish() {
   reference_.clear();
 }
 
-bool LagMeter::Step(st::Machine& m, patch::GameAdapter* game, int32_t budget) {
+bool LagMeter::Step(st::Machine& m, int32_t budget) {
   if (phase_ == Phase::kIdle) return false;
-  const patch::Snapshot real_adapter = game ? game->Capture() : nullptr;
-  if (game) game->Restore(copy_adapter_);
   bool finished = false;
   for (int32_t i = 0; i < budget && !finished; ++i) {
     st::Machine& copy = *copy_;
@@ -121,7 +116,6 @@ bool LagMeter::Step(st::Machine& m, patch::GameAdapter* game, int32_t budget) {
       reference_.push_back(copy.frame);
       if (ran_ == 1 && round_ + 1 < kLagRounds) {
         CopyInto(next_, copy);
-        next_adapter_ = game ? game->Capture() : nullptr;
       }
       // A program that ends gives nothing to measure against.
       if (!running) {
@@ -139,12 +133,6 @@ bool LagMeter::Step(st::Machine& m, patch::GameAdapter* game, int32_t budget) {
       if (answered || !running || ran_ >= limit) NextProbe();
     }
     finished = phase_ == Phase::kIdle;
-    // A copy started afresh begins from the adapter as it was at its start.
-    if (!finished && ran_ == 0 && game) game->Restore(start_adapter_);
-  }
-  if (game) {
-    copy_adapter_ = game->Capture();
-    game->Restore(real_adapter);
   }
   st::SetCurrentMachine(&m);
   return finished;

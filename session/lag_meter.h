@@ -11,16 +11,14 @@
 //
 // A measurement is spread over many calls of Step, a few frames each, so no
 // frame of play pays for all of it. The real machine is never run: the
-// copies make no sound that is kept and save no files, and the game's
-// adapter, whose hooks the copies reach, is put back as it was after every
-// call.
+// copies make no sound that is kept and save no files, and what the game's
+// hooks keep lives in each copy.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "patch/game_adapter.h"
 #include "st/machine.h"
 
 namespace session {
@@ -46,13 +44,13 @@ void HoldProbe(st::Machine& m, const LagProbe& probe);
 
 class LagMeter {
  public:
-  // Starts a measurement from the machine as it is now, between frames
-  // (`game` may be null). A measurement under way is dropped.
-  void Begin(const st::Machine& m, patch::GameAdapter* game);
+  // Starts a measurement from the machine as it is now, between frames. A
+  // measurement under way is dropped.
+  void Begin(const st::Machine& m);
   bool Busy() const { return phase_ != Phase::kIdle; }
   // Runs up to `budget` frames of copies; true when the measurement ended in
   // this call. `m` is the current machine again afterwards.
-  bool Step(st::Machine& m, patch::GameAdapter* game, int32_t budget);
+  bool Step(st::Machine& m, int32_t budget);
   // The last finished measurement: the frames the quickest answer took
   // (1 .. kLagHorizon: the picture of the first frame run after the input
   // changed is 1), the later of the rounds', or 0 when no input changed the
@@ -71,9 +69,6 @@ class LagMeter {
   std::unique_ptr<st::Machine> start_;  // the machine when the round began
   std::unique_ptr<st::Machine> next_;   // the machine one frame later: the next round's start
   std::unique_ptr<st::Machine> copy_;   // the copy running now
-  patch::Snapshot start_adapter_;
-  patch::Snapshot copy_adapter_;
-  patch::Snapshot next_adapter_;
   int32_t round_ = 0;
   std::vector<std::vector<uint32_t>> reference_;  // each picture without the input
   size_t probe_ = 0;                              // the probe the copy holds

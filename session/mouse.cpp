@@ -9,8 +9,6 @@
 namespace session {
 namespace {
 
-// The second game's pointer moves a quarter of the PC mouse's motion.
-constexpr float kPcMotionScale = 0.25f;
 // The cursor hides this long after the mouse last moved.
 constexpr uint64_t kCursorShownMs = 2000;
 
@@ -23,9 +21,9 @@ int WholePart(float value) {
 
 }  // namespace
 
-void AddPcMotion(MouseMotion& motion, int xrel, int yrel) {
-  motion.x += static_cast<float>(xrel) * kPcMotionScale;
-  motion.y += static_cast<float>(yrel) * kPcMotionScale;
+void AddPcMotion(MouseMotion& motion, int xrel, int yrel, float scale) {
+  motion.x += static_cast<float>(xrel) * scale;
+  motion.y += static_cast<float>(yrel) * scale;
 }
 
 void AddStMotion(MouseMotion& motion, float dx, float dy) {
@@ -48,7 +46,7 @@ uint8_t StMouseButtons(uint32_t held_mask, uint32_t pressed_mask) {
   return st;
 }
 
-bool MainGameCursorShown(bool fullscreen, uint64_t now_ms, uint64_t last_motion_ms) {
+bool CursorShown(bool fullscreen, uint64_t now_ms, uint64_t last_motion_ms) {
   if (fullscreen || last_motion_ms == 0) return false;
   return now_ms < last_motion_ms || now_ms - last_motion_ms <= kCursorShownMs;
 }

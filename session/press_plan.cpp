@@ -45,8 +45,8 @@ uint8_t JoystickDirection(const std::string& name) {
   return 0;
 }
 
-SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f) {
-  SecondGamePlan plan;
+OwnSchemePlan PlanOwnScheme(const std::vector<Press>& presses, int32_t f) {
+  OwnSchemePlan plan;
   for (const Press& press : presses) {
     if (!PressActive(press, f)) continue;
     const std::string& key = press.key;
@@ -100,7 +100,7 @@ std::string PressNameProblem(const std::string& key,
                              const std::function<bool(const std::string&)>& is_key,
                              const std::function<bool(const std::string&)>& is_button) {
   if (key.empty()) return "no key given";
-  // The second game's rows and the aim take a number or nothing after
+  // The own-scheme rows and the aim take a number or nothing after
   // their name; ParseFloat makes 0 of anything else.
   for (const char* prefix : {"gry", "mx", "my", "aim"}) {
     if (StartsWith(key, prefix)) return {};

@@ -1,14 +1,14 @@
 // Scripted presses: what the `--press=F:KEY[:N]` steps do in one frame step.
 // The key grammar, tried in this order:
 //
-//   gl DEG[@MAG] (not glt)  second game: virtual left stick (MAG cos, MAG sin),
+//   gl DEG[@MAG] (not glt)  own scheme: virtual left stick (MAG cos, MAG sin),
 //                           y positive downwards; without "@" MAG is 0
-//   gry V                   second game: virtual right stick y
-//   gx, gy                  second game: virtual buttons X (bit 2), Y (bit 3)
-//   glt, grt                second game: left / right trigger 1.0
-//   glb, grb                second game: left / right shoulder (bits 9, 10)
-//   mleft, mright           second game: mouse left (bit 1) / right (bit 0) held
-//   mx V, my V              second game: add V to the pending mouse motion
+//   gry V                   own scheme: virtual right stick y
+//   gx, gy                  own scheme: virtual buttons X (bit 2), Y (bit 3)
+//   glt, grt                own scheme: left / right trigger 1.0
+//   glb, grb                own scheme: left / right shoulder (bits 9, 10)
+//   mleft, mright           own scheme: mouse left (bit 1) / right (bit 0) held
+//   mx V, my V              own scheme: add V to the pending mouse motion
 //   aim DEG                 both games: aim vector and joystick 0
 //   j P DIR                 both games: joystick P ('0': port 0, else 1) = DIR
 //   pad NAME                both games: gamepad button down at the first frame,
@@ -16,8 +16,9 @@
 //   anything else           both games: keyboard key down at the first frame,
 //                           up at the last
 //
-// A key can match more than one second-game row ("glb" is also a left stick
-// at 0). The plans below are plain data; the session turns key and button
+// The "own scheme" rows reach a game with its own control scheme (its
+// adapter's ControlScheme) as its virtual pad and ST mouse. A key can match
+// more than one of them ("glb" is also a left stick at 0). The plans below are plain data; the session turns key and button
 // names into SDL codes and sends the events.
 #pragma once
 
@@ -43,16 +44,16 @@ double ParseFloat(const std::string& text);
 // right 8, fire 128; anything else 0.
 uint8_t JoystickDirection(const std::string& name);
 
-// Second-game part of a frame step, applied before the second game's controls
-// run.
-struct SecondGamePlan {
+// The own-scheme part of a frame step, applied before the game's own
+// scheme runs.
+struct OwnSchemePlan {
   patch::PadState pad;    // the virtual gamepad, all zero at the start
   bool pad_used = false;  // some `g` row matched: the pad replaces the real one
   float mouse_dx = 0;     // added to the pending mouse motion
   float mouse_dy = 0;
   uint8_t mouse_buttons_held = 0;  // bit 1 left, bit 0 right
 };
-SecondGamePlan PlanSecondGame(const std::vector<Press>& presses, int32_t f);
+OwnSchemePlan PlanOwnScheme(const std::vector<Press>& presses, int32_t f);
 
 // What is wrong with a press's input name, for the report at start-up:
 // "unknown key Bogus", "unknown pad button dpcentre", "unknown joystick

@@ -119,8 +119,7 @@ bool RewindHistory::RecordOf(int32_t frame, patch::InputRecord& out) const {
   return patch::Decode(bytes.data(), bytes.size(), out, error);
 }
 
-void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations,
-                         const patch::InputRecord& record) {
+void RewindHistory::Keep(int32_t frame, const st::Machine& m, const patch::InputRecord& record) {
   if (!moments_.empty() && frame != newest_frame_ + 1) {
     // With a moment every frame, frames may skip: each one stands alone.
     if (every_ > 1 || frame <= newest_frame_) Clear();
@@ -165,12 +164,12 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m, const AdaptationSt
   }
   st::MachineCore core = st::CaptureCore(m);
   if (moments_.empty()) std::memcpy(newest_ram_.data(), m.ram.data(), st::kRamSize);
-  moments_.push_back(Moment{frame, std::move(core), adaptations, {}});
+  moments_.push_back(Moment{frame, std::move(core), {}});
   moment_bytes_ += MomentBytes(moments_.back());
   while (moments_.size() > 1 && Bytes() > budget_) DropOldest();
 }
 
-bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations) {
+bool RewindHistory::Restore(int32_t frame, st::Machine& m) {
   if (moments_.empty() || frame < moments_.front().frame || MomentAtOrBefore(frame) != frame)
     return false;
   DropRecordsAfter(frame);
@@ -191,7 +190,6 @@ bool RewindHistory::Restore(int32_t frame, st::Machine& m, AdaptationState& adap
   std::memcpy(m.ram.data(), newest_ram_.data(), st::kRamSize);
   st::RestoreCore(m, moment.core);
   m.audio.clear();
-  adaptations = moment.adaptations;
   return true;
 }
 

@@ -27,16 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "patch/game_adapter.h"
 #include "patch/input_record.h"
 #include "st/machine.h"
 
 namespace session {
-
-// The game's adapter lives beside the machine and is read by its hooks, so
-// a moment of the machine keeps the adapter's state too (its Capture; null
-// when no game runs).
-using AdaptationState = patch::Snapshot;
 
 inline constexpr std::size_t kRewindBudget = 64u << 20;
 // How often the session keeps a whole moment: ten minutes of play fit the
@@ -51,18 +45,17 @@ class RewindHistory {
   RewindHistory& operator=(const RewindHistory&) = delete;
 
   // Frame `frame`'s input record, and `m` as the moment before it runs when
-  // MomentDue(frame) (the adaptations are read only then). Frames follow
-  // each other; any other frame starts the history afresh.
-  void Keep(int32_t frame, const st::Machine& m, const AdaptationState& adaptations,
-            const patch::InputRecord& record = {});
+  // MomentDue(frame). Frames follow each other; any other frame starts the
+  // history afresh.
+  void Keep(int32_t frame, const st::Machine& m, const patch::InputRecord& record = {});
   // Whether Keep of `frame` keeps a whole moment.
   bool MomentDue(int32_t frame) const;
 
-  // Puts `m` and `adaptations` back to the kept moment before frame `frame`
-  // ran; the moments and records after it are dropped and it becomes the
-  // newest. The frame image stays as it is and undrained audio is dropped.
-  // False when that moment is not kept.
-  bool Restore(int32_t frame, st::Machine& m, AdaptationState& adaptations);
+  // Puts `m` back to the kept moment before frame `frame` ran; the moments
+  // and records after it are dropped and it becomes the newest. The frame
+  // image stays as it is and undrained audio is dropped. False when that
+  // moment is not kept.
+  bool Restore(int32_t frame, st::Machine& m);
   // The newest kept moment at or before `frame`; -1 when none.
   int32_t MomentAtOrBefore(int32_t frame) const;
   // The kept input record of `frame`; false when not kept.
@@ -86,8 +79,7 @@ class RewindHistory {
  private:
   struct Moment {
     int32_t frame = 0;
-    st::MachineCore core;
-    AdaptationState adaptations;
+    st::MachineCore core;  // the game adapter's state included
     // zstd frame of this moment's RAM XOR the next moment's; empty for the
     // newest, whose RAM is `newest_ram_`.
     std::vector<uint8_t> delta;

@@ -22,9 +22,7 @@ bool Session::RewindTo(int32_t target) {
     if (!rewind_.RecordOf(f, records[static_cast<size_t>(f - moment - 1)])) return false;
   }
   st::Machine& m = *machine_;
-  session::AdaptationState adaptations;
-  if (!rewind_.Restore(moment, m, adaptations)) return false;
-  game_->Restore(adaptations);
+  if (!rewind_.Restore(moment, m)) return false;
   std::string folder = std::move(m.tos.save_folder);
   m.tos.save_folder.clear();
   st::RunFrame(m);

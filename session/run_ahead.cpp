@@ -21,8 +21,7 @@ std::string CountOf(int32_t n) { return std::to_string(n) + (n == 1 ? " frame" :
 
 }  // namespace
 
-bool RunAhead::Run(st::Machine& m, int32_t frames, patch::GameAdapter* game) {
-  const AdaptationState saved = game ? game->Capture() : nullptr;
+bool RunAhead::Run(st::Machine& m, int32_t frames) {
   if (copy_) {
     *copy_ = m;
   } else {
@@ -39,7 +38,6 @@ bool RunAhead::Run(st::Machine& m, int32_t frames, patch::GameAdapter* game) {
   }
   copy.audio.clear();
   st::SetCurrentMachine(&m);
-  if (game) game->Restore(saved);
   return ran;
 }
 
@@ -89,10 +87,10 @@ void RunAheadControl::Apply() {
   frames_ = frames;
 }
 
-void RunAheadControl::Pass(st::Machine& m, patch::GameAdapter* game, int32_t frame, bool run) {
+void RunAheadControl::Pass(st::Machine& m, int32_t frame, bool run) {
   if (automatic_ && run) {
-    if (!meter_.Busy() && frame >= next_measure_) meter_.Begin(m, game);
-    if (meter_.Step(m, game, kMeasureBudget)) {
+    if (!meter_.Busy() && frame >= next_measure_) meter_.Begin(m);
+    if (meter_.Step(m, kMeasureBudget)) {
       next_measure_ = frame + kMeasureEvery;
       // No input changed the picture (a still screen): the last answer stands.
       const int32_t lag = meter_.Lag();
@@ -102,7 +100,7 @@ void RunAheadControl::Pass(st::Machine& m, patch::GameAdapter* game, int32_t fra
       Apply();
     }
   }
-  shown_ = run && frames_ > 0 && copy_.Run(m, frames_, game);
+  shown_ = run && frames_ > 0 && copy_.Run(m, frames_);
 }
 
 void RunAheadControl::Cost(double cost_ms, double frame_time_ms) {

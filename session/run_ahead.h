@@ -3,8 +3,8 @@
 // runs its one frame; a copy of it then runs `frames` frames further with
 // the input the machine holds, and the copy's picture is shown. The sound
 // and everything the game does come from the real machine only: the copy
-// makes no sound, saves no files, and the game's adapter its hooks reach
-// (shared with the real machine) is put back as it was.
+// makes no sound and saves no files, and the game's own state its hooks
+// change is the copy's (it lives in the machine).
 //
 // The number of frames is fixed (1 to 4) or, with `auto`, the game's own
 // answer time less one, measured now and then on copies (lag_meter.h) and
@@ -27,8 +27,7 @@ class RunAhead {
  public:
   // Runs the copy; false when it stopped on the way (the real picture is
   // then the one to show). `m` is the current machine again afterwards.
-  // `game`: the running game's adapter, put back as it was; may be null.
-  bool Run(st::Machine& m, int32_t frames, patch::GameAdapter* game);
+  bool Run(st::Machine& m, int32_t frames);
   // The copy's picture after the last Run.
   const std::vector<uint32_t>& Picture() const { return copy_->frame; }
 
@@ -70,7 +69,7 @@ class RunAheadControl {
   // Once per pass, after its frame steps (`frame`: frames run): measures
   // when due and runs the copy when `run` (no copy while rewinding or at
   // the end).
-  void Pass(st::Machine& m, patch::GameAdapter* game, int32_t frame, bool run);
+  void Pass(st::Machine& m, int32_t frame, bool run);
   // After a paced pass: the cost of its frame steps (see CountStepCost).
   void Cost(double cost_ms, double frame_time_ms);
   // The picture the player sees: the copy's, or the machine's own.

@@ -62,7 +62,7 @@ st::StateIdentity IdentityOf(const std::string& program, const std::vector<uint8
 std::vector<uint8_t> EncodeState(const st::Machine& m, const st::StateIdentity& identity,
                                  const SessionParts& parts) {
   st::StateChunks extra;
-  if (parts.game) extra["GAME"] = parts.game->SaveState();
+  if (parts.game) extra["GAME"] = parts.game->SaveState(m);
   extra["SESS"] = FramePayload(parts.frame);
   if (parts.meta) extra["META"] = EncodeMeta(*parts.meta);
   return st::WriteStateFile(m, identity, extra);
@@ -96,16 +96,17 @@ bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& ident
   // restore is the last step that can fail.
   auto game = file.chunks.find("GAME");
   if (parts.game) {
-    const patch::Snapshot before = parts.game->Capture();
+    const st::GameStateArea game_before = m.game;
+    const st::HookTable hooks_before = m.hooks;
     if (game != file.chunks.end() && !parts.game->LoadState(m, game->second)) {
       error = "damaged (game chunk)";
       return false;
     }
     if (!st::RestoreMachine(file, m, error)) {
-      parts.game->Restore(before);
+      m.game = game_before;
+      m.hooks = hooks_before;
       return false;
     }
-    parts.game->RestoreHooks(m);
   } else if (!st::RestoreMachine(file, m, error)) {
     return false;
   }

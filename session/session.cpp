@@ -23,7 +23,8 @@ void Session::PollEvents() {
     }
     if (event.type == SDL_MOUSEMOTION) {
       if (game_->OwnControls()) {
-        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel);
+        session::AddPcMotion(mouse_motion_, event.motion.xrel, event.motion.yrel,
+                             game_->Scheme().pc_mouse_scale);
         continue;
       }
       // The cursor follows at the end of the events (Pass).
@@ -93,11 +94,10 @@ bool Session::DeliverAndKeep(int32_t f, const patch::InputRecord& input, bool li
   else session::ApplyPokes(m, options_.pokes, f);
   // The game's hooks read the aim of this frame: the controls' or, when an
   // automation step aimed, that one.
-  game_->SetAim(replay_.Playing() ? replay_analog_ : context_.input.analog_aim, input.aim);
+  game_->SetAim(m, replay_.Playing() ? replay_analog_ : context_.input.analog_aim, input.aim);
   const bool in_play = InPlay();
   m.cpu_speed = in_play ? std::max(1, options_.cpu_multiplier) : 1;
-  if (keep_history_)
-    rewind_.Keep(f, m, rewind_.MomentDue(f) ? game_->Capture() : session::AdaptationState{}, input);
+  if (keep_history_) rewind_.Keep(f, m, input);
   return in_play;
 }
 
@@ -238,7 +238,7 @@ void Session::Pass() {
   }
   if (context_.window) {
     const bool full = SDL_GetWindowFlags(context_.window) & SDL_WINDOW_FULLSCREEN;
-    const bool shown = session::MainGameCursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
+    const bool shown = session::CursorShown(full, SDL_GetTicks64(), last_mouse_motion_ms_);
     if (shown != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
       SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }
@@ -266,7 +266,7 @@ void Session::Pass() {
   session::HandOffAudio(machine_->audio,
                         options_.wav_path.empty() ? nullptr : &context_.captured_samples,
                         audio_.get(), session::VolumeGain(volume_.Level()));
-  run_ahead_.Pass(*machine_, game_.get(), frame_count_, running_ && !rewinding);
+  run_ahead_.Pass(*machine_, frame_count_, running_ && !rewinding);
   if (!options_.headless)
     run_ahead_.Cost(static_cast<double>(clock_.NowNs() - steps_started) / 1e6 / std::max(frames, 1),
                     session::FrameTimeMs(pacing_.pacer, st::FrameRate(*machine_)));

@@ -8,22 +8,23 @@
 // st/wiring.h.
 //
 // It is a value type: copying it copies everything (a look-ahead runs on a
-// copy), and nothing in it points into itself. Hooks receive the machine they
-// act on as a parameter, so a copy's hooks act on the copy.
+// copy), and nothing in it points into itself or holds a callable. Hooks are
+// numbers whose handlers live outside (st/hooks.h) and receive the machine
+// they act on, so a copy's hooks act on the copy; what a game's adapter
+// keeps for the coming frames is in the machine's game state area.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "st/acia_ikbd.h"
 #include "st/cpu_binding.h"
+#include "st/hooks.h"
 #include "st/mfp.h"
 #include "st/shifter.h"
 #include "st/tos_state.h"
@@ -74,8 +75,6 @@ class Ram {
   uint8_t* bytes_;
 };
 
-using HookHandler = std::function<void(Machine&)>;
-
 // The system software's answer to an ILLEGAL opcode (installed by TOS at
 // program load). True: handled, execution goes on at the PC as left. False:
 // the core takes the illegal-instruction exception.
@@ -98,7 +97,8 @@ struct MachineCore {
   Shifter shifter;                        // video shifter
   Ym2149 ym;                              // sound chip
   TosState tos;                           // the TOS emulation's own state
-  std::map<uint32_t, HookHandler> hooks;  // 68000 address of an ILLEGAL -> handler
+  HookTable hooks;                        // 68000 address of an ILLEGAL -> hook number
+  GameStateArea game;                     // the running game's adapter's own state
   TrapHandler trap = nullptr;             // ILLEGAL opcodes; null: the CPU takes the exception
   // How a save state holds `tos`: installed with `trap` by the TOS layer
   // that works on it (null: states leave it out).

@@ -143,6 +143,8 @@ class Archive {
   void U32(uint32_t& v) { reading_ ? reader_.U32(v) : writer_.U32(v); }
   void U64(uint64_t& v) { reading_ ? reader_.U64(v) : writer_.U64(v); }
   void I32(int32_t& v) { reading_ ? reader_.I32(v) : writer_.I32(v); }
+  void I64(int64_t& v) { reading_ ? reader_.I64(v) : writer_.I64(v); }
+  void F32(float& v) { reading_ ? reader_.F32(v) : writer_.F32(v); }
   void F64(double& v) { reading_ ? reader_.F64(v) : writer_.F64(v); }
   // Length-prefixed; read: at most `max` bytes (longer: broken).
   void Bytes(std::vector<uint8_t>& v, size_t max) {

@@ -122,8 +122,9 @@ bool CheckIdentity(const StateFile& file, const StateIdentity& expected, std::st
 
 // Overwrites the plain state of `m` (a machine built the normal way, its
 // program loaded and hooks installed) with the file's machine chunks. The
-// hooks, the trap handler and TOS chunk, the save folder and the pending
-// audio are the machine's own and stay. The chunks are all decoded before anything is
+// hooks, the game state area (its adapter's "GAME" chunk), the trap handler
+// and TOS chunk, the save folder and the pending audio are the machine's
+// own and stay. The chunks are all decoded before anything is
 // changed: false with `error` leaves `m` untouched.
 bool RestoreMachine(const StateFile& file, Machine& m, std::string& error);
 

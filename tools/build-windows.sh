@@ -5,16 +5,18 @@
 #
 # 1. Installs the Debian packages it needs (tools/install-deps.sh --windows).
 # 2. Builds the libraries the program links (SDL2, libepoxy, libsamplerate,
-#    zstd, xxhash) and GoogleTest from Debian's own source packages, fetched
+#    zstd, xxhash, zlib) and GoogleTest from Debian's own source packages, fetched
 #    with apt-get source through a sources list kept in BUILD_DIR/apt (the
 #    machine's apt configuration is not touched). Each is built once and
 #    kept under BUILD_DIR/deps by its version, so a second run is cheap.
 # 3. Builds the tools that the build itself runs (mkdisk, elf2tos, packprg,
-#    card_art_gen, arena_gen, make_corpus) for this machine in
+#    card_art_gen, arena_gen, make_corpus, mkicon) for this machine in
 #    BUILD_DIR/host, so that Wine never runs during the build.
 # 4. Configures and builds the program, its tools and its tests with
 #    cmake/mingw-w64-x86_64.cmake, and packs
-#    BUILD_DIR/quorvex-VERSION-windows-x64.zip.
+#    BUILD_DIR/quorvex-VERSION-windows-x64.zip and, from the same files, the
+#    installer BUILD_DIR/quorvex-VERSION-windows-x64-setup.exe (NSIS,
+#    packaging/windows/quorvex.nsi).
 #
 # Environment: JOBS (parallel jobs, default the number of cores), CMAKE_ARGS
 # (more options for the Windows configure).
@@ -139,6 +141,24 @@ if needs_build libsamplerate; then
     licence libsamplerate "$src/COPYING"
     touch "$stamp"
 fi
+if needs_build zlib; then
+    # Only the static library: its DLL's resources are not in Debian's
+    # source. zlib.pc names libz, which zlib's CMake build calls zlibstatic
+    # on Windows.
+    echo "build-windows: zlib from $(basename "$src")"
+    z=$deps/build/zlib
+    rm -rf "$z"
+    # shellcheck disable=SC2086
+    cmake -S "$src" -B "$z" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" $cache -Wno-dev >"$deps/build-zlib.log"
+    cmake --build "$z" -j "$jobs" --target zlibstatic >>"$deps/build-zlib.log"
+    mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+    cp "$src/zlib.h" "$z/zconf.h" "$prefix/include/"
+    cp "$z/libzlibstatic.a" "$prefix/lib/libz.a"
+    cp "$z/zlib.pc" "$prefix/lib/pkgconfig/"
+    licence zlib "$src/LICENSE"
+    touch "$stamp"
+fi
 if needs_build libsdl2; then
     echo "build-windows: SDL2 from $(basename "$src")"
     cmake_dep "$src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON
@@ -179,7 +199,7 @@ fi
 
 # --- the tools the build runs, for this machine ---------------------------
 host=$out/host
-host_tools="mkdisk elf2tos packprg card_art_gen arena_gen make_corpus icon_gen"
+host_tools="mkdisk elf2tos packprg card_art_gen arena_gen make_corpus mkicon"
 # shellcheck disable=SC2086
 cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release $cache >"$out/host-configure.log"
 # shellcheck disable=SC2086
@@ -193,25 +213,39 @@ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQUORVEX_WINDOWS_DEPS="$prefix" -DQUORVEX_HOST_TOOLS="$host/host-tools.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_WERROR=ON \
     $cache ${CMAKE_ARGS:-}
-cmake --build "$out" -j "$jobs" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
+if [ -n "${BUILD_TARGETS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake --build "$out" -j "$jobs" --target $BUILD_TARGETS
+    exit 0
+fi
+# What a player gets is built and packed first; the tools and tests after.
+cmake --build "$out" -j "$jobs" --target quorvex qv_demo_disk qv_icon
 
 # --- the zip a player unpacks anywhere ---------------------------------------
 # quorvex.exe (everything linked in, no DLL), the demo disk, the README, the
 # licences of the libraries inside it, and an empty game\ folder for the
 # game disk.
-if [ -z "${BUILD_TARGETS:-}" ]; then
-    version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
-    name=quorvex-$version-windows-x64
-    stage=$out/package/$name
-    rm -rf "$out/package"
-    mkdir -p "$stage/demo" "$stage/game" "$stage/licences"
-    cp "$out/quorvex.exe" "$stage/"
-    x86_64-w64-mingw32-strip "$stage/quorvex.exe"
-    cp "$out/demo/quorvex-demo.msa" "$stage/demo/"
-    cp "$here/README.md" "$stage/README.md"
-    cp "$prefix"/licences/*.txt "$stage/licences/"
-    printf 'Put the game disk image (.msa or .st) in this folder.\r\n' >"$stage/game/README.txt"
-    rm -f "$out/$name.zip"
-    (cd "$out/package" && zip -q -r -X "$out/$name.zip" "$name")
-    echo "build-windows: $out/$name.zip"
-fi
+version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+name=quorvex-$version-windows-x64
+stage=$out/package/$name
+rm -rf "$out/package"
+mkdir -p "$stage/demo" "$stage/game" "$stage/licences"
+cp "$out/quorvex.exe" "$stage/"
+x86_64-w64-mingw32-strip "$stage/quorvex.exe"
+cp "$out/demo/quorvex-demo.msa" "$stage/demo/"
+cp "$here/README.md" "$stage/README.md"
+cp "$prefix"/licences/*.txt "$stage/licences/"
+printf 'Put the game disk image (.msa or .st) in this folder.\r\n' >"$stage/game/README.txt"
+rm -f "$out/$name.zip"
+(cd "$out/package" && zip -q -r -X "$out/$name.zip" "$name")
+echo "build-windows: $out/$name.zip"
+
+# The installer, from the zip's files and the program's icon (the one
+# in quorvex.exe's resources).
+rm -f "$out/$name-setup.exe"
+makensis -V2 -DVERSION="$version" -DFILES="$stage" -DICON="$out/generated/quorvex.ico" \
+    -DOUTFILE="$out/$name-setup.exe" "$here/packaging/windows/quorvex.nsi"
+echo "build-windows: $out/$name-setup.exe ($(wc -c <"$out/$name-setup.exe") bytes)"
+
+# --- the tools and the tests ------------------------------------------------
+cmake --build "$out" -j "$jobs"

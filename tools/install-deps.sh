@@ -17,10 +17,11 @@ if [ "$1" = "--fuzz" ]; then
 fi
 # The Windows edition (tools/build-windows.sh): the mingw-w64 cross
 # compilers, the tools that build its libraries from Debian's source
-# packages, Wine to run its tests, zip to pack it.
+# packages, Wine to run its tests, zip to pack it and unzip to check the
+# zip as a player unpacks it.
 if [ "$1" = "--windows" ]; then
     packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-mingw-w64-x86-64-dev dpkg-dev meson python3 wine wine64 zip"
+mingw-w64-x86-64-dev dpkg-dev meson python3 wine wine64 zip unzip"
 fi
 missing=""
 for p in $packages; do

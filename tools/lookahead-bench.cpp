@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   // in play frame 50 or so: objects 0, 1, 3 and 4 are in the lane and 3
   // leaves only at play frame 208.
   int frame = 0;
-  while (frame < 70 || (game.LaneFrame() + 1) % 15 != 0) {
+  while (frame < 70 || (skel::SecondGame::LaneFrame(*m) + 1) % 15 != 0) {
     if (frame == 10) st::PokeWord(*m, skel::kStateAddress, skel::kInPlay);
     FrameStep(*m, game);
     ++frame;

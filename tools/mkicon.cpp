@@ -2,8 +2,10 @@
 // (body with its cut corner, metal shutter with its window, paper label,
 // write-protect hole), as an RGBA PNG of the given size, smoothed by 4 x 4
 // samples a pixel. Used by the build for the icon sizes the desktop wants,
-// and for the Windows icon file (16, 32, 48 and 256 pixels, each a PNG
-// inside the .ico, as Windows Vista and later read them).
+// and for the Windows icon file (the program's resources, the installer, the
+// Start menu entry): 16, 32 and 48 pixels as classic 32-bit bitmaps (a DIB
+// with its alpha and a 1-bit mask, as every reader of .ico files takes
+// them) and 256 pixels as a PNG (as Windows Vista and later read that size).
 //
 //   mkicon SIZE OUTPUT.png
 //   mkicon ico OUTPUT.ico
@@ -162,12 +164,48 @@ std::vector<uint8_t> EncodePng(int size, const std::vector<uint8_t>& rgba) {
   return png;
 }
 
-// An .ico file: its directory, then each size's PNG.
+// One .ico entry as a classic bitmap: a BITMAPINFOHEADER whose height counts
+// the colour rows and the mask rows, the pixels bottom-up as BGRA, then the
+// AND mask (1 bit a pixel, rows padded to 32 bits), set where the pixel is
+// fully transparent for readers that ignore the alpha.
+std::vector<uint8_t> EncodeDib(int size, const std::vector<uint8_t>& rgba) {
+  const size_t side = static_cast<size_t>(size);
+  const size_t mask_stride = (side + 31) / 32 * 4;
+  const uint32_t image_bytes = static_cast<uint32_t>(side * side * 4 + mask_stride * side);
+  std::vector<uint8_t> out;
+  base::AppendLittleEndian32(out, 40);                               // header size
+  base::AppendLittleEndian32(out, static_cast<uint32_t>(size));      // width
+  base::AppendLittleEndian32(out, static_cast<uint32_t>(size * 2));  // colour and mask rows
+  base::AppendLittleEndian16(out, 1);                                // planes
+  base::AppendLittleEndian16(out, 32);                               // bits a pixel
+  base::AppendLittleEndian32(out, 0);                                // BI_RGB
+  base::AppendLittleEndian32(out, image_bytes);
+  for (int i = 0; i < 4; ++i) base::AppendLittleEndian32(out, 0);  // resolution, palette
+  for (size_t y = side; y-- > 0;) {
+    for (size_t x = 0; x < side; ++x) {
+      const uint8_t* p = &rgba[(y * side + x) * 4];
+      out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+    }
+  }
+  for (size_t y = side; y-- > 0;) {
+    std::vector<uint8_t> row(mask_stride, 0);
+    for (size_t x = 0; x < side; ++x) {
+      if (rgba[(y * side + x) * 4 + 3] == 0) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+// An .ico file: its directory, then each size's image, the largest a PNG.
 std::vector<uint8_t> EncodeIco() {
   const int sizes[] = {16, 32, 48, 256};
   const size_t count = std::size(sizes);
   std::vector<std::vector<uint8_t>> images;
-  for (int size : sizes) images.push_back(EncodePng(size, Draw(size)));
+  for (int size : sizes) {
+    const std::vector<uint8_t> rgba = Draw(size);
+    images.push_back(size >= 256 ? EncodePng(size, rgba) : EncodeDib(size, rgba));
+  }
   std::vector<uint8_t> out;
   base::AppendLittleEndian16(out, 0);  // reserved
   base::AppendLittleEndian16(out, 1);  // type: icon

@@ -59,8 +59,6 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     main = std::make_unique<game::MainGame>();
     main->Install(*m, false);
   }
-  patch::GameAdapter* adapter =
-      second ? static_cast<patch::GameAdapter*>(second.get()) : main.get();
 
   session::RewindHistory history(session::kRewindBudget, session::kRewindMomentEvery);
   session::RunAhead ahead;
@@ -82,10 +80,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
       uint8_t stick = f < 60 ? 0 : kDirections[(f / 25) % 8];
       if ((f >= 60 && f < 63) || f % 50 < 10) stick |= 0x80;
       st::JoystickEvent(*m, 1, stick);
-      main->SetAim(false, game::Aim{});
+      main->SetAim(*m, false, game::Aim{});
     }
     m->cpu_speed = f >= 60 ? 8 : 1;
-    history.Keep(f, *m, history.MomentDue(f) ? adapter->Capture() : session::AdaptationState{});
+    history.Keep(f, *m);
   };
   for (int f = 0; f < frames; ++f) {
     auto t = Clock::now();
@@ -104,10 +102,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   Times ahead2;
   for (int i = 0; i < 50; ++i) {
     auto t = Clock::now();
-    ahead.Run(*m, 1, adapter);
+    ahead.Run(*m, 1);
     ahead1.Add(Us(t));
     t = Clock::now();
-    ahead.Run(*m, 2, adapter);
+    ahead.Run(*m, 2);
     ahead2.Add(Us(t));
   }
 
@@ -116,12 +114,10 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
   // frame again.
   Times back;
   for (int i = 0; i < 250 && history.Count() > 2; ++i) {
-    session::AdaptationState adaptations;
     const auto t = Clock::now();
     const int32_t target = history.Newest();
     const int32_t moment = history.MomentAtOrBefore(target - 1);
-    if (moment < 0 || !history.Restore(moment, *m, adaptations)) Fail("restore failed");
-    adapter->Restore(adaptations);
+    if (moment < 0 || !history.Restore(moment, *m)) Fail("restore failed");
     st::RunFrame(*m);
     for (int32_t f = moment + 1; f < target; ++f) {
       input(f);

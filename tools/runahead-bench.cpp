@@ -87,17 +87,17 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     if (f >= 100) {
       const int32_t n = 1 + f % settings::kMaxRunAhead;
       t = Clock::now();
-      ahead.Run(*m, n, adapter.get());
+      ahead.Run(*m, n);
       ahead_times[n - 1].Add(Us(t));
     }
     // A measurement every 250 frames, as the session makes them.
     if (!meter.Busy() && f % 250 == 0) {
-      meter.Begin(*m, adapter.get());
+      meter.Begin(*m);
       measure_us = 0;
     }
     if (meter.Busy()) {
       t = Clock::now();
-      const bool done = meter.Step(*m, adapter.get(), 2);
+      const bool done = meter.Step(*m, 2);
       const double us = Us(t);
       pass.Add(us);
       measure_us += us;

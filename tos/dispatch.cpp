@@ -101,13 +101,14 @@ bool TosCall(st::Machine& m, uint32_t pc) {
 bool DispatchIllegal(st::Machine& m, uint16_t /*opcode*/) {
   const uint32_t pc = st::GetReg(m, m68k::kRegPPC) & 0xFFFFFF;
 
-  auto hook = m.hooks.find(pc);
-  if (hook != m.hooks.end()) {
+  if (const st::HookId hook = m.hooks.Find(pc)) {
     // A handler that leaves the PC alone continues after the ILLEGAL; one
     // that sets it (even to this very address) continues there.
     st::SetReg(m, m68k::kRegPC, pc + 2);
-    st::HookHandler handler = hook->second;  // the handler may edit the table
-    handler(m);
+    if (!st::CallHook(m, hook)) {
+      base::Log("hook %u at $%06X has no handler", unsigned{hook}, pc);
+      st::StopMachine(m);
+    }
     return true;
   }
 

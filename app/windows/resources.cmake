@@ -7,18 +7,13 @@ set(QV_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_
 set(QV_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
 set(QV_RESOURCE_DIR ${CMAKE_BINARY_DIR}/generated/app/windows)
 set(QV_MANIFEST ${QV_RESOURCE_DIR}/quorvex.manifest)
-set(QV_ICON ${QV_RESOURCE_DIR}/quorvex.ico)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.manifest ${QV_MANIFEST} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvex.rc.in ${QV_RESOURCE_DIR}/quorvex.rc @ONLY)
-add_custom_command(
-  OUTPUT ${QV_ICON}
-  COMMAND ${QV_RUN_icon_gen} ${QV_ICON}
-  DEPENDS ${QV_DEP_icon_gen}
-  COMMENT "Drawing the program icon"
-  VERBATIM)
 enable_language(RC)
 target_sources(quorvex PRIVATE ${QV_RESOURCE_DIR}/quorvex.rc)
 set_source_files_properties(${QV_RESOURCE_DIR}/quorvex.rc PROPERTIES
   OBJECT_DEPENDS "${QV_ICON};${QV_MANIFEST}")
+# The icon (QV_ICON) is drawn by tools/mkicon before the resources compile.
+add_dependencies(quorvex qv_icon)
 target_link_libraries(quorvex PRIVATE SDL2::SDL2main)
 target_link_options(quorvex PRIVATE -mwindows)

@@ -12,10 +12,11 @@
 ;
 ; Built on Debian from the Windows edition's folder (the files of the zip):
 ;   makensis -V2 -DVERSION=0.1.0 -DFILES=path/to/quorvex-windows \
-;       -DICON=build/packaging/quorvex.ico \
+;       -DICON=build/generated/quorvex.ico \
 ;       -DOUTFILE=quorvex-0.1.0-windows-x64-setup.exe packaging/windows/quorvex.nsi
 ; FILES holds quorvex.exe, its DLLs and demo\quorvex-demo.msa; anything in
-; it but demo\ and userdata\ goes into bin\.
+; it but demo\, game\ and userdata\ goes into bin\ (an installed program
+; looks for the game disk in %LOCALAPPDATA%\Quorvex\game first).
 
 ; A 64-bit installer for the 64-bit program (it also runs under a wine64
 ; without the 32-bit half).
@@ -46,6 +47,9 @@ ManifestDPIAware true
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
+; The program's icon on the installer and the uninstaller too.
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Quorvex"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
@@ -69,7 +73,7 @@ FunctionEnd
 
 Section "Quorvex PC"
   SetOutPath "$INSTDIR\bin"
-  File /r /x demo /x userdata "${FILES}\*.*"
+  File /r /x demo /x game /x userdata "${FILES}\*.*"
   SetOutPath "$INSTDIR\share\quorvex\demo"
   File "${FILES}\demo\quorvex-demo.msa"
   SetOutPath "$INSTDIR\share\quorvex"

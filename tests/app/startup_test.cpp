@@ -1,7 +1,6 @@
 // Start-up through the real program: the disk checks and their refusals,
 // the log and settings files, exit codes.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "disk/disk_image.h"
 #include "settings/options.h"
 #include "tests/app/not_found_text.h"
+#include "tests/support/fifo.h"
 #include "tests/support/platform.h"
 #include "tests/support/run_process.h"
 
@@ -170,7 +170,7 @@ TEST_F(StartupTest, FifosAreRefusedAtOnce) {
   setup.stop_after_seconds = 30;
   setup.stop_signal = SIGKILL;
   const std::string fifo = folder / "g.st";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  if (!MakeFifo(fifo)) GTEST_SKIP() << "no FIFOs on this platform";
   const std::string log_path = folder / "q.log";
   ProcessResult run = Run({"--headless", "--frames=5", "--disk=" + fifo, "--log=" + log_path,
                            "--userdata=" + (folder / std::string("u"))},
@@ -186,10 +186,10 @@ TEST_F(StartupTest, FifosAreRefusedAtOnce) {
   program = PlaceProgram(home);
   fs::create_directories(home / "game");
   fs::create_directories(home / "userdata");
-  ASSERT_EQ(mkfifo((home / "game" / "a.st").c_str(), 0644), 0);
+  ASSERT_TRUE(MakeFifo((home / "game" / "a.st").string()));
   fs::rename(MakeDisk("good.msa", {"QVRX1MEG.PRG"}), home / "game" / "b.msa");
   const fs::path settings_path = home / "userdata" / "settings.txt";
-  ASSERT_EQ(mkfifo(settings_path.c_str(), 0644), 0);
+  ASSERT_TRUE(MakeFifo(settings_path.string()));
   run = Run({"--headless", "--frames=5"}, setup);
   ExpectStartupPassed(run);
   const std::string log = ReadTextFile((home / "userdata" / "quorvex.log").string());

@@ -1,13 +1,13 @@
 // Reading disk images: raw and MSA files, the $E5 run-length rules, and the
 // failure cases of the file reader.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "disk/disk_image.h"
+#include "tests/support/fifo.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -50,9 +50,10 @@ TEST(ReadDiskImage, FileReadFailuresNameThePath) {
   TempFolder folder;
   WriteBytes(folder / "short.st", Filled(511, 0));
   std::filesystem::create_directory(folder / "folder.st");
-  ASSERT_EQ(mkfifo((folder / "fifo.st").c_str(), 0644), 0);
+  const bool fifo = MakeFifo(folder / "fifo.st");
   for (const std::string name : {"short.st", "missing.st", "folder.st", "fifo.st"}) {
     SCOPED_TRACE(name);
+    if (name == "fifo.st" && !fifo) continue;
     std::string error = "previous";
     Bytes image = disk::ReadDiskImage(folder / name, error);
     EXPECT_TRUE(image.empty());

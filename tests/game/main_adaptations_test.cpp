@@ -82,7 +82,7 @@ class MainGameTest : public ::testing::Test {
     // hook did not write it, is the game's).
     st::PokeWord(*m, slot + 4, static_cast<uint16_t>(dx));
     st::PokeWord(*m, slot + 6, static_cast<uint16_t>(dy));
-    if (!game.Track(i).active) st::PokeWord(*m, slot + 8, game::ShotSprite(dx, dy));
+    if (!game.Track(*m, i).active) st::PokeWord(*m, slot + 8, game::ShotSprite(dx, dy));
   }
   // The game's routine that moves all shots: the hook, then the adding.
   void MoveShots() {
@@ -100,10 +100,10 @@ class MainGameTest : public ::testing::Test {
     }
   }
   void Dispatch(uint32_t address) {
-    auto hook = m->hooks.find(address);
-    ASSERT_NE(hook, m->hooks.end());
+    const st::HookId hook = m->hooks.Find(address);
+    ASSERT_NE(hook, 0);
     m68k::SetReg(m68k::kRegPC, address + 2);
-    hook->second(*m);
+    ASSERT_TRUE(st::CallHook(*m, hook));
   }
   int16_t Slot(int i, int field) {
     return patch::PeekSigned(*m, game::kShotTable + 16 * i + 2 * field);
@@ -165,7 +165,7 @@ TEST_F(MainGameTest, PatchOrHookBeyondRamIsAMismatch) {
   LogCapture log;
   EXPECT_FALSE(patch::ApplyPatch(
       *m, patch::Patch{"edge", st::kRamSize - tos::kTextStart - 2, {0, 0, 0, 0}, {1, 1, 1, 1}}));
-  EXPECT_FALSE(patch::Hook(*m, "edge", st::kRamSize - 4, 0, 0, [](st::Machine&) {}));
+  EXPECT_FALSE(patch::Hook(*m, "edge", st::kRamSize - 4, 0, 0, 1));
   EXPECT_TRUE(m->hooks.empty());
   EXPECT_TRUE(log.Has("patch edge: unexpected code at $EFEFE, not applied"));
 }
@@ -191,13 +191,13 @@ TEST(ShotDirections, SectorsAndSprites) {
 
 TEST_F(MainGameTest, AimStraightRight) {
   game.Install(*m, false);
-  game.SetAim(true, game::Aim{true, 1, 0});
+  game.SetAim(*m, true, game::Aim{true, 1, 0});
   CreateShot(0, 0, -3);  // the game's own step (joystick up) is replaced
   EXPECT_EQ(m68k::GetReg(m68k::kRegPC), 0x0111B0u);
   EXPECT_EQ(Slot(0, 1), 80);  // the replaced instruction's work: y
-  ASSERT_TRUE(game.Track(0).active);
-  EXPECT_DOUBLE_EQ(game.Track(0).vx, 3);
-  EXPECT_DOUBLE_EQ(game.Track(0).vy, 0);
+  ASSERT_TRUE(game.Track(*m, 0).active);
+  EXPECT_DOUBLE_EQ(game.Track(*m, 0).vx, 3);
+  EXPECT_DOUBLE_EQ(game.Track(*m, 0).vy, 0);
   EXPECT_EQ(Slot(0, 4), 29);
   MoveShots();
   EXPECT_EQ(m68k::GetReg(m68k::kRegPC), 0x01129Eu);
@@ -212,19 +212,19 @@ TEST_F(MainGameTest, AimStraightRight) {
 TEST_F(MainGameTest, AimThirtyDegreesFollowsTheLine) {
   game.Install(*m, false);
   const double a = 30 * std::numbers::pi / 180;
-  game.SetAim(true,
+  game.SetAim(*m, true,
               game::Aim{true, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
   CreateShot(5, 3, 3);
-  ASSERT_TRUE(game.Track(5).active);
-  EXPECT_NEAR(game.Track(5).vx, 3, 1e-6);
-  EXPECT_NEAR(game.Track(5).vy, 1.7320508, 1e-6);
-  EXPECT_EQ(game::Sector(game.Track(5).vx, game.Track(5).vy), 1);
+  ASSERT_TRUE(game.Track(*m, 5).active);
+  EXPECT_NEAR(game.Track(*m, 5).vx, 3, 1e-6);
+  EXPECT_NEAR(game.Track(*m, 5).vy, 1.7320508, 1e-6);
+  EXPECT_EQ(game::Sector(game.Track(*m, 5).vx, game.Track(*m, 5).vy), 1);
   EXPECT_EQ(Slot(5, 4), 32);
   int ones = 0, twos = 0;
   for (int n = 1; n <= 40; ++n) {
     MoveShots();
-    EXPECT_EQ(Slot(5, 0), std::lround(100 + n * game.Track(5).vx)) << n;
-    EXPECT_EQ(Slot(5, 1), std::lround(80 + n * game.Track(5).vy)) << n;
+    EXPECT_EQ(Slot(5, 0), std::lround(100 + n * game.Track(*m, 5).vx)) << n;
+    EXPECT_EQ(Slot(5, 1), std::lround(80 + n * game.Track(*m, 5).vy)) << n;
     ones += Slot(5, 3) == 1;
     twos += Slot(5, 3) == 2;
   }
@@ -257,7 +257,7 @@ TEST_F(MainGameTest, EightDirectionsUnlessAllConditionsHold) {
     SetUp();
     game::MainGame g;
     g.Install(*m, false);
-    g.SetAim(c.analog_on, c.aim);
+    g.SetAim(*m, c.analog_on, c.aim);
     m->ram[0x018716] = c.twin_stick_16;
     m->ram[0x018717] = c.twin_stick_17;
     m->ram[0x011734] = c.own_34;
@@ -266,10 +266,8 @@ TEST_F(MainGameTest, EightDirectionsUnlessAllConditionsHold) {
     st::PokeWord(*m, slot, 100);
     st::PokeWord(*m, slot + 8, 31);  // the game's sprite
     m68k::SetReg(m68k::kRegA0, slot);
-    auto hook = m->hooks.find(game::kShotCreatedAddress);
-    ASSERT_NE(hook, m->hooks.end());
-    hook->second(*m);
-    EXPECT_EQ(g.Track(2).active, c.tracked);
+    Dispatch(game::kShotCreatedAddress);
+    EXPECT_EQ(g.Track(*m, 2).active, c.tracked);
     EXPECT_EQ(Slot(2, 4), c.tracked ? 30 : 31);
     EXPECT_EQ(Slot(2, 1), 80);
   }
@@ -277,11 +275,11 @@ TEST_F(MainGameTest, EightDirectionsUnlessAllConditionsHold) {
 
 TEST_F(MainGameTest, ShotOutsideTheTableIsNotTracked) {
   game.Install(*m, false);
-  game.SetAim(true, game::Aim{true, 1, 0});
+  game.SetAim(*m, true, game::Aim{true, 1, 0});
   m68k::SetReg(m68k::kRegA0, 0xFF000000 | 0x060000);  // high byte ignored
   Dispatch(game::kShotCreatedAddress);
   EXPECT_EQ(st::PeekWord(*m, 0x060002), 80);
-  for (int i = 0; i < game::kShotSlots; ++i) EXPECT_FALSE(game.Track(i).active);
+  for (int i = 0; i < game::kShotSlots; ++i) EXPECT_FALSE(game.Track(*m, i).active);
   EXPECT_EQ(m68k::GetReg(m68k::kRegPC), 0x0111B0u);
 }
 
@@ -289,13 +287,13 @@ TEST_F(MainGameTest, ShotOutsideTheTableIsNotTracked) {
 // eight-direction steps of its sector and the track ends.
 TEST_F(MainGameTest, OwnRulesFallBackToEightDirections) {
   game.Install(*m, false);
-  game.SetAim(true, game::Aim{true, -0.2f, -1.0f});
+  game.SetAim(*m, true, game::Aim{true, -0.2f, -1.0f});
   CreateShot(0, 3, 0);
   MoveShots();
-  ASSERT_TRUE(game.Track(0).active);
+  ASSERT_TRUE(game.Track(*m, 0).active);
   m->ram[0x011735] = 1;
   MoveShots();
-  EXPECT_FALSE(game.Track(0).active);
+  EXPECT_FALSE(game.Track(*m, 0).active);
   EXPECT_EQ(Slot(0, 2), 0);
   EXPECT_EQ(Slot(0, 3), -3);
   EXPECT_EQ(Slot(0, 4), 30);
@@ -314,20 +312,20 @@ TEST_F(MainGameTest, ReusedOrRemovedSlotDropsItsTrack) {
     SetUp();
     game::MainGame g;
     g.Install(*m, false);
-    g.SetAim(true, game::Aim{true, 1, 0});
+    g.SetAim(*m, true, game::Aim{true, 1, 0});
     const uint32_t slot = game::kShotTable;
     st::PokeWord(*m, slot, 100);
     m68k::SetReg(m68k::kRegA0, slot);
-    m->hooks.at(game::kShotCreatedAddress)(*m);
+    Dispatch(game::kShotCreatedAddress);
     st::PokeWord(*m, slot + 4, 3);
-    m->hooks.at(game::kShotsMoveAddress)(*m);
+    Dispatch(game::kShotsMoveAddress);
     st::PokeWord(*m, slot, 103);  // the game adds the steps
-    ASSERT_TRUE(g.Track(0).active);
+    ASSERT_TRUE(g.Track(*m, 0).active);
     st::PokeWord(*m, slot, static_cast<uint16_t>(c.new_x));
     st::PokeWord(*m, slot + 2, static_cast<uint16_t>(c.new_y));
     st::PokeWord(*m, slot + 4, 7);
-    m->hooks.at(game::kShotsMoveAddress)(*m);
-    EXPECT_FALSE(g.Track(0).active);
+    Dispatch(game::kShotsMoveAddress);
+    EXPECT_FALSE(g.Track(*m, 0).active);
     EXPECT_EQ(Slot(0, 2), 7);  // the game's own step stays
   }
 }
@@ -339,11 +337,12 @@ TEST(MainGameAdapter, TitleLinesOnceEachAcrossARestore) {
   LogCapture log;
   auto m = std::make_unique<st::Machine>();
   game::MainGame main_game;
-  const patch::Snapshot before_title = main_game.Capture();
+  main_game.SetAim(*m, true, game::Aim{true, 1, 0});
+  const st::MachineCore before_title = st::CaptureCore(*m);
   st::PokeLong(*m, game::kMainStateAddress, game::kMainTitle);
   main_game.FrameDone(*m, 5);
   main_game.FrameDone(*m, 6);
-  main_game.Restore(before_title);
+  st::RestoreCore(*m, before_title);
   main_game.FrameDone(*m, 7);
   st::PokeLong(*m, game::kMainStateAddress, game::kMainInPlay);
   m->ram[game::kTwinStickAddress] = 1;

@@ -20,14 +20,16 @@ TEST(Registry, EachProgramFindsItsGamesAdapter) {
     const char* program;
     int card;
     bool own_controls;
+    float pc_mouse_scale;
   };
-  const Case cases[] = {{"QVRX1MEG.PRG", 0, false}, {"VELKSPAR.PRG", 1, true}};
+  const Case cases[] = {{"QVRX1MEG.PRG", 0, false, 0}, {"VELKSPAR.PRG", 1, true, 0.25f}};
   for (const Case& c : cases) {
     std::unique_ptr<patch::GameAdapter> adapter = game::AdapterFor(c.program);
     ASSERT_NE(adapter, nullptr) << c.program;
     EXPECT_STREQ(adapter->Program(), c.program);
     EXPECT_EQ(adapter->Card(), c.card) << c.program;
     EXPECT_EQ(adapter->OwnControls(), c.own_controls) << c.program;
+    EXPECT_EQ(adapter->Scheme().pc_mouse_scale, c.pc_mouse_scale) << c.program;
     EXPECT_EQ(game::ProgramOfCard(c.card), c.program);
   }
   EXPECT_EQ(game::MainProgram(), "QVRX1MEG.PRG");

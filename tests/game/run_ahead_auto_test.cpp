@@ -49,9 +49,9 @@ class LagMeterTest : public ::testing::Test {
   }
   // Measures with `budget` frames a step; -1 when it never ends.
   int32_t Measure(session::LagMeter& meter, int32_t budget) {
-    meter.Begin(*m_, nullptr);
+    meter.Begin(*m_);
     for (int step = 0; step < 1000; ++step) {
-      if (meter.Step(*m_, nullptr, budget)) return meter.Lag();
+      if (meter.Step(*m_, budget)) return meter.Lag();
       EXPECT_TRUE(meter.Busy());
     }
     return -1;

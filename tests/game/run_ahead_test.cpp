@@ -41,8 +41,8 @@ class RunAheadTest : public ::testing::Test {
       if (f >= 70) stick = 0x84;
       st::JoystickEvent(*m_, 1, stick);
       // Analog aim up and to the left: the shot hooks keep tracks of the
-      // shots in the adaptation object.
-      main_.SetAim(true, game::Aim{true, -0.6f, -0.8f});
+      // shots in the machine's game state.
+      main_.SetAim(*m_, true, game::Aim{true, -0.6f, -0.8f});
       m_->cpu_speed = f >= 60 ? 8 : 1;
       ASSERT_TRUE(st::RunFrame(*m_));
       m_->audio.clear();
@@ -61,25 +61,24 @@ TEST_F(RunAheadTest, ShowsThePictureOfNFramesLaterAndChangesNothing) {
     const std::vector<uint8_t> ram(m_->ram.begin(), m_->ram.end());
     const std::vector<uint32_t> picture = m_->frame;
     const uint64_t clock = m_->clock;
-    const game::MainGame main_before = main_;
-    ASSERT_TRUE(ahead.Run(*m_, frames, &main_));
+    const st::GameStateArea game_before = m_->game;
+    ASSERT_TRUE(ahead.Run(*m_, frames));
     EXPECT_TRUE(std::equal(ram.begin(), ram.end(), m_->ram.begin())) << "RAM";
     EXPECT_EQ(m_->frame, picture);
     EXPECT_EQ(m_->clock, clock);
     EXPECT_TRUE(m_->audio.empty());
-    for (int slot = 0; slot < game::kShotSlots; ++slot) {
-      EXPECT_EQ(main_.Track(slot).active, main_before.Track(slot).active) << slot;
-      EXPECT_EQ(main_.Track(slot).x, main_before.Track(slot).x) << slot;
-    }
+    EXPECT_TRUE(m_->game.bytes == game_before.bytes) << "the shot tracks";
+    int tracked = 0;
+    for (int slot = 0; slot < game::kShotSlots; ++slot) tracked += main_.Track(*m_, slot).active;
+    EXPECT_GT(tracked, 0) << "the shots fly along the aim: their tracks are in use";
     EXPECT_NE(ahead.Picture(), picture) << "the game moves every frame: the picture must differ";
 
-    // The game's own frames, on a copy, with the adaptation object put
-    // back afterwards.
+    // The game's own frames, on a copy.
     st::Machine later = *m_;
     for (int i = 0; i < frames; ++i) ASSERT_TRUE(st::RunFrame(later));
     st::SetCurrentMachine(m_.get());
-    main_ = main_before;
     EXPECT_EQ(ahead.Picture(), later.frame);
+    EXPECT_FALSE(later.game.bytes == game_before.bytes) << "the copy's hooks moved its own shots";
   }
 }
 

@@ -43,14 +43,34 @@ nsis)
     # user folder kept) on stand-in files: the Windows edition itself is
     # built elsewhere.
     here=$(cd "$(dirname "$0")" && pwd)
+    # The icon file: 16, 32 and 48 pixels as 32-bit bitmaps (a 40-byte
+    # header, width, twice the height for the mask), 256 pixels as a PNG.
+    ico=$build/generated/quorvex.ico
+    num() { od -An -t"$1" -j "$2" -N"$3" "$ico" | tr -d ' '; }
+    [ "$(num u2 0 2)/$(num u2 2 2)/$(num u2 4 2)" = "0/1/4" ] || fail "$ico: not an icon of 4 images"
+    i=0
+    for size in 16 32 48 256; do
+        at=$((6 + 16 * i))
+        [ "$(num u1 "$at" 1)" = $((size % 256)) ] || fail "$ico: image $i is not $size pixels"
+        offset=$(num u4 $((at + 12)) 4)
+        if [ "$size" = 256 ]; then
+            [ "$(num x1 "$offset" 8)" = 89504e470d0a1a0a ] || fail "$ico: $size pixels not a PNG"
+        else
+            [ "$(num u4 "$offset" 4)/$(num u4 $((offset + 4)) 4)/$(num u4 $((offset + 8)) 4)" = \
+                "40/$size/$((size * 2))" ] && [ "$(num u2 $((offset + 14)) 2)" = 32 ] ||
+                fail "$ico: $size pixels not a 32-bit bitmap"
+        fi
+        i=$((i + 1))
+    done
     files=$tmp/files
-    mkdir -p "$files/demo" "$files/userdata"
+    mkdir -p "$files/demo" "$files/game" "$files/userdata"
+    printf 'Put the game disk here.' >"$files/game/README.txt"
     printf 'MZ' >"$files/quorvex.exe"
     printf 'stand-in' >"$files/SDL2.dll"
     printf 'not installed' >"$files/userdata/quorvex.log"
     cp "$build/demo/quorvex-demo.msa" "$files/demo/"
     setup=$tmp/quorvex-$version-windows-x64-setup.exe
-    makensis -V2 -DVERSION="$version" -DFILES="$files" -DICON="$build/packaging/quorvex.ico" \
+    makensis -V2 -DVERSION="$version" -DFILES="$files" -DICON="$build/generated/quorvex.ico" \
         -DOUTFILE="$setup" "$here/../../packaging/windows/quorvex.nsi"
     sh "$here/../../packaging/windows/check-installer.sh" "$setup" "$version"
     exit 0

@@ -1,6 +1,6 @@
-// The PC mouse for the games: the second game's motion in quarter steps with
-// the fraction carried from frame to frame, its buttons, and the main
-// game's cursor rule.
+// The PC mouse for the games: an own-scheme game's motion in quarter steps with
+// the fraction carried from frame to frame (the second game's declared
+// scale), its buttons, and the cursor rule of a game without the mouse.
 #include "session/mouse.h"
 
 #include <SDL.h>
@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <vector>
+
+#include "skel/pointer_scheme.h"
 
 namespace session {
 namespace {
@@ -35,7 +37,7 @@ TEST(MouseMotion, AQuarterOfThePcMotionInWholeUnitsWithTheFractionCarried) {
     MouseMotion motion;
     int frame = 0;
     for (const Frame& f : c.frames) {
-      for (const auto& [x, y] : f.events) AddPcMotion(motion, x, y);
+      for (const auto& [x, y] : f.events) AddPcMotion(motion, x, y, skel::kPcMouseScale);
       int dx = 99;
       int dy = 99;
       TakeWholeMotion(motion, dx, dy);
@@ -51,7 +53,7 @@ TEST(MouseMotion, AQuarterOfThePcMotionInWholeUnitsWithTheFractionCarried) {
 TEST(MouseMotion, AutomationMotionIsInStUnitsAndHugeMotionStaysInRange) {
   MouseMotion motion;
   AddStMotion(motion, 2.5f, -1.75f);
-  AddPcMotion(motion, 2, 2);
+  AddPcMotion(motion, 2, 2, skel::kPcMouseScale);
   int dx = 0;
   int dy = 0;
   TakeWholeMotion(motion, dx, dy);
@@ -87,7 +89,7 @@ TEST(StMouseButtons, LeftIsBitOneRightIsBitZero) {
   }
 }
 
-TEST(MainGameCursorShown, WhileTheMouseMovesInAWindow) {
+TEST(CursorShown, WhileTheMouseMovesInAWindow) {
   const struct {
     bool fullscreen;
     uint64_t now;
@@ -105,7 +107,7 @@ TEST(MainGameCursorShown, WhileTheMouseMovesInAWindow) {
       {false, 9000, 10000, true},    // a motion stamped after now
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MainGameCursorShown(c.fullscreen, c.now, c.last_motion), c.shown)
+    EXPECT_EQ(CursorShown(c.fullscreen, c.now, c.last_motion), c.shown)
         << c.fullscreen << " " << c.now << " " << c.last_motion;
   }
 }

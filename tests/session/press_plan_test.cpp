@@ -151,7 +151,7 @@ struct PadCase {
   uint8_t mouse;
 };
 
-TEST(PlanSecondGame, TheSecondGameRows) {
+TEST(PlanOwnScheme, TheOwnSchemeRows) {
   const PadCase cases[] = {
       {"gl0@1", true, 1, 0, 0, 0, 0, 0, 0, 0, 0},
       {"gl90@0.5", true, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0},
@@ -173,7 +173,7 @@ TEST(PlanSecondGame, TheSecondGameRows) {
       {"gxx", false, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const PadCase& c : cases) {
-    SecondGamePlan plan = PlanSecondGame({P(10, c.key)}, 11);
+    OwnSchemePlan plan = PlanOwnScheme({P(10, c.key)}, 11);
     EXPECT_EQ(plan.pad_used, c.pad_used) << c.key;
     EXPECT_NEAR(plan.pad.left_x, c.left_x, 1e-6) << c.key;
     EXPECT_NEAR(plan.pad.left_y, c.left_y, 1e-6) << c.key;
@@ -185,18 +185,18 @@ TEST(PlanSecondGame, TheSecondGameRows) {
     EXPECT_FLOAT_EQ(plan.mouse_dy, c.dy) << c.key;
     EXPECT_EQ(plan.mouse_buttons_held, c.mouse) << c.key;
     // Outside its frames a press does nothing.
-    SecondGamePlan idle = PlanSecondGame({P(10, c.key)}, 13);
+    OwnSchemePlan idle = PlanOwnScheme({P(10, c.key)}, 13);
     EXPECT_FALSE(idle.pad_used) << c.key;
     EXPECT_EQ(idle.pad.buttons, 0u);
     EXPECT_EQ(idle.mouse_buttons_held, 0);
   }
 }
 
-TEST(PlanSecondGame, StepsCombineAndLaterSticksWin) {
+TEST(PlanOwnScheme, StepsCombineAndLaterSticksWin) {
   std::vector<Press> presses = {P(0, "gl0@1", 10), P(0, "gx", 10),  P(0, "glb", 10),
                                 P(0, "mx1", 10),   P(0, "mx2", 10), P(0, "mleft", 10),
                                 P(0, "mright", 10)};
-  SecondGamePlan plan = PlanSecondGame(presses, 3);
+  OwnSchemePlan plan = PlanOwnScheme(presses, 3);
   EXPECT_TRUE(plan.pad_used);
   // "glb" comes after "gl0@1" and sets the left stick back to 0.
   EXPECT_FLOAT_EQ(plan.pad.left_x, 0);

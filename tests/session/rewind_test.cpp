@@ -68,7 +68,6 @@ class Rewind : public ::testing::Test {
   void SetUp() override { st::SetCurrentMachine(nullptr); }
   std::unique_ptr<st::Machine> m_ = std::make_unique<st::Machine>();
   std::mt19937 random_{12345};
-  session::AdaptationState none_;
 };
 
 TEST_F(Rewind, EveryKeptMomentComesBackExactly) {
@@ -77,7 +76,7 @@ TEST_F(Rewind, EveryKeptMomentComesBackExactly) {
   for (int f = 0; f < 40; ++f) {
     Advance(*m_, random_, f);
     kept.push_back(Take(*m_));
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
   ASSERT_EQ(history.Count(), 40u);
   // Newest first, then further back in steps of different sizes; each
@@ -85,8 +84,7 @@ TEST_F(Rewind, EveryKeptMomentComesBackExactly) {
   for (int f : {39, 38, 30, 29, 12, 0}) {
     SCOPED_TRACE(f);
     Advance(*m_, random_, 99);  // the machine has moved on since
-    session::AdaptationState adaptations;
-    ASSERT_TRUE(history.Restore(f, *m_, adaptations));
+    ASSERT_TRUE(history.Restore(f, *m_));
     ExpectSame(kept[static_cast<size_t>(f)], *m_);
     EXPECT_EQ(history.Newest(), f);
     EXPECT_EQ(history.Count(), static_cast<size_t>(f) + 1);
@@ -99,36 +97,34 @@ TEST_F(Rewind, PlayGoesOnFromARestoredMoment) {
   for (int f = 0; f < 10; ++f) {
     Advance(*m_, random_, f);
     kept.push_back(Take(*m_));
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
-  session::AdaptationState adaptations;
-  ASSERT_TRUE(history.Restore(5, *m_, adaptations));
+  ASSERT_TRUE(history.Restore(5, *m_));
   // A different future from frame 6 on.
   for (int f = 6; f < 12; ++f) {
     Advance(*m_, random_, f + 100);
     kept.resize(static_cast<size_t>(f));
     kept.push_back(Take(*m_));
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
   for (int f : {11, 7, 6, 5, 2}) {
     SCOPED_TRACE(f);
-    ASSERT_TRUE(history.Restore(f, *m_, adaptations));
+    ASSERT_TRUE(history.Restore(f, *m_));
     ExpectSame(kept[static_cast<size_t>(f)], *m_);
   }
 }
 
 TEST_F(Rewind, AMomentNotKeptIsRefusedAndChangesNothing) {
   session::RewindHistory history;
-  session::AdaptationState adaptations;
-  EXPECT_FALSE(history.Restore(0, *m_, adaptations)) << "empty history";
+  EXPECT_FALSE(history.Restore(0, *m_)) << "empty history";
   for (int f = 10; f < 20; ++f) {
     Advance(*m_, random_, f);
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
   const Snapshot now = Take(*m_);
   for (int f : {9, 20, -1}) {
     SCOPED_TRACE(f);
-    EXPECT_FALSE(history.Restore(f, *m_, adaptations));
+    EXPECT_FALSE(history.Restore(f, *m_));
     ExpectSame(now, *m_);
     EXPECT_EQ(history.Count(), 10u);
   }
@@ -140,16 +136,15 @@ TEST_F(Rewind, AFrameNotAfterTheNewestStartsAfresh) {
   session::RewindHistory history;
   for (int f = 0; f < 5; ++f) {
     Advance(*m_, random_, f);
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
   Advance(*m_, random_, 50);
   const Snapshot fresh = Take(*m_);
-  history.Keep(3, *m_, none_);
+  history.Keep(3, *m_);
   EXPECT_EQ(history.Count(), 1u);
   EXPECT_EQ(history.Oldest(), 3);
   Advance(*m_, random_, 51);
-  session::AdaptationState adaptations;
-  ASSERT_TRUE(history.Restore(3, *m_, adaptations));
+  ASSERT_TRUE(history.Restore(3, *m_));
   ExpectSame(fresh, *m_);
 }
 
@@ -161,7 +156,7 @@ TEST_F(Rewind, KeepsWithinItsBudgetByDroppingTheOldest) {
   for (int f = 0; f < 60; ++f) {
     Advance(*m_, random_, f, true);
     kept.push_back(Take(*m_));
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
     ASSERT_LE(history.Bytes(), kBudget) << "frame " << f;
   }
   EXPECT_EQ(history.Newest(), 59);
@@ -169,9 +164,8 @@ TEST_F(Rewind, KeepsWithinItsBudgetByDroppingTheOldest) {
   EXPECT_GE(history.Count(), 8u);
   EXPECT_EQ(history.Count(), static_cast<size_t>(history.Newest() - history.Oldest() + 1));
   const int oldest = history.Oldest();
-  session::AdaptationState adaptations;
-  EXPECT_FALSE(history.Restore(oldest - 1, *m_, adaptations));
-  ASSERT_TRUE(history.Restore(oldest, *m_, adaptations));
+  EXPECT_FALSE(history.Restore(oldest - 1, *m_));
+  ASSERT_TRUE(history.Restore(oldest, *m_));
   ExpectSame(kept[static_cast<size_t>(oldest)], *m_);
 }
 
@@ -183,30 +177,28 @@ TEST_F(Rewind, AMinuteOfSmallChangesFitsTheDefaultBudget) {
     Advance(*m_, random_, f);
     if (m_->acia.queue.size() > 8) m_->acia.queue.clear();
     if (m_->tos.console_keys.size() > 8) m_->tos.console_keys.clear();
-    history.Keep(f, *m_, none_);
+    history.Keep(f, *m_);
   }
   EXPECT_EQ(history.Oldest(), 0);
   EXPECT_LE(history.Bytes(), session::kRewindBudget);
 }
 
-// The adaptation objects come back with the moment, except the second
-// game's stick settings, which follow the settings file.
-TEST_F(Rewind, AdaptationObjectsComeBackButNotTheStickSettings) {
+// The game's state in the machine comes back with the moment, but not the
+// second game's stick settings, which follow the settings file.
+TEST_F(Rewind, TheGamesStateComesBackButNotTheStickSettings) {
   session::RewindHistory history;
   skel::SecondGame game;
-  game.QueuePointerAction(10, 20, 0);
-  history.Keep(0, *m_, game.Capture());
-  game.QueuePointerAction(30, 40, 0);
-  game.QueuePointerAction(50, 60, 0);
-  history.Keep(1, *m_, game.Capture());
+  skel::SecondGame::QueuePointerAction(*m_, 10, 20, 0);
+  history.Keep(0, *m_);
+  skel::SecondGame::QueuePointerAction(*m_, 30, 40, 0);
+  skel::SecondGame::QueuePointerAction(*m_, 50, 60, 0);
+  history.Keep(1, *m_);
   skel::StickSettings settings;
   settings.speed = 9;
   game.SetSettings(settings);
 
-  session::AdaptationState adaptations;
-  ASSERT_TRUE(history.Restore(0, *m_, adaptations));
-  game.Restore(adaptations);
-  EXPECT_EQ(game.QueuedActions(), 1u);
+  ASSERT_TRUE(history.Restore(0, *m_));
+  EXPECT_EQ(skel::SecondGame::QueuedActions(*m_), 1u);
   EXPECT_EQ(game.Settings().speed, 9);
 }
 
@@ -230,7 +222,7 @@ TEST_F(Rewind, SparseMomentsKeepEveryFramesRecord) {
     EXPECT_EQ(history.MomentDue(f), f % kEvery == 0) << f;
     patch::InputRecord record;
     record.Key(static_cast<uint8_t>(f), true);
-    history.Keep(f, *m_, none_, record);
+    history.Keep(f, *m_, record);
   }
   EXPECT_EQ(history.Oldest(), 0);
   EXPECT_EQ(history.Newest(), 99);
@@ -247,21 +239,20 @@ TEST_F(Rewind, SparseMomentsKeepEveryFramesRecord) {
   }
   patch::InputRecord none;
   EXPECT_FALSE(history.RecordOf(100, none));
-  session::AdaptationState adaptations;
   const Snapshot now = Take(*m_);
-  EXPECT_FALSE(history.Restore(47, *m_, adaptations)) << "no moment at 47";
+  EXPECT_FALSE(history.Restore(47, *m_)) << "no moment at 47";
   ExpectSame(now, *m_);
-  ASSERT_TRUE(history.Restore(40, *m_, adaptations));
+  ASSERT_TRUE(history.Restore(40, *m_));
   ExpectSame(kept[40], *m_);
   // The records after the moment are gone with it; play goes on from 41.
   EXPECT_EQ(history.Newest(), 40);
   EXPECT_FALSE(history.RecordOf(41, none));
   EXPECT_FALSE(history.MomentDue(41));
-  history.Keep(41, *m_, none_);
+  history.Keep(41, *m_);
   EXPECT_EQ(history.Newest(), 41);
   // A frame that does not follow starts afresh, with a moment.
   EXPECT_TRUE(history.MomentDue(43));
-  history.Keep(43, *m_, none_);
+  history.Keep(43, *m_);
   EXPECT_EQ(history.Oldest(), 43);
   EXPECT_EQ(history.Count(), 1u);
 }
@@ -273,7 +264,7 @@ TEST_F(Rewind, SparseMomentsDropTheirRecordsWithTheOldest) {
   session::RewindHistory history(kBudget, 4);
   for (int f = 0; f < 80; ++f) {
     Advance(*m_, random_, f, true);
-    history.Keep(f, *m_, none_, patch::InputRecord{});
+    history.Keep(f, *m_, patch::InputRecord{});
     ASSERT_LE(history.Bytes(), kBudget) << "frame " << f;
   }
   const int32_t oldest = history.Oldest();

@@ -101,7 +101,7 @@ TEST_F(EntryLane, NoCopyWhileTheLaneIsEmpty) {
   RunToPlayFrame(5);
   game.LookAhead(*m);
   EXPECT_EQ(game.LookAheads(), 0);
-  for (int k = 0; k < skel::kLaneObjects; ++k) EXPECT_EQ(game.LeaveFrame(k), skel::kNotKnown);
+  for (int k = 0; k < skel::kLaneObjects; ++k) EXPECT_EQ(game.LeaveFrame(*m, k), skel::kNotKnown);
 }
 
 // The real machine continues exactly where it was: RAM, CPU registers and
@@ -137,8 +137,8 @@ TEST_F(EntryLane, LookAheadLeavesTheMachineUntouched) {
   EXPECT_EQ(before.stopped, m->stopped);
   // Objects 0 to 5 are in the lane; all but 3 leave within 90 frames.
   for (int k : {0, 1, 2, 4, 5})
-    EXPECT_EQ(game.LeaveFrame(k), game.LaneFrame() + (kLeave[k] - 65) - 75) << k;
-  for (int k : {3, 6, 7}) EXPECT_EQ(game.LeaveFrame(k), skel::kNotKnown) << k;
+    EXPECT_EQ(game.LeaveFrame(*m, k), game.LaneFrame(*m) + (kLeave[k] - 65) - 75) << k;
+  for (int k : {3, 6, 7}) EXPECT_EQ(game.LeaveFrame(*m, k), skel::kNotKnown) << k;
   // And the run goes on as if nothing happened.
   Run(1);
   EXPECT_EQ(st::PeekWord(*m, kPlayFrames), 66);

@@ -269,7 +269,7 @@ TEST_F(SecondGameTest, TitleButtonsTapKeysThroughTheQueue) {
   expected.insert(expected.end(), one.begin(), one.end());
   EXPECT_EQ(held, expected);
   EXPECT_EQ(X(), 100);  // x -1 leaves the pointer
-  EXPECT_EQ(game.QueuedActions(), 0u);
+  EXPECT_EQ(game.QueuedActions(m), 0u);
 }
 
 TEST_F(SecondGameTest, LevelChoiceButtons) {
@@ -364,7 +364,7 @@ TEST_F(SecondGameTest, NameEntryClicksWaitWhileBusy) {
   EXPECT_TRUE(game.KeyDown(m, skel::Key::kOne, 0, true, false, now));
   EXPECT_FALSE(game.KeyDown(m, skel::Key::kOne, 0, false, false, now));  // "1" is not on the board
   EXPECT_FALSE(game.KeyDown(m, skel::Key::kLetter, 'b', false, true, now));  // a repeat
-  EXPECT_EQ(game.QueuedActions(), 3u);
+  EXPECT_EQ(game.QueuedActions(m), 3u);
 
   struct Click {
     int frame, x, y;
@@ -393,14 +393,14 @@ TEST_F(SecondGameTest, StateChanges) {
   EXPECT_EQ(game.HintUntil(), 100000u + 5000);
   SetState(skel::kLevelChoice);
   Step(nullptr);
-  game.QueuePointerAction(1, 2, 0);
+  game.QueuePointerAction(m, 1, 2, 0);
   SetState(skel::kOptions);
   Step(nullptr);
-  EXPECT_EQ(game.QueuedActions(), 1u);  // menus keep the queue
-  game.QueuePointerAction(1, 2, 0);
+  EXPECT_EQ(game.QueuedActions(m), 1u);  // menus keep the queue
+  game.QueuePointerAction(m, 1, 2, 0);
   SetState(skel::kInPlay);
   Step(nullptr);
-  EXPECT_EQ(game.QueuedActions(), 0u);
+  EXPECT_EQ(game.QueuedActions(m), 0u);
   SetState(skel::kTitle);
   const uint64_t at = now;
   Step(nullptr);
@@ -431,11 +431,12 @@ TEST_F(SecondGameTest, PaceWord) {
 // Before the title has been seen nothing moves and no button acts.
 TEST_F(SecondGameTest, NothingBeforeTheTitle) {
   SecondGame fresh;
+  fresh.Install(m, patch::Switches{});  // the run starts afresh
   SetState(skel::kInPlay);
   st::PokeWord(m, skel::kPaceAddress, 7);
   patch::PadState pad = LeftStick(1, 0);
   fresh.Frame(m, &pad, 0, 0, 0, now);
-  EXPECT_FALSE(fresh.Started());
+  EXPECT_FALSE(fresh.Started(m));
   EXPECT_EQ(X(), 100);
   EXPECT_EQ(st::PeekWord(m, skel::kPaceAddress), 7);
   EXPECT_FALSE(fresh.ButtonDown(m, patch::kPadA, now));
@@ -476,6 +477,54 @@ TEST_F(SecondGameTest, PausedAndPlayKeys) {
     keys.insert(keys.end(), later.begin(), later.end());
     EXPECT_EQ(keys, c.keys);
     EXPECT_FALSE(game.QuitRequested());
+  }
+}
+
+// The run's state lives in the machine: a copy of the machine carries it
+// and goes on from there on its own, and a save state's chunk takes it to a
+// fresh machine with the entry-lane hook back in its hook table.
+TEST_F(SecondGameTest, TheRunsStateTravelsWithTheMachineAndItsStateChunk) {
+  game.QueuePointerAction(m, 10, 20, 0x2A);
+  SecondGame::HoldKey(m, 0x38, 3);
+  skel::RunState& run = SecondGame::Run(m);
+  run.lane.hook_checked = true;
+  run.lane.frame = 301;
+  run.lane.leave_frame[4] = 305;
+
+  st::Machine copy = m;
+  SecondGame::QueuePointerAction(copy, 1, 2, 0);
+  EXPECT_EQ(SecondGame::QueuedActions(copy), 2u);
+  EXPECT_EQ(SecondGame::QueuedActions(m), 1u) << "the copy's queue is its own";
+
+  const std::vector<uint8_t> chunk = game.SaveState(m);
+  st::Machine fresh;
+  SecondGame other;
+  ASSERT_TRUE(other.LoadState(fresh, chunk));
+  EXPECT_EQ(other.SaveState(fresh), chunk);
+  EXPECT_TRUE(SecondGame::Started(fresh));
+  EXPECT_EQ(SecondGame::QueuedActions(fresh), 1u);
+  EXPECT_EQ(SecondGame::LaneFrame(fresh), 301);
+  EXPECT_EQ(SecondGame::LeaveFrame(fresh, 4), 305);
+  EXPECT_EQ(SecondGame::LeaveFrame(fresh, 5), skel::kNotKnown);
+  EXPECT_EQ(fresh.hooks.Find(skel::kLaneTest), SecondGame::kEntryLaneHook);
+}
+
+// A damaged chunk changes nothing: a count of timed keys the rest cannot
+// hold, or more of them than a run can.
+TEST_F(SecondGameTest, ADamagedStateChunkChangesNothing) {
+  std::vector<uint8_t> beyond = {1, 200, 0, 0, 0};
+  beyond.resize(beyond.size() + 40, 0);
+  // 17 timed keys of 5 bytes each, one more than a run holds.
+  std::vector<uint8_t> many = {1, 17, 0, 0, 0};
+  many.resize(many.size() + 17 * 5 + 200, 0);
+  for (const std::vector<uint8_t>& chunk : {beyond, many}) {
+    st::Machine fresh;
+    SecondGame other;
+    SecondGame::QueuePointerAction(fresh, 5, 6, 0);
+    const st::GameStateArea before = fresh.game;
+    EXPECT_FALSE(other.LoadState(fresh, chunk)) << chunk.size();
+    EXPECT_TRUE(fresh.game.bytes == before.bytes);
+    EXPECT_TRUE(fresh.hooks.empty());
   }
 }
 

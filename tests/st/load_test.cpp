@@ -6,6 +6,7 @@
 #include "machine_fixture.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
+#include "tests/support/hook_handlers.h"
 
 namespace {
 
@@ -212,11 +213,19 @@ TEST(MachineCopy, CopiesEverythingAndHooksActOnTheCopy) {
   m->ram[0x5000] = 1;
   m->shifter.palette[3] = 0x0123;
   m->acia.queue.push_back(0x39);
-  m->hooks[0x10200] = [](st::Machine& target) { target.ram[0x6000] += 1; };
+  TestHooks handlers;
+  const st::HookId id = handlers.Add([](st::Machine& target) { target.ram[0x6000] += 1; });
+  ASSERT_TRUE(m->hooks.Set(0x10200, id));
+  m->game.owner = 7;
+  m->game.bytes[100] = 0x5A;
   st::Machine copy = *m;
   copy.ram[0x5000] = 2;
   copy.acia.queue.clear();
-  copy.hooks.at(0x10200)(copy);
+  ASSERT_EQ(copy.hooks.Find(0x10200), id);
+  ASSERT_TRUE(st::CallHook(copy, copy.hooks.Find(0x10200)));
+  EXPECT_EQ(copy.game.owner, 7u);
+  EXPECT_EQ(copy.game.bytes[100], 0x5A);
+  EXPECT_EQ(st::CaptureCore(copy).game.bytes[100], 0x5A);
   EXPECT_EQ(m->ram[0x5000], 1);
   EXPECT_EQ(m->ram[0x6000], 0);
   EXPECT_EQ(copy.ram[0x6000], 1);

@@ -9,6 +9,7 @@
 #include "machine_fixture.h"
 #include "st/cpu_binding.h"
 #include "st/mfp.h"
+#include "tests/support/hook_handlers.h"
 
 namespace {
 
@@ -128,10 +129,11 @@ TEST_F(Program, HookInProgramCodeAndIllegalWithoutHook) {
   }
   ASSERT_NE(hook, 0u);
   int calls = 0;
-  m->hooks[hook] = [&calls](st::Machine& target) {
+  TestHooks handlers;
+  m->hooks.Set(hook, handlers.Add([&calls](st::Machine& target) {
     ++calls;
     target.ram[0x1100] = 0x77;  // leaves the PC: execution goes on after it
-  };
+  }));
   EXPECT_EQ(RunFrames(*m, 3), 1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(m->ram[0x1100], 0x77);
@@ -143,14 +145,33 @@ TEST_F(Program, HookInProgramCodeAndIllegalWithoutHook) {
 
 TEST_F(Program, HookShadowsARomStub) {
   auto m = Boot("RET_ENTRY.PRG");
-  m->hooks[0xFC001C] = [](st::Machine& target) {
+  TestHooks handlers;
+  m->hooks.Set(0xFC001C, handlers.Add([](st::Machine& target) {
     target.ram[0x1100] = 1;
     st::SetReg(target, m68k::kRegPC, 0xFC001C);  // stay here: an endless wait
-  };
+  }));
   EXPECT_EQ(RunFrames(*m, 2), 2);
   EXPECT_FALSE(m->stopped);
   EXPECT_EQ(m->ram[0x1100], 1);
   EXPECT_FALSE(log.Has("program returned"));
+}
+
+// A hook number whose handler the installed table lacks (or no table at
+// all) stops the run with a line naming it, instead of running on.
+TEST_F(Program, HookWithoutAHandlerStopsTheRun) {
+  struct Case {
+    bool table;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    auto m = Boot("RET_ENTRY.PRG");
+    TestHooks handlers;
+    if (!c.table) st::SetHookHandlers(nullptr);
+    m->hooks.Set(0xFC001C, 3);
+    RunFrames(*m, 2);
+    EXPECT_TRUE(m->stopped) << c.table;
+    EXPECT_TRUE(log.Has("hook 3 at $FC001C has no handler")) << c.table;
+    EXPECT_FALSE(log.Has("program returned")) << c.table;
+  }
 }
 
 TEST_F(Program, TimerADelayModeRate) {

@@ -24,6 +24,7 @@
 #include "st/machine.h"
 #include "st/ym2149.h"
 #include "tests/support/files.h"
+#include "tests/support/hook_handlers.h"
 #include "tos/load_program.h"
 
 namespace {
@@ -425,7 +426,9 @@ TEST_F(ProgramRun, RegisterWritesLandOnTheirSample) {
   Command(*m, 4);
   // `audio` holds every sample since the machine started.
   uint64_t mark = 0;
-  m->hooks[Box(*m, 1) & 0xFFFFFF] = [&mark](st::Machine& machine) { mark = st::Now(machine); };
+  TestHooks handlers;
+  m->hooks.Set(Box(*m, 1) & 0xFFFFFF,
+               handlers.Add([&mark](st::Machine& machine) { mark = st::Now(machine); }));
   Frames(*m, 1);  // some silence first
   st::PokeWord(*m, kCmd, 5);
   Frames(*m, 2);

@@ -1,0 +1,3 @@
+#include "tests/support/fifo.h"
+
+bool MakeFifo(const std::string&) { return false; }
