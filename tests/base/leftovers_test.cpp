@@ -57,7 +57,7 @@ TEST(WriterLeftovers, OnlyOldOnesOfThatNameAreRemoved) {
   }
   age("SAVE.DAT.tmp-young1", std::chrono::seconds(5));  // a save still in progress
   fs::create_directory(folder.path / "dir.tmp-abcdef");
-  std::vector<std::string> kept = {"SAVE.DAT.tmp-young1", "SAVE.DAT", "notes.tmp-abc12",
+  std::vector<std::string> kept = {"SAVE.DAT.tmp-young1",  "SAVE.DAT",       "notes.tmp-abc12",
                                    "SAVE.DAT.tmp-abc1234", "dir.tmp-abcdef", "sub/deep.tmp-abcdef"};
   // Windows lets only administrators (or developer mode) make symbolic links.
   if (!kWindowsBuild) {
