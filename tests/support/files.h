@@ -99,5 +99,8 @@ struct TempFolder {
     std::error_code error;
     if (!path.empty()) std::filesystem::remove_all(path, error);
   }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  // A name with folders in it ("user/states") gets the platform's separator.
+  std::string operator/(const std::string& name) const {
+    return (path / std::filesystem::path(name).make_preferred()).string();
+  }
 };
