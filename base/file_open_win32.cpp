@@ -1,5 +1,7 @@
-// CreateFileW without FILE_FLAG_BACKUP_SEMANTICS refuses folders; a named
-// pipe or a console device still opens, so the handle's type is asked for.
+// FILE_FLAG_BACKUP_SEMANTICS lets a folder open as well (without it the open
+// fails with "Access denied"), so that a folder, a named pipe or a console
+// device is told apart by the open handle's type and refused as not a
+// regular file.
 // Others may write or rename the file while it is read, as on POSIX.
 #include <fcntl.h>
 #include <io.h>
@@ -42,7 +44,7 @@ OpenedFile OpenRegularFile(const std::string& path) {
   OpenedFile result;
   HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     result.error_number = static_cast<int>(error);

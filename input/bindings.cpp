@@ -49,6 +49,7 @@ const patch::ActionList& FrontActions() {
       {"rewind", "Rewind (hold)", SDL_SCANCODE_END, patch::kPadGuide},
       {"menu", "Pause menu (also the menu key)", SDL_SCANCODE_PAUSE, patch::kNoButton},
       {"screenshot", "Screenshot", SDL_SCANCODE_PRINTSCREEN, patch::kNoButton},
+      {"record", "Recording a replay: start / stop", SDL_SCANCODE_NUMLOCKCLEAR, patch::kNoButton},
   };
   return actions;
 }

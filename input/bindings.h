@@ -35,6 +35,7 @@ enum FrontIndex : int {
   kFrontRewind,
   kFrontMenu,
   kFrontScreenshot,
+  kFrontRecord,
 };
 inline constexpr const char* kFrontSection = "front";
 const patch::ActionList& FrontActions();

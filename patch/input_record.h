@@ -83,8 +83,9 @@ enum FrontAction : uint16_t {
   kActionMenuRight = 1u << 11,
   kActionMenuSelect = 1u << 12,
   kActionMenuBack = 1u << 13,
+  kActionRecord = 1u << 14,  // a recording starts or stops
 };
-inline constexpr uint16_t kAllActions = 0x3FFF;
+inline constexpr uint16_t kAllActions = 0x7FFF;
 
 struct InputRecord {
   // For the machine, in order: KeyEvent and JoystickEvent calls.

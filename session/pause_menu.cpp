@@ -45,6 +45,7 @@ std::vector<PauseMenu::Entry> PauseMenu::Entries() const {
       entries.push_back({Item::kLoad, "Load state"});
       if (facts_.undo_available) entries.push_back({Item::kUndo, "Undo load"});
       entries.push_back({Item::kOptions, "Options"});
+      entries.push_back({Item::kRecord, facts_.recording ? "Stop recording" : "Record replay"});
       entries.push_back({Item::kQuitToTitle, "Quit to title"});
       entries.push_back({Item::kBackToDisks, "Back to the disks"});
       break;
@@ -122,6 +123,7 @@ PauseMenu::Request PauseMenu::Choose() {
     case Item::kLoad: GoTo(Page::kLoad); return {};
     case Item::kUndo: return {Command::kUndoLoad};
     case Item::kOptions: return {Command::kOptions};
+    case Item::kRecord: return {Command::kRecord};
     case Item::kQuitToTitle: return {Command::kQuitToTitle};
     case Item::kBackToDisks: return {Command::kBackToDisks};
     case Item::kSlot:

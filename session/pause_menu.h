@@ -1,6 +1,7 @@
 // The pause menu of a game session, drawn over the paused game with the
 // overlay's 8x8 font: Resume, Save state, Load state, Undo load (while a
-// load can be undone), Options, Quit to title and Back to the disks; the
+// load can be undone), Options, Record replay (Stop recording while one
+// records), Quit to title and Back to the disks; the
 // save and load pages list the game's slots (session/save_slots.h), the
 // chosen one's thumbnail above them; the options page has the CRT switch
 // and the volume. Keyboard, pads and mouse reach it as the record's menu
@@ -33,6 +34,7 @@ class PauseMenu {
     kOptions,  // the options: the one entry point to them
     kToggleCrt,
     kVolume,  // set to `volume`
+    kRecord,  // a replay's recording starts, or stops when one records
     kQuitToTitle,
     kBackToDisks,
   };
@@ -59,6 +61,7 @@ class PauseMenu {
     bool crt_on = false;
     bool crt_available = true;
     int volume = 100;
+    bool recording = false;  // a replay is being recorded
     std::array<SlotInfo, kSlotCount> slots{};
   };
 
@@ -94,6 +97,7 @@ class PauseMenu {
     kLoad,
     kUndo,
     kOptions,
+    kRecord,
     kQuitToTitle,
     kBackToDisks,
     kSlot,

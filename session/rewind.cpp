@@ -46,8 +46,13 @@ struct RewindHistory::Zstd {
   }
 };
 
-RewindHistory::RewindHistory(std::size_t budget_bytes)
+// What a kept record costs besides its bytes: the vector and the deque's
+// slot.
+constexpr std::size_t kRecordOverhead = sizeof(std::vector<uint8_t>) + 16;
+
+RewindHistory::RewindHistory(std::size_t budget_bytes, int32_t every)
     : budget_(budget_bytes),
+      every_(every < 1 ? 1 : every),
       newest_ram_(st::kRamSize),
       xor_(st::kRamSize),
       packed_(ZSTD_compressBound(st::kRamSize)),
@@ -60,11 +65,16 @@ std::size_t RewindHistory::MomentBytes(const Moment& moment) {
 }
 
 std::size_t RewindHistory::Bytes() const {
-  return moment_bytes_ + newest_ram_.capacity() + xor_.capacity() + packed_.capacity();
+  return moment_bytes_ + record_bytes_ + newest_ram_.capacity() + xor_.capacity() +
+         packed_.capacity();
 }
 
 void RewindHistory::Clear() {
   moments_.clear();
+  records_.clear();
+  newest_frame_ = -1;
+  first_record_ = 0;
+  record_bytes_ = 0;
   moment_bytes_ = 0;
   delta_bytes_ = 0;
 }
@@ -73,10 +83,56 @@ void RewindHistory::DropOldest() {
   moment_bytes_ -= MomentBytes(moments_.front());
   delta_bytes_ -= moments_.front().delta.size();
   moments_.pop_front();
+  // The records before the oldest moment can no longer be run again.
+  while (!records_.empty() && first_record_ < moments_.front().frame) {
+    record_bytes_ -= records_.front().capacity() + kRecordOverhead;
+    records_.pop_front();
+    ++first_record_;
+  }
 }
 
-void RewindHistory::Keep(int32_t frame, const st::Machine& m) {
-  if (!moments_.empty() && frame <= moments_.back().frame) Clear();
+void RewindHistory::DropRecordsAfter(int32_t frame) {
+  while (!records_.empty() && first_record_ + static_cast<int32_t>(records_.size()) - 1 > frame) {
+    record_bytes_ -= records_.back().capacity() + kRecordOverhead;
+    records_.pop_back();
+  }
+  newest_frame_ = frame;
+}
+
+bool RewindHistory::MomentDue(int32_t frame) const {
+  return moments_.empty() || frame != newest_frame_ + 1 || frame % every_ == 0 || every_ == 1;
+}
+
+int32_t RewindHistory::MomentAtOrBefore(int32_t frame) const {
+  for (auto it = moments_.rbegin(); it != moments_.rend(); ++it) {
+    if (it->frame <= frame) return it->frame;
+  }
+  return -1;
+}
+
+bool RewindHistory::RecordOf(int32_t frame, patch::InputRecord& out) const {
+  if (records_.empty() || frame < first_record_ ||
+      frame >= first_record_ + static_cast<int32_t>(records_.size()))
+    return false;
+  const std::vector<uint8_t>& bytes = records_[static_cast<std::size_t>(frame - first_record_)];
+  std::string error;
+  return patch::Decode(bytes.data(), bytes.size(), out, error);
+}
+
+void RewindHistory::Keep(int32_t frame, const st::Machine& m, const patch::InputRecord& record) {
+  if (!moments_.empty() && frame != newest_frame_ + 1) {
+    // With a moment every frame, frames may skip: each one stands alone.
+    if (every_ > 1 || frame <= newest_frame_) Clear();
+  }
+  const bool moment = moments_.empty() || frame % every_ == 0 || every_ == 1;
+  if (moments_.empty() || records_.empty()) first_record_ = frame;
+  if (every_ > 1) {
+    std::vector<uint8_t> bytes = patch::Encode(record);
+    record_bytes_ += bytes.capacity() + kRecordOverhead;
+    records_.push_back(std::move(bytes));
+  }
+  newest_frame_ = frame;
+  if (!moment) return;
   if (!moments_.empty()) {
     // The newest moment becomes an older one: its RAM is kept as the XOR
     // with this moment's, and `newest_ram_` takes this one's RAM, in one pass.
@@ -114,8 +170,9 @@ void RewindHistory::Keep(int32_t frame, const st::Machine& m) {
 }
 
 bool RewindHistory::Restore(int32_t frame, st::Machine& m) {
-  if (moments_.empty() || frame < moments_.front().frame || frame > moments_.back().frame)
+  if (moments_.empty() || frame < moments_.front().frame || MomentAtOrBefore(frame) != frame)
     return false;
+  DropRecordsAfter(frame);
   while (moments_.back().frame > frame) {
     Moment& previous = moments_[moments_.size() - 2];
     std::size_t size = ZSTD_decompressDCtx(zstd_->decompress, xor_.data(), xor_.size(),

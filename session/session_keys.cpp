@@ -12,6 +12,7 @@ uint16_t ActionOfFrontKey(FrontKey key) {
     case FrontKey::kQuickLoad: return patch::kActionQuickLoad;
     case FrontKey::kMenu: return patch::kActionMenu;
     case FrontKey::kScreenshot: return patch::kActionScreenshot;
+    case FrontKey::kRecord: return patch::kActionRecord;
     case FrontKey::kNone: return 0;
   }
   return 0;
@@ -27,6 +28,7 @@ FrontKey FrontKeyOfAction(int action) {
     case input::kFrontQuickLoad: return FrontKey::kQuickLoad;
     case input::kFrontMenu: return FrontKey::kMenu;
     case input::kFrontScreenshot: return FrontKey::kScreenshot;
+    case input::kFrontRecord: return FrontKey::kRecord;
     default: return FrontKey::kNone;
   }
 }

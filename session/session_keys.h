@@ -3,7 +3,8 @@
 // of the bindings (input/bindings.h; by default: full screen F11, the CRT
 // switch F9, the quick save F12 or the left stick's click, quick load
 // Scroll Lock or the right stick's click, the pause menu Pause, the
-// screenshot Print Screen, rewinding while End or a pad's Guide is held);
+// screenshot Print Screen, a replay's recording starting or stopping Num
+// Lock, rewinding while End or a pad's Guide is held);
 // Alt+Return for full screen, the menu key for the pause menu and a pad's
 // Start on the game's pause screen always; the window closing. While the
 // pause menu is open, the keys, buttons and mouse buttons that move in it
@@ -26,7 +27,8 @@ enum class FrontKey {
   kQuickSave,
   kQuickLoad,
   kMenu,
-  kScreenshot
+  kScreenshot,
+  kRecord
 };
 
 // A key press as the front end reads it. A key held down repeats its press

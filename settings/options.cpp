@@ -137,6 +137,10 @@ bool ParseOption(const std::string& arg, RunOptions& o) {
     o.save_states.push_back({ParseDecimal(v), AfterFirstColon(v)});
   } else if (MatchOption(arg, "load-state", v)) {
     o.load_state_path = v;
+  } else if (MatchOption(arg, "record", v)) {
+    o.record_path = v;
+  } else if (MatchOption(arg, "replay", v)) {
+    o.replay_path = v;
   } else if (MatchOption(arg, "rewind", v)) {
     // Without a count the step goes nowhere.
     const size_t colon = v.find(':');
@@ -227,6 +231,8 @@ const char* UsageText() {
          "  --dump=N:PATH          write the whole RAM before frame N\n"
          "  --save-state=F:PATH    write a save state before frame F\n"
          "  --load-state=PATH      start the game from a save state\n"
+         "  --record=PATH          record the game's input as a replay file\n"
+         "  --replay=PATH          play a replay back (headless: check it)\n"
          "  --rewind=F:N           step back N frames at frame F\n"
          "  --run-ahead=N|auto     show the picture N frames ahead (0 to 4, auto: by the game)\n"
          "  --profile=S:E:PATH     count executed code from frame S to frame E\n"

@@ -87,6 +87,8 @@ struct RunOptions {
   std::vector<FramePath> dumps;        // --dump=N:PATH, each one
   std::vector<FramePath> save_states;  // --save-state=F:PATH, each one
   std::string load_state_path;  // --load-state=PATH
+  std::string record_path;      // --record=PATH
+  std::string replay_path;      // --replay=PATH
   std::string profile_path;
   bool demo = false;          // --demo: play the demo disk beside the program
   bool show_help = false;     // --help or -h: print the usage and stop

@@ -1,9 +1,11 @@
 // Rewind and run-ahead benchmark on the games of the build: the demo's main
 // program (Glint Arena) and the two stand-ins, each played for a minute with
 // a joystick pattern (the second stand-in by its scheme). Reports per game:
-// the frame alone, keeping the moment before each frame in the rewind
-// history, one step back (restore plus the frame run again), run-ahead at 1
-// and 2 frames, and the history's memory per second of play.
+// the frame alone, keeping each frame in the rewind history (a whole moment
+// every few frames, as the session does), one step back (restoring the
+// moment before it and running the frames from there again), run-ahead at
+// 1 and 2 frames, and the history's memory per second and per minute of
+// play.
 //   rewind-bench [PROGRAMS_FOLDER] [SECONDS]
 #include <algorithm>
 #include <cstdio>
@@ -58,13 +60,16 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     main->Install(*m, false);
   }
 
-  session::RewindHistory history;
+  session::RewindHistory history(session::kRewindBudget, session::kRewindMomentEvery);
   session::RunAhead ahead;
   Times frame_times;
   Times keep_times;
   const int frames = seconds * 50;
   size_t fixed_bytes = 0;  // the history's RAM copy and work buffers
-  for (int f = 0; f < frames; ++f) {
+  // Frame f's input, the same each time the frame runs; the history keeps
+  // it (a record of nothing: the input is made again here) and, when due,
+  // the moment.
+  auto input = [&](int f) {
     if (f == 20 && g.play_poke != 0) st::PokeWord(*m, g.play_poke, g.play_value);
     if (second) {
       second->Frame(*m, nullptr, (f / 25) % 2 ? 3 : -3, 0, f % 40 < 2 ? 2 : 0, 0);
@@ -78,8 +83,11 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
       main->SetAim(*m, false, game::Aim{});
     }
     m->cpu_speed = f >= 60 ? 8 : 1;
-    auto t = Clock::now();
     history.Keep(f, *m);
+  };
+  for (int f = 0; f < frames; ++f) {
+    auto t = Clock::now();
+    input(f);
     keep_times.Add(Us(t));
     if (f == 0) fixed_bytes = history.Bytes();
     t = Clock::now();
@@ -101,13 +109,20 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
     ahead2.Add(Us(t));
   }
 
-  // Stepping back at play speed: each step restores the moment before the
-  // previous frame and runs that frame again.
+  // Stepping back at play speed: each step restores the moment at or
+  // before the previous frame and runs the frames from it to the previous
+  // frame again.
   Times back;
   for (int i = 0; i < 250 && history.Count() > 2; ++i) {
     const auto t = Clock::now();
-    if (!history.Restore(history.Newest() - 1, *m)) Fail("restore failed");
+    const int32_t target = history.Newest();
+    const int32_t moment = history.MomentAtOrBefore(target - 1);
+    if (moment < 0 || !history.Restore(moment, *m)) Fail("restore failed");
     st::RunFrame(*m);
+    for (int32_t f = moment + 1; f < target; ++f) {
+      input(f);
+      st::RunFrame(*m);
+    }
     m->audio.clear();
     back.Add(Us(t));
   }
@@ -117,7 +132,7 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
               frame_times.Max());
   std::printf("  keep the moment (per frame)   median %7.1f us, max %7.1f\n", keep_times.Median(),
               keep_times.Max());
-  std::printf("  one step back (restore + run) median %7.1f us, max %7.1f\n", back.Median(),
+  std::printf("  one step back (restore + runs) median %6.1f us, max %7.1f\n", back.Median(),
               back.Max());
   std::printf("  run-ahead 1 frame             median %7.1f us, max %7.1f\n", ahead1.Median(),
               ahead1.Max());
@@ -125,10 +140,11 @@ void RunGame(const Game& g, const std::filesystem::path& folder, int seconds) {
               ahead2.Max());
   std::printf(
       "  history: %.1f s kept in %.1f MB (budget %.0f MB, %.1f MB of it fixed); "
-      "%.3f MB per second, of which RAM differences %.3f MB\n",
+      "%.3f MB per second (%.1f MB per minute), of which RAM differences %.3f MB\n",
       kept_seconds, static_cast<double>(history.Bytes()) * mb,
       static_cast<double>(session::kRewindBudget) * mb, static_cast<double>(fixed_bytes) * mb,
       static_cast<double>(history.Bytes() - fixed_bytes) * mb / kept_seconds,
+      static_cast<double>(history.Bytes() - fixed_bytes) * mb / kept_seconds * 60,
       static_cast<double>(history.DeltaBytes()) * mb / kept_seconds);
   st::SetCurrentMachine(nullptr);
 }

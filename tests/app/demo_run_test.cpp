@@ -114,6 +114,10 @@ TEST_F(DemoRun, WithoutABoxAWindowedRunOpensTheDemoLauncher) {
   // longer mapped, which no suppression can name. This one run goes without
   // the leak check; the same launcher runs with it under X11 in the window
   // tests.
+  if (kWindowsBuild) {
+    GTEST_SKIP() << "a Windows program always has a desktop for its box (and waits there for a "
+                    "click)";
+  }
   ProcessResult run = Run(PlaceProgram(true), {"--window", "--lframes=5"}, false,
                           {{"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_TRUE(run.exited) << run.output;

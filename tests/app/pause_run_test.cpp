@@ -47,6 +47,9 @@ class PauseRun : public ::testing::Test {
   }
   std::string User() const { return folder / "user"; }
   std::string States() const { return folder / "user/states/QVRX1MEG"; }
+  std::string StateFile(const std::string& name) const {
+    return (fs::path(States()) / name).string();
+  }
   bool LogHas(const std::string& line) const {
     return Log().find(line + "\n") != std::string::npos;
   }
@@ -121,8 +124,8 @@ TEST_F(PauseRun, QuickSaveQuickLoadAndTheSameKeyAgainUndoes) {
           .exit_code,
       0)
       << Log();
-  EXPECT_TRUE(LogHas("state saved " + States() + "/quick.qvs")) << Log();
-  EXPECT_TRUE(LogHas("state loaded " + States() + "/quick.qvs")) << Log();
+  EXPECT_TRUE(LogHas("state saved " + StateFile("quick.qvs"))) << Log();
+  EXPECT_TRUE(LogHas("state loaded " + StateFile("quick.qvs"))) << Log();
   EXPECT_TRUE(LogHas("load undone")) << Log();
   EXPECT_TRUE(ram_ == plain) << "the undone load left the game changed";
 
@@ -145,7 +148,7 @@ TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
   ASSERT_EQ(Run(kGlint, paused, 120).exit_code, 0) << Log();
   EXPECT_EQ(ScreenOf(kGlint), patch::Screen::kPaused);
   EXPECT_TRUE(LogHas("pause menu opened")) << Log();
-  const std::string slot3 = States() + "/slot-3.qvs";
+  const std::string slot3 = StateFile("slot-3.qvs");
   EXPECT_TRUE(LogHas("state saved " + slot3)) << Log();
   const session::SlotInfo info = session::ReadSlot(slot3);
   ASSERT_TRUE(info.used && info.has_meta);
@@ -156,7 +159,7 @@ TEST_F(PauseRun, TheMenuSavesIntoASlotAndLoadsIt) {
   EXPECT_NE(
       std::count(info.meta.thumbnail.begin(), info.meta.thumbnail.end(), info.meta.thumbnail[0]),
       static_cast<long>(info.meta.thumbnail.size()));
-  EXPECT_FALSE(session::ReadSlot(States() + "/slot-2.qvs").used);
+  EXPECT_FALSE(session::ReadSlot(StateFile("slot-2.qvs")).used);
 
   std::vector<std::string> resumed = Playing(save);
   resumed.push_back("--press=122:Escape:1");
@@ -188,7 +191,7 @@ TEST_F(PauseRun, TheMenuUndoesALoad) {
       Playing({"--press=100:Pause:1", "--press=110:Down:1", "--press=112:Return:1",
                "--press=114:Down:1", "--press=116:Return:1", "--frames=121"});
   ASSERT_EQ(Run(kGlint, save, 120).exit_code, 0) << Log();
-  ASSERT_TRUE(session::ReadSlot(States() + "/slot-2.qvs").used) << Log();
+  ASSERT_TRUE(session::ReadSlot(StateFile("slot-2.qvs")).used) << Log();
   // On the title: Load state, slot 1 (empty: nothing), slot 2 loads; in
   // play at frame 140 the menu again, Undo load is its fourth line.
   ASSERT_EQ(
@@ -201,8 +204,8 @@ TEST_F(PauseRun, TheMenuUndoesALoad) {
           .exit_code,
       0)
       << Log();
-  EXPECT_TRUE(LogHas("state loaded " + States() + "/slot-2.qvs")) << Log();
-  EXPECT_EQ(Log().find("state loaded " + States() + "/quick.qvs"), std::string::npos) << Log();
+  EXPECT_TRUE(LogHas("state loaded " + StateFile("slot-2.qvs"))) << Log();
+  EXPECT_EQ(Log().find("state loaded " + StateFile("quick.qvs")), std::string::npos) << Log();
   EXPECT_TRUE(LogHas("load undone")) << Log();
   // Frame 100 was met once, after the undo: the title.
   EXPECT_EQ(ScreenOf(kGlint), patch::Screen::kTitle);

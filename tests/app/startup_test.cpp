@@ -168,7 +168,7 @@ TEST_F(StartupTest, WrongDisksAreRefusedWithTheReason) {
 TEST_F(StartupTest, FifosAreRefusedAtOnce) {
   ProcessSetup setup = Windowless();
   setup.stop_after_seconds = 30;
-  setup.stop_signal = SIGKILL;
+  setup.stop_kills = true;
   const std::string fifo = folder / "g.st";
   if (!MakeFifo(fifo)) GTEST_SKIP() << "no FIFOs on this platform";
   const std::string log_path = folder / "q.log";

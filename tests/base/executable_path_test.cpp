@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/executable_path.h"
+#include "tests/support/platform.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(ExecutablePath, IsTheRunningFileWhateverArgvZeroSays) {
     SCOPED_TRACE(argv0);
     const std::filesystem::path self = base::ExecutablePath(argv0);
     EXPECT_TRUE(self.is_absolute());
-    EXPECT_EQ(self.filename(), "test_base");
+    EXPECT_EQ(self.filename(), kWindowsBuild ? "test_base.exe" : "test_base");
     EXPECT_TRUE(std::filesystem::is_regular_file(self));
     // No "." or ".." left in it, so parent_path() climbs a real folder.
     for (const auto& part : self) {

@@ -12,6 +12,7 @@
 #include "base/file_write.h"
 #include "base/leftovers.h"
 #include "tests/support/files.h"
+#include "tests/support/platform.h"
 
 namespace {
 
@@ -56,18 +57,21 @@ TEST(WriterLeftovers, OnlyOldOnesOfThatNameAreRemoved) {
   }
   age("SAVE.DAT.tmp-young1", std::chrono::seconds(5));  // a save still in progress
   fs::create_directory(folder.path / "dir.tmp-abcdef");
-  fs::create_symlink(folder.path / "SAVE.DAT", folder.path / "link.tmp-abcdef");
+  std::vector<std::string> kept = {"SAVE.DAT.tmp-young1",  "SAVE.DAT",       "notes.tmp-abc12",
+                                   "SAVE.DAT.tmp-abc1234", "dir.tmp-abcdef", "sub/deep.tmp-abcdef"};
+  // Windows lets only administrators (or developer mode) make symbolic links.
+  if (!kWindowsBuild) {
+    fs::create_symlink(folder.path / "SAVE.DAT", folder.path / "link.tmp-abcdef");
+    kept.push_back("link.tmp-abcdef");
+  }
   fs::create_directory(folder.path / "sub");
   WriteTextFile((folder.path / "sub" / "deep.tmp-abcdef").string(), "x");
   age("sub/deep.tmp-abcdef", std::chrono::seconds(3600));
 
   EXPECT_EQ(base::RemoveWriterLeftovers(folder.path),
             std::vector<std::string>{"SAVE.DAT.tmp-abc123"});
-  for (const char* kept : {"SAVE.DAT.tmp-young1", "SAVE.DAT", "notes.tmp-abc12",
-                           "SAVE.DAT.tmp-abc1234", "dir.tmp-abcdef", "link.tmp-abcdef",
-                           "sub/deep.tmp-abcdef"}) {
-    EXPECT_TRUE(fs::exists(fs::symlink_status(folder.path / kept))) << kept;
-  }
+  for (const std::string& name : kept)
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder.path / name))) << name;
   EXPECT_FALSE(fs::exists(folder.path / "SAVE.DAT.tmp-abc123"));
   EXPECT_TRUE(base::RemoveWriterLeftovers(folder.path / "missing").empty());
 }

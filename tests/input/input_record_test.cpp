@@ -95,7 +95,7 @@ TEST(InputRecord, RefusesWhatIsNotOneWholeRecord) {
   const struct {
     size_t at;
     uint8_t value;
-  } bad[] = {{1, 0x80}, {1, 0x40 | 0x20}, {11, 2}, {15, 2}, {42, 3}};
+  } bad[] = {{1, 0x80}, {1, 0xFF}, {11, 2}, {15, 2}, {42, 3}};
   for (const auto& c : bad) {
     std::vector<uint8_t> broken = good;
     broken[c.at] = c.value;

@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "launcher/scene.h"
 #include "present/font.h"
 #include "present/presenter.h"
+#include "tests/support/environment.h"
 
 namespace launcher {
 namespace {
@@ -95,8 +95,8 @@ TEST(LauncherLayout, NoTextIsCutOrCoveredAtAnySize) {
 // prompt, the titles and the publisher line compared with the font's glyph
 // at its scale (set font pixels in the text's colour, clear ones not).
 TEST(LauncherGlyphs, EveryGlyphIsWholeAtEverySize) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("QUORVEX_RENDERER", "software", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("QUORVEX_RENDERER", "software");
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   for (const Size& size : kSizes) {
     SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
@@ -145,8 +145,8 @@ TEST(LauncherGlyphs, EveryGlyphIsWholeAtEverySize) {
   }
   SDL_Quit();
   // The programs later tests start must not inherit the dummy driver.
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("QUORVEX_RENDERER");
+  UnsetEnvironment("SDL_VIDEODRIVER");
+  UnsetEnvironment("QUORVEX_RENDERER");
 }
 
 }  // namespace

@@ -38,11 +38,25 @@ TEST(PauseMenu, MainPageLinesWithUndoOnlyWhenThereIsALoad) {
   menu.Open(facts);
   EXPECT_EQ(Texts(menu),
             (std::vector<std::string>{"Paused", "Resume", "Save state", "Load state", "Options",
-                                      "Quit to title", "Back to the disks"}));
+                                      "Record replay", "Quit to title", "Back to the disks"}));
   EXPECT_EQ(Chosen(menu), "Resume");
   facts.undo_available = true;
   menu.SetFacts(facts);
   EXPECT_EQ(Texts(menu)[4], "Undo load");
+}
+
+// The recording line starts a recording, and while one records stops it.
+TEST(PauseMenu, RecordLineFollowsTheRecording) {
+  PauseMenu menu;
+  PauseMenu::Facts facts;
+  menu.Open(facts);
+  for (int i = 0; i < 4; ++i) menu.Act(patch::kActionMenuDown);
+  EXPECT_EQ(Chosen(menu), "Record replay");
+  EXPECT_EQ(menu.Act(patch::kActionMenuSelect).command, Command::kRecord);
+  facts.recording = true;
+  menu.SetFacts(facts);
+  EXPECT_EQ(Chosen(menu), "Stop recording");
+  EXPECT_EQ(menu.Act(patch::kActionMenuSelect).command, Command::kRecord);
 }
 
 TEST(PauseMenu, ActionsMoveChooseAndGoBack) {

@@ -165,7 +165,9 @@ TEST_F(PauseMenuWindow, TheMouseChoosesALine) {
   ASSERT_TRUE(Await(run, [&] { return LogHas("pause menu opened"); })) << Log();
   session::PauseMenu menu;
   menu.Open(session::PauseMenu::Facts{});
-  const session::PauseMenu::Line quit = menu.Layout(200)[5];
+  session::PauseMenu::Line quit;
+  for (const session::PauseMenu::Line& line : menu.Layout(200))
+    if (line.text == "Quit to title") quit = line;
   ASSERT_EQ(quit.text, "Quit to title");
   ASSERT_TRUE(
       ClickInWindow(static_cast<int>(quit.x + 12) * kScale, static_cast<int>(quit.y + 4) * kScale));

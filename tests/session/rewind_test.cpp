@@ -203,3 +203,76 @@ TEST_F(Rewind, TheGamesStateComesBackButNotTheStickSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a whole moment only every few frames, the frames between come with
+// their input records: the moments at the multiples come back, the frames
+// between them have no moment but their records, and dropping the oldest
+// moments drops the records only they could run again.
+TEST_F(Rewind, SparseMomentsKeepEveryFramesRecord) {
+  constexpr int32_t kEvery = 8;
+  session::RewindHistory history(session::kRewindBudget, kEvery);
+  std::vector<Snapshot> kept;
+  for (int f = 0; f < 100; ++f) {
+    Advance(*m_, random_, f);
+    if (m_->acia.queue.size() > 8) m_->acia.queue.clear();
+    if (m_->tos.console_keys.size() > 8) m_->tos.console_keys.clear();
+    kept.push_back(Take(*m_));
+    EXPECT_EQ(history.MomentDue(f), f % kEvery == 0) << f;
+    patch::InputRecord record;
+    record.Key(static_cast<uint8_t>(f), true);
+    history.Keep(f, *m_, record);
+  }
+  EXPECT_EQ(history.Oldest(), 0);
+  EXPECT_EQ(history.Newest(), 99);
+  EXPECT_EQ(history.Count(), 100u);
+  EXPECT_EQ(history.Moments(), 13u);
+  EXPECT_EQ(history.MomentAtOrBefore(99), 96);
+  EXPECT_EQ(history.MomentAtOrBefore(47), 40);
+  for (int f : {0, 37, 99}) {
+    patch::InputRecord record;
+    ASSERT_TRUE(history.RecordOf(f, record)) << f;
+    patch::InputRecord want;
+    want.Key(static_cast<uint8_t>(f), true);
+    EXPECT_EQ(record, want) << f;
+  }
+  patch::InputRecord none;
+  EXPECT_FALSE(history.RecordOf(100, none));
+  const Snapshot now = Take(*m_);
+  EXPECT_FALSE(history.Restore(47, *m_)) << "no moment at 47";
+  ExpectSame(now, *m_);
+  ASSERT_TRUE(history.Restore(40, *m_));
+  ExpectSame(kept[40], *m_);
+  // The records after the moment are gone with it; play goes on from 41.
+  EXPECT_EQ(history.Newest(), 40);
+  EXPECT_FALSE(history.RecordOf(41, none));
+  EXPECT_FALSE(history.MomentDue(41));
+  history.Keep(41, *m_);
+  EXPECT_EQ(history.Newest(), 41);
+  // A frame that does not follow starts afresh, with a moment.
+  EXPECT_TRUE(history.MomentDue(43));
+  history.Keep(43, *m_);
+  EXPECT_EQ(history.Oldest(), 43);
+  EXPECT_EQ(history.Count(), 1u);
+}
+
+// Under a tight budget the oldest moments go, and the records before the
+// new oldest moment with them.
+TEST_F(Rewind, SparseMomentsDropTheirRecordsWithTheOldest) {
+  constexpr size_t kBudget = (3u << 20) + 6 * (64u << 10);
+  session::RewindHistory history(kBudget, 4);
+  for (int f = 0; f < 80; ++f) {
+    Advance(*m_, random_, f, true);
+    history.Keep(f, *m_, patch::InputRecord{});
+    ASSERT_LE(history.Bytes(), kBudget) << "frame " << f;
+  }
+  const int32_t oldest = history.Oldest();
+  EXPECT_GT(oldest, 0);
+  EXPECT_EQ(oldest % 4, 0);
+  patch::InputRecord record;
+  EXPECT_TRUE(history.RecordOf(oldest, record));
+  EXPECT_FALSE(history.RecordOf(oldest - 1, record));
+}
+
+}  // namespace

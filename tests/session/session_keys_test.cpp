@@ -36,6 +36,8 @@ TEST(FrontKeys, PressesAndRepeats) {
       {"Pause held", SDL_SCANCODE_PAUSE, KMOD_NONE, true, FrontKey::kNone},
       {"the menu key", SDL_SCANCODE_APPLICATION, KMOD_NONE, false, FrontKey::kMenu},
       {"Print Screen", SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, false, FrontKey::kScreenshot},
+      {"Num Lock records", SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NONE, false, FrontKey::kRecord},
+      {"Num Lock held", SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NUM, true, FrontKey::kNone},
       {"Escape is the game's", SDL_SCANCODE_ESCAPE, KMOD_NONE, false, FrontKey::kNone},
   };
   const input::Bindings defaults;

@@ -310,6 +310,8 @@ TEST(ParseOptions, UsageListsEveryOption) {
       "--dump=N:PATH",
       "--save-state=F:PATH",
       "--load-state=PATH",
+      "--record=PATH",
+      "--replay=PATH",
       "--rewind=F:N",
       "--run-ahead=N|auto",
       "--profile=S:E:PATH",

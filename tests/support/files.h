@@ -31,6 +31,12 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
 // A 24-bit BMP as top-down 0xRRGGBB pixels; empty when it is not one.
 inline std::vector<uint32_t> ReadBmp(const std::string& path, int& w, int& h) {
   const std::string bytes = ReadTextFile(path);
@@ -93,5 +99,8 @@ struct TempFolder {
     std::error_code error;
     if (!path.empty()) std::filesystem::remove_all(path, error);
   }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  // A name with folders in it ("user/states") gets the platform's separator.
+  std::string operator/(const std::string& name) const {
+    return (path / std::filesystem::path(name).make_preferred()).string();
+  }
 };

@@ -9,8 +9,8 @@
 // POSIX (run_process_posix.cpp): fork and exec; no core dump; the time
 // limit is an alarm (SIGALRM); the stop request is a signal.
 // Windows (run_process_win32.cpp): CreateProcessW in a job object that the
-// time limit ends; the stop request is the program's named stop event for
-// `stop_signal` (base::StopEventName); a child ended by an
+// time limit (and a stop that kills) ends; the stop request is the program's
+// named stop event for `stop_signal` (base::StopEventName); a child ended by an
 // exception has exited false and its code in `windows_exception`.
 #pragma once
 
@@ -44,6 +44,10 @@ struct ProcessSetup {
   // it started, if it still runs.
   int stop_after_seconds = 0;
   int stop_signal = SIGINT;
+  // The stop is no request but the child's end, at once, with no chance to
+  // answer: SIGKILL on POSIX, the job ended on Windows (a run that should
+  // have finished by then shows as not exited).
+  bool stop_kills = false;
 };
 
 ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetup& setup = {});

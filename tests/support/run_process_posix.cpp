@@ -73,7 +73,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           stop_at - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        kill(pid, setup.stop_signal);
+        kill(pid, setup.stop_kills ? SIGKILL : setup.stop_signal);
         stop_sent = true;
       } else {
         wait_ms = static_cast<int>(left.count());

@@ -154,10 +154,15 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
 
   DWORD waited = WAIT_TIMEOUT;
   DWORD limit = kTimeLimitMs;
+  bool killed = false;
   if (setup.stop_after_seconds > 0) {
     const DWORD stop_ms = static_cast<DWORD>(setup.stop_after_seconds) * 1000;
     waited = WaitForSingleObject(process.hProcess, stop_ms);
-    if (waited == WAIT_TIMEOUT) {
+    if (waited == WAIT_TIMEOUT && setup.stop_kills) {
+      TerminateJobObject(job, 1);
+      waited = WaitForSingleObject(process.hProcess, INFINITE);
+      killed = true;
+    } else if (waited == WAIT_TIMEOUT) {
       HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE,
                                base::StopEventName(process.dwProcessId, setup.stop_signal).c_str());
       if (stop) {
@@ -168,11 +173,10 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
     limit = kTimeLimitMs > stop_ms ? kTimeLimitMs - stop_ms : 0;
   }
   if (waited == WAIT_TIMEOUT) waited = WaitForSingleObject(process.hProcess, limit);
-  bool timed_out = false;
   if (waited == WAIT_TIMEOUT) {
     TerminateJobObject(job, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
-    timed_out = true;
+    killed = true;
   }
   output_reader.join();
   if (error_reader.joinable()) error_reader.join();
@@ -181,7 +185,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
   CloseHandle(job);
-  if (timed_out) {
+  if (killed) {
     result.signal = SIGTERM;
   } else if ((code & 0xF0000000u) == 0xC0000000u) {
     result.windows_exception = code;

@@ -8,6 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib names its truth type with a macro, which would take over every
+// later Bool (the state archive's field functions among them).
+#undef Bool
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,0 +1,86 @@
+// Replays as a player makes them, in the real program's window: Num Lock
+// starts recording into the user folder and stops it again, the recording
+// (from a state of the moment it started) verifies headless, and played back
+// in a window a key press takes the game over from the replay.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/files.h"
+#include "tests/support/run_process.h"
+#include "tests/support/window_driver.h"
+
+namespace {
+
+TEST(ReplayWindow, NumLockRecordsAndAKeyTakesOverAPlayback) {
+  TempFolder folder;
+  const std::string user = folder / "user";
+  std::filesystem::create_directories(user);
+  const std::string log_path = user + "/quorvex.log";
+  ProcessSetup setup;
+  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  setup.unset_environment = {"QUORVEX_RENDERER"};
+  auto log = [&] { return ReadTextFile(log_path); };
+  std::string replay;
+  {
+    Background run({QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG",
+                    std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user},
+                   setup, folder / "record.txt");
+    ASSERT_TRUE(Await(run, [&] {
+      return log().find("cpu speed during play") != std::string::npos;
+    })) << log();
+    ASSERT_TRUE(PressKey("Num_Lock"));
+    ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
+        << log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(PressKey("Num_Lock"));
+    std::smatch saved;
+    ASSERT_TRUE(Await(run, [&] {
+      const std::string text = log();
+      std::regex line("replay saved (" + user +
+                      "/replays/QVRX1MEG/[0-9]{8}-[0-9]{6}\\.qvr): ([0-9]+) frames\n");
+      if (!std::regex_search(text, saved, line)) return false;
+      replay = saved[1];
+      return true;
+    })) << log();
+    ASSERT_TRUE(CloseWindowNamed("Quorvex"));
+    EXPECT_EQ(run.Wait(), 0);
+  }
+  ASSERT_TRUE(std::filesystem::is_regular_file(replay)) << replay;
+
+  // Headless, the recording plays out and matches at every check.
+  const ProcessResult check = RunProcess(
+      {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
+       "--userdata=" + user, "--log=" + (folder / "check.log"), "--replay=" + replay},
+      setup);
+  const std::string check_log = ReadTextFile(folder / "check.log");
+  ASSERT_TRUE(check.exited) << check.output;
+  EXPECT_EQ(check.exit_code, 0) << check_log;
+  EXPECT_TRUE(std::regex_search(check_log, std::regex("replay verified: [1-9][0-9]+ frames\n")))
+      << check_log;
+
+  // In a window a key press ends the playback: the player has the game.
+  {
+    Background run(
+        {QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
+         "--userdata=" + user, "--replay=" + replay},
+        setup, folder / "play.txt");
+    ASSERT_TRUE(Await(run, [&] { return log().find("replaying " + replay) != std::string::npos; }))
+        << log();
+    ASSERT_TRUE(PressKey("x"));
+    ASSERT_TRUE(Await(run, [&] {
+      const std::string text = log();
+      return text.find(": the player took over\n") != std::string::npos ||
+             text.find(": played out\n") != std::string::npos;
+    })) << log();
+    ASSERT_TRUE(CloseWindowNamed("Quorvex"));
+    EXPECT_EQ(run.Wait(), 0);
+  }
+  EXPECT_NE(log().find(": the player took over\n"), std::string::npos) << log();
+}
+
+}  // namespace
