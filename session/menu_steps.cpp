@@ -86,7 +86,8 @@ void Session::OpenOptions() {
                                                                 : ShownPicture());
     canvas.Clear(present::Color{0, 0, 0, 255});
     present::DrawFrameTexture(
-        canvas, context_.crt, present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
+        canvas, context_.crt,
+        present::Rect{0, 0, 320, static_cast<float>(context_.display_height)});
   });
   base::Log("options closed");
   if (!open) {

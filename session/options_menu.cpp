@@ -35,9 +35,11 @@ const std::array<CrtRange, 14> kCrtRanges = {{
 
 const std::array<CrtPreset, 4> kCrtPresets = {{
     {"Sharp pixels", false, {0, 0.35, 1, 0, 0, 0.5, 0, 0.05, 0, 0, 0, 1, 0, 0}},
-    {"Default CRT", true,
+    {"Default CRT",
+     true,
      {0.55, 0.35, 1, 0.4, 0.35, 0.5, 0.08, 0.05, 0, 0.75, 0.01, 0.95, 0.3, 0.3}},
-    {"Period monitor", true,
+    {"Period monitor",
+     true,
      {0.7, 0.3, 0.9, 0.3, 0.5, 0.3, 0.06, 0.05, 0.06, 0.6, 0.03, 1, 0.35, 0.1}},
     {"Worn TV", true, {0.4, 0.5, 1.4, 0.8, 0.25, 0.8, 0.2, 0.3, 0.14, 0.9, 0.05, 0.75, 0.2, 0.5}},
 }};
@@ -140,7 +142,8 @@ std::vector<OptionRow> OptionsMenu::Rows() const {
     case OptionsPage::kDisplay: {
       add(Kind::kSwitch, "Full screen", OnOff(Fullscreen(context_)));
       const int scale = static_cast<int>(settings::GetSetting("window_scale", 4));
-      add(Kind::kChoice, "Window size", std::to_string(std::clamp(scale, kMinScale, kMaxScale)) + "x");
+      add(Kind::kChoice, "Window size",
+          std::to_string(std::clamp(scale, kMinScale, kMaxScale)) + "x");
       add(Kind::kChoice, "Pixels", context_.display_height == 217 ? "200:217" : "Square");
       add(Kind::kSwitch, "Integer scaling", OnOff(present::IntegerScaling()));
       break;
@@ -238,8 +241,9 @@ void OptionsMenu::Change(int step) {
     case OptionsPage::kDisplay:
       switch (selected_) {
         case kWindowSize: {
-          const int scale = std::clamp(
-              static_cast<int>(settings::GetSetting("window_scale", 4)) + step, kMinScale, kMaxScale);
+          const int scale =
+              std::clamp(static_cast<int>(settings::GetSetting("window_scale", 4)) + step,
+                         kMinScale, kMaxScale);
           Keep("window_scale", scale);
           SetWindowScale(context_, scale);
           return;
@@ -296,8 +300,8 @@ void OptionsMenu::Change(int step) {
         const size_t i = static_cast<size_t>(selected_ - kFirstTunable);
         if (i >= tunables.size()) return;
         const auto& t = tunables[i];
-        Keep(t.setting, Stepped(settings::GetSetting(t.setting, t.default_value), step, t.min,
-                                t.max, t.step));
+        Keep(t.setting,
+             Stepped(settings::GetSetting(t.setting, t.default_value), step, t.min, t.max, t.step));
         return;
       }
       Act();

@@ -56,9 +56,8 @@ void Session::AutomationRewind() {
 // End on the keyboard or Guide on a pad, while held.
 bool Session::RewindHeld() {
   if (options_.headless) return false;
-  const uint16_t held =
-      session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads,
-                           context_.input.bindings);
+  const uint16_t held = session::HeldActions(SDL_GetKeyboardState(nullptr), context_.input.gamepads,
+                                             context_.input.bindings);
   controls_->Record().actions |= held;
   return (held & patch::kActionRewind) != 0;
 }

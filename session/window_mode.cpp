@@ -97,8 +97,7 @@ std::string WindowTitle(const std::string& title, const std::string& disk, bool 
 
 void NameWindow(AppContext& context, const std::string& title) {
   if (context.window)
-    SDL_SetWindowTitle(context.window,
-                       WindowTitle(title, context.disk_path, context.demo).c_str());
+    SDL_SetWindowTitle(context.window, WindowTitle(title, context.disk_path, context.demo).c_str());
 }
 
 void RememberWindowPlace(AppContext& context) {

@@ -72,8 +72,8 @@ TEST(KnownSettings, TheReadmeListsEachWithItsRange) {
   ASSERT_FALSE(readme.empty());
   for (const settings::KnownSetting& known : settings::KnownSettings()) {
     char row[256];
-    std::snprintf(row, sizeof row, "| `%s` | %g | %g to %g | %s |", known.name,
-                  known.default_value, known.low, known.high, known.meaning);
+    std::snprintf(row, sizeof row, "| `%s` | %g | %g to %g | %s |", known.name, known.default_value,
+                  known.low, known.high, known.meaning);
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
 }

@@ -37,6 +37,14 @@ class PauseMenuWindow : public ::testing::Test {
   bool LogHas(const std::string& line) const {
     return Log().find(line + "\n") != std::string::npos;
   }
+  // The keys pressed in turn, then until the log has `line`.
+  bool PressAndAwait(Background& run, const std::vector<std::string>& keys,
+                     const std::string& line) const {
+    for (const std::string& key : keys) {
+      if (!PressKey(key)) return false;
+    }
+    return Await(run, [&] { return LogHas(line); });
+  }
   std::vector<std::string> Command(std::vector<std::string> more) const {
     std::vector<std::string> command = {QV_QUORVEX,
                                         "--window",
@@ -135,18 +143,13 @@ TEST_F(PauseMenuWindow, KeyboardSavesLoadsAndUndoes) {
   const std::string quick = User() + "/states/QVRX1MEG/quick.qvs";
   ASSERT_TRUE(Await(run, [&] { return Log().find("left the title") != std::string::npos; }))
       << Log();
-  auto step = [&](const std::vector<std::string>& keys, const std::string& line) {
-    for (const std::string& key : keys) {
-      if (!PressKey(key)) return false;
-    }
-    return Await(run, [&] { return LogHas(line); });
-  };
-  ASSERT_TRUE(step({"Pause"}, "pause menu opened")) << Log();
-  ASSERT_TRUE(step({"Down", "Return", "Return"}, "state saved " + quick)) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Pause"}, "pause menu opened")) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Down", "Return", "Return"}, "state saved " + quick)) << Log();
   // Back on "Save state": Load state is the next line.
-  ASSERT_TRUE(step({"Down", "Return", "Return"}, "state loaded " + quick)) << Log();
-  ASSERT_TRUE(step({"Pause", "Down", "Down", "Down", "Return"}, "load undone")) << Log();
-  ASSERT_TRUE(step({"Print"}, "pause menu closed")) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Down", "Return", "Return"}, "state loaded " + quick)) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Pause", "Down", "Down", "Down", "Return"}, "load undone"))
+      << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Print"}, "pause menu closed")) << Log();
   ASSERT_TRUE(Await(run, [&] { return Log().find("screenshot saved ") != std::string::npos; }))
       << Log();
   ASSERT_TRUE(CloseWindowNamed("Quorvex"));
@@ -185,23 +188,18 @@ TEST_F(PauseMenuWindow, OptionsOpenTheOptionsScreenAndTheSessionFollowsIt) {
   Background run(Command({"--press=70:space:3"}), setup_, folder / "out.txt");
   ASSERT_TRUE(Await(run, [&] { return Log().find("left the title") != std::string::npos; }))
       << Log();
-  auto step = [&](const std::vector<std::string>& keys, const std::string& line) {
-    for (const std::string& key : keys) {
-      if (!PressKey(key)) return false;
-    }
-    return Await(run, [&] { return LogHas(line); });
-  };
-  ASSERT_TRUE(step({"Pause"}, "pause menu opened")) << Log();
-  ASSERT_TRUE(step({"Down", "Down", "Down", "Return"}, "options opened")) << Log();
-  ASSERT_TRUE(step({"Tab", "Tab", "Down", "Return", "Tab", "Tab", "Right", "Right", "Escape"},
-                   "options closed"))
+  ASSERT_TRUE(PressAndAwait(run, {"Pause"}, "pause menu opened")) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Down", "Down", "Down", "Return"}, "options opened")) << Log();
+  ASSERT_TRUE(
+      PressAndAwait(run, {"Tab", "Tab", "Down", "Return", "Tab", "Tab", "Right", "Right", "Escape"},
+                    "options closed"))
       << Log();
   const std::string saved = ReadTextFile(User() + "/settings.txt");
   EXPECT_NE(saved.find("\nmute=1\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nrun_ahead=2\n"), std::string::npos) << saved;
   ASSERT_TRUE(Await(run, [&] { return LogHas("run-ahead 2 frames"); })) << Log();
   EXPECT_FALSE(LogHas("pause menu closed")) << Log();
-  ASSERT_TRUE(step({"Escape"}, "pause menu closed")) << Log();
+  ASSERT_TRUE(PressAndAwait(run, {"Escape"}, "pause menu closed")) << Log();
   ASSERT_TRUE(CloseWindowNamed("Quorvex"));
   EXPECT_EQ(run.Wait(), 0);
 }
