@@ -1,6 +1,7 @@
 // The second game's pointer scheme: the stick settings, the frame step of
 // the pad, timed keys and queued pointer actions, and the keys and buttons
-// of each screen (skel/pointer_scheme.h).
+// of each screen (skel/pointer_scheme.h), the actions they stand for and
+// the settings a player may tune.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -414,6 +415,45 @@ void SecondGame::MoveOnOptions(st::Machine& m, int dy) {
 bool SecondGame::PointerAt(const st::Machine& m, int& x, int& y) const {
   x = PointerX(m);
   y = PointerY(m);
+  return true;
+}
+
+const patch::ActionList& SecondGame::Actions() const {
+  // Keys by USB usage number, buttons by patch::PadButton. The d-pad moves
+  // the pointer slowly in play and steps through the menus.
+  static const patch::ActionList actions = {
+      {"fire", "Fire (the left mouse button), pick", patch::kNoKey, patch::kPadA},
+      {"nosecone", "Nosecone back to the ship (hold)", patch::kNoKey, patch::kPadX},
+      {"martyrdom", "Martyrdom: self-destruct (costs a life)", 225, patch::kPadRightShoulder},
+      {"fire_mode", "Other fire mode (title: more info)", 226, patch::kPadLeftShoulder},
+      {"control", "Control (title: game secrets)", 224, patch::kPadY},
+      {"pause", "Pause / resume", 229, patch::kPadBack},
+      {"quit", "Quit (twice on the title)", 41, patch::kPadB},
+      {"pointer_up", "Pointer up (slowly), menus", patch::kNoKey, patch::kPadDpadUp},
+      {"pointer_down", "Pointer down (slowly), menus", patch::kNoKey, patch::kPadDpadDown},
+      {"pointer_left", "Pointer left (slowly), menus", patch::kNoKey, patch::kPadDpadLeft},
+      {"pointer_right", "Pointer right (slowly), menus", patch::kNoKey, patch::kPadDpadRight},
+  };
+  return actions;
+}
+
+const std::vector<patch::GameAdapter::Tunable>& SecondGame::Tunables() const {
+  const StickSettings d;
+  static const std::vector<Tunable> tunables = {
+      {"skel_stick_speed", "Stick speed", 1, 12, 0.5, d.speed},
+      {"skel_stick_curve", "Stick curve", 0.5, 4, 0.25, d.curve},
+      {"skel_stick_deadzone", "Stick dead zone", 0, 0.9, 0.05, d.deadzone},
+      {"skel_dpad_speed", "D-pad speed", 0.25, 4, 0.25, d.dpad},
+  };
+  return tunables;
+}
+
+bool SecondGame::StickResponse(double x, double& out) const {
+  // As the scheme moves the pointer (PadInput): nothing inside the
+  // dead zone, then the rest of the deflection through the curve.
+  const StickSettings s = StickSettingsFromStore();
+  out = 0;
+  if (x > s.deadzone) out = std::pow(std::min(1.0, (x - s.deadzone) / (1.0 - s.deadzone)), s.curve);
   return true;
 }
 

@@ -139,12 +139,12 @@ class SecondGame : public patch::GameAdapter {
     static const patch::ControlScheme scheme{true, kPcMouseScale};
     return scheme;
   }
-  // The scheme's keys and buttons (second_card.cpp); a rebound one reaches
+  // The scheme's keys and buttons (pointer_scheme.cpp); a rebound one reaches
   // the scheme as its default.
   const patch::ActionList& Actions() const override;
   const char* BindingsName() const override { return "skelvane"; }
   patch::Effect ActionEffect(const st::Machine&, int) const override { return {}; }
-  // The stick settings (second_card.cpp) and their response curve.
+  // The stick settings (pointer_scheme.cpp) and their response curve.
   const std::vector<Tunable>& Tunables() const override;
   bool StickResponse(double x, double& out) const override;
   bool PointerAt(const st::Machine& m, int& x, int& y) const override;
