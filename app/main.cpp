@@ -127,7 +127,7 @@ void LoadBindings(session::AppContext& context) {
   input::RunInput& run = context.input;
   for (const auto& adapter : game::AllAdapters())
     run.bindings.Register(adapter->BindingsName(), adapter->Actions());
-  run.bindings_path = (context.user_dir / "bindings.txt").string();
+  run.bindings_path = base::PathText(context.user_dir / "bindings.txt");
   std::vector<std::string> skipped;
   std::string error;
   std::error_code ec;
@@ -194,13 +194,13 @@ int main(int argc, char** argv) {
   // changes nothing of the first's (its log, its settings, its saves). A
   // .txt name, as the log's, keeps the file off the game's disk.
   base::InstanceLock lock;
-  const std::string lock_path = (context.user_dir / "quorvex-lock.txt").string();
+  const std::string lock_path = base::PathText(context.user_dir / "quorvex-lock.txt");
   std::string lock_error;
   switch (lock.Take(lock_path, lock_error)) {
     case base::InstanceLock::Result::kTaken: break;
     case base::InstanceLock::Result::kHeld: {
       const std::string text = "Quorvex PC is running already with the user folder " +
-                               context.user_dir.string() + "; this one ends.";
+                               base::PathText(context.user_dir) + "; this one ends.";
       std::fprintf(stderr, "%s\n", text.c_str());
       if (!options.headless) app::ShowWarningBox(text);
       return 1;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/paths.h"
 #include "session/context.h"
 #include "session/session_keys.h"
 #include "settings/settings.h"
@@ -91,7 +92,7 @@ std::string WindowTitle(const std::string& title, const std::string& disk, bool 
   }
   std::string out = "Quorvex PC - " + name;
   if (demo) return out + " (demo)";
-  const std::string file = std::filesystem::path(disk).filename().string();
+  const std::string file = base::PathText(base::PathFromText(disk).filename());
   return file.empty() ? out : out + " (" + file + ")";
 }
 

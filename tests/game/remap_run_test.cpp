@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "tests/game/standin_run.h"
 
 namespace {
@@ -95,9 +96,9 @@ TEST_F(RemapRun, UnknownLinesAreLoggedAndKept) {
       Start(kDemoDisk, {"--program=QVRX1MEG.PRG", "--frames=121", "--press=60:k:3"}, 120);
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(ram.Long(0x630C2), 0x00011FDAu);
-  const std::string path = (dir_ / "user" / "bindings.txt").string();
+  const std::string path = base::PathText(dir_ / "user" / "bindings.txt");
   EXPECT_TRUE(r.Has("bindings: " + path + " line 2: unknown action \"quorvex.warp\" skipped")) << r.log;
-  EXPECT_EQ(ReadTextFile(dir_ / "user" / "bindings.txt"), text);
+  EXPECT_EQ(ReadTextFile(path), text);
 }
 
 }  // namespace
