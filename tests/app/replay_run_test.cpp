@@ -154,8 +154,9 @@ TEST_F(ReplayRun, ThePauseMenuStartsARecording) {
   std::smatch saved;
   const std::string log = Log("record.log");
   ASSERT_TRUE(std::regex_search(log, saved,
-                                std::regex("replay saved (.*/replays/QVRX1MEG/[0-9]{8}-[0-9]{6}"
-                                           "\\.qvr): ([0-9]+) frames\n")))
+                                // The platform's separator: "/" or "\\".
+                                std::regex("replay saved (.*[/\\\\]replays[/\\\\]QVRX1MEG[/\\\\]"
+                                           "[0-9]{8}-[0-9]{6}\\.qvr): ([0-9]+) frames\n")))
       << log;
   EXPECT_NE(log.find("pause menu closed"), std::string::npos) << log;
   ProcessResult played = Run("QVRX1MEG.PRG", "play.log", {"--replay=" + saved[1].str()});
