@@ -2,12 +2,12 @@
 // demo disk: bindings.txt in the user folder moves an action to another key
 // or button, the automation presses it as a player would, and both demo
 // games answer to the new one and no longer to the old.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/paths.h"
 #include "tests/game/standin_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ const std::string kDemoDisk = QV_DEMO_DISK;
 class RemapRun : public standin::Run {
  protected:
   void WriteBindings(const std::string& text) {
-    std::ofstream out(dir_ / "user" / "bindings.txt");
-    out << text;
+    WriteTextFile(base::PathText(dir_ / "user" / "bindings.txt"), text);
   }
 };
 
