@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/launcher_pacing.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/stop_signal.h"
 #include "input/controls.h"
 #include "launcher/launcher.h"
@@ -18,6 +21,7 @@
 #include "session/front_end.h"
 #include "session/host.h"
 #include "session/options_screen.h"
+#include "session/replay_file.h"
 #include "session/save_states.h"
 #include "session/window_mode.h"
 #include "session/session.h"
@@ -74,6 +78,17 @@ int RunLauncherLoop(session::AppContext& context) {
                     session::ResumeStatePath(context.user_dir,
                                              launcher::Cards()[static_cast<size_t>(card)].program),
                     missing));
+    }
+    // The recordings of each game to watch.
+    std::array<std::vector<std::string>, 2> replays;
+    for (size_t card = 0; card < 2; ++card) {
+      replays[card] =
+          session::ListReplays(base::PathText(context.user_dir), launcher::Cards()[card].program);
+      std::vector<std::string> labels;
+      for (const std::string& path : replays[card])
+        labels.push_back(
+            launcher::ReplayLabel(base::PathText(base::PathFromText(path).filename())));
+      title.SetReplays(static_cast<int>(card), std::move(labels));
     }
     uint64_t t0 = clock.NowNs();
     VisitEnd end = VisitEnd::kQuit;
@@ -146,6 +161,9 @@ int RunLauncherLoop(session::AppContext& context) {
           session::ResumeStatePath(context.user_dir,
                                    launcher::Cards()[static_cast<size_t>(card)].program)
               .string();
+    if (title.ReplayChosen() >= 0)
+      context.replay_path =
+          replays[static_cast<size_t>(card)][static_cast<size_t>(title.ReplayChosen())];
     int result =
         session::RunSession(context, launcher::Cards()[static_cast<size_t>(card)].program, false);
     if (result == session::kSessionQuit) return session::kSessionQuit;

@@ -84,8 +84,74 @@ void Launcher::Reset(int card) {
   state_.fade_in = 0;
   state_.launch_timer = -1;
   continue_chosen_ = false;
+  list_open_ = false;
+  list_cursor_ = 0;
+  list_first_ = 0;
+  replay_chosen_ = -1;
   state_.help_open = false;
   state_.quit_deadline = 0;
+}
+
+std::string ReplayLabel(const std::string& file_name) {
+  const std::string stem = file_name.substr(0, file_name.rfind('.'));
+  bool dated = stem.size() == 15 && stem[8] == '-';
+  for (size_t i = 0; i < stem.size() && dated; ++i)
+    if (i != 8 && (stem[i] < '0' || stem[i] > '9')) dated = false;
+  if (!dated) return stem;
+  return stem.substr(0, 4) + "-" + stem.substr(4, 2) + "-" + stem.substr(6, 2) + " " +
+         stem.substr(9, 2) + ":" + stem.substr(11, 2) + ":" + stem.substr(13, 2);
+}
+
+std::vector<std::string> Launcher::ReplayListLines() const {
+  const std::vector<std::string>& labels = replays_[static_cast<size_t>(state_.selected)];
+  std::vector<std::string> lines = {kReplayListHeader, ""};
+  const int count = static_cast<int>(labels.size());
+  const int shown = static_cast<int>(kReplaysShown);
+  for (int i = list_first_; i < std::min(count, list_first_ + shown); ++i)
+    lines.push_back((i == list_cursor_ ? "> " : "  ") + labels[static_cast<size_t>(i)]);
+  return lines;
+}
+
+void Launcher::ListMove(int step) {
+  const int count = static_cast<int>(replays_[static_cast<size_t>(state_.selected)].size());
+  list_cursor_ = std::clamp(list_cursor_ + step, 0, std::max(0, count - 1));
+  // The view moves only when the cursor would leave it.
+  const int shown = static_cast<int>(kReplaysShown);
+  list_first_ = std::clamp(list_first_, list_cursor_ - shown + 1, list_cursor_);
+}
+
+// An event while the list of recordings is open: up and down move, Enter
+// or A watches, Escape, V or B closes it.
+int Launcher::ListEvent(const SDL_Event& event) {
+  auto watch = [this] {
+    list_open_ = false;
+    replay_chosen_ = list_cursor_;
+    Launch();
+  };
+  if (event.type == SDL_KEYDOWN) {
+    switch (event.key.keysym.scancode) {
+      case SDL_SCANCODE_W:
+      case SDL_SCANCODE_UP: ListMove(-1); break;
+      case SDL_SCANCODE_S:
+      case SDL_SCANCODE_DOWN: ListMove(1); break;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_SPACE: watch(); break;
+      case SDL_SCANCODE_V:
+      case SDL_SCANCODE_ESCAPE: list_open_ = false; break;
+      default: break;
+    }
+  } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+    switch (event.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: ListMove(-1); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: ListMove(1); break;
+      case SDL_CONTROLLER_BUTTON_A:
+      case SDL_CONTROLLER_BUTTON_START: watch(); break;
+      case SDL_CONTROLLER_BUTTON_B:
+      case SDL_CONTROLLER_BUTTON_BACK: list_open_ = false; break;
+      default: break;
+    }
+  }
+  return kLauncherStay;
 }
 
 void Launcher::Select(int card) {
@@ -135,6 +201,17 @@ int Launcher::HandleEvent(const SDL_Event& event) {
     default: break;
   }
   if (state_.launch_timer >= 0) return kLauncherStay;
+  if (list_open_) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat) return kLauncherStay;
+    return ListEvent(event);
+  }
+  auto open_list = [this] {
+    if (replays_[static_cast<size_t>(state_.selected)].empty()) return;
+    state_.help_open = false;
+    list_open_ = true;
+    list_cursor_ = 0;
+    list_first_ = 0;
+  };
   auto toggle_crt = [this] {
     if (crt_.available && crt_.available() && crt_.toggle) crt_.toggle();
   };
@@ -158,6 +235,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
             continue_chosen_ = true;
           }
           break;
+        case SDL_SCANCODE_V: open_list(); break;
         case SDL_SCANCODE_C:
         case SDL_SCANCODE_F9: toggle_crt(); break;
         case SDL_SCANCODE_ESCAPE: return Back();
@@ -181,6 +259,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Select(0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Select(1); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: open_list(); break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kLauncherOptions;
         default: break;
       }
@@ -195,7 +274,7 @@ int Launcher::HandleEvent(const SDL_Event& event) {
 int Launcher::Update(const patch::PadState* pad, double dt) {
   state_.elapsed += dt;
   state_.fade_in = std::min(1.0, state_.fade_in + 2 * dt);
-  if (pad && state_.launch_timer < 0) {
+  if (pad && state_.launch_timer < 0 && !list_open_) {
     float a = pad->left_x;
     if (state_.stick_latch == 0 && std::fabs(a) > kStickSwitch) {
       Select(a >= 0 ? 1 : 0);
@@ -239,6 +318,10 @@ LauncherLayout Launcher::Layout() const {
   }
   if (resumable_[static_cast<size_t>(state_.selected)])
     texts.continue_line = pad_in_use_ ? kContinueLine : kKeyContinueLine;
+  const size_t replays = replays_[static_cast<size_t>(state_.selected)].size();
+  if (replays > 0)
+    texts.replays_line =
+        (pad_in_use_ ? kReplaysLine : kKeyReplaysLine) + std::to_string(replays);
   texts.prompt = PromptText();
   texts.publisher = kPublisherLine;
   texts.notice = notice_;
@@ -291,10 +374,14 @@ void Launcher::Render() {
   // the titles give way to it.
   HelpLayout help;
   bool help_over_titles = false;
-  if (state_.help_open) {
-    help = LayoutHelpIn(HelpLines(state_.selected), layout.help_band);
+  // The list of recordings goes where the help page does.
+  const std::vector<std::string> list = list_open_ ? ReplayListLines() : std::vector<std::string>{};
+  const std::vector<std::string>& page = list_open_ ? list : HelpLines(state_.selected);
+  const bool boxed = state_.help_open || list_open_;
+  if (boxed) {
+    help = LayoutHelpIn(page, layout.help_band);
     if (help.box.h > layout.help_band.h) {
-      help = LayoutHelp(HelpLines(state_.selected), w, h);
+      help = LayoutHelp(page, w, h);
       help_over_titles = true;
     }
   }
@@ -306,7 +393,7 @@ void Launcher::Render() {
   for (const TextLine& line : layout.notice) DrawText(line);
   for (const TextLine& line : layout.prompt) DrawText(line);
 
-  if (state_.help_open) {
+  if (boxed) {
     const Card& card = Cards()[static_cast<size_t>(state_.selected)];
     canvas_.FillRect(help.box, {0, 0, 0, 225});
     canvas_.OutlineRect(help.box, ToColor(card.accent));

@@ -3,7 +3,8 @@
 // line at the top and a prompt line at the bottom. Left/right chooses, A
 // starts the chosen game after a short launch animation, Y opens the card's
 // help page, X switches the CRT post-process, O or LB asks for the options
-// screen, B twice within 3 s quits.
+// screen, B twice within 3 s quits. V or d-pad down opens the chosen
+// game's list of recordings to watch.
 //
 // The application loop owns one Launcher for the whole run: it calls Reset
 // before each showing, hands it every event, calls Update with the time
@@ -106,6 +107,16 @@ std::string DemoLine(int card);
 // its window was closed: R on the keyboard, RB on a pad.
 inline constexpr const char* kContinueLine = "RB: CONTINUE";
 inline constexpr const char* kKeyContinueLine = "R: CONTINUE";
+// The line under those when the chosen game has recordings to watch,
+// followed by their number: V on the keyboard, down on a pad's d-pad. It
+// opens the list of them, newest first, kReplaysShown at a time.
+inline constexpr const char* kReplaysLine = "DOWN: REPLAYS: ";
+inline constexpr const char* kKeyReplaysLine = "V: REPLAYS: ";
+inline constexpr const char* kReplayListHeader = "REPLAYS";
+inline constexpr size_t kReplaysShown = 8;
+// A recording's name as the list shows it: YYYYMMDD-HHMMSS.qvr as
+// "YYYY-MM-DD HH:MM:SS", any other name without its ending.
+std::string ReplayLabel(const std::string& file_name);
 
 class Launcher {
  public:
@@ -137,6 +148,17 @@ class Launcher {
   void SetResumable(int card, bool resumable) { resumable_[card == 0 ? 0 : 1] = resumable; }
   // The game being started goes on from that state rather than anew.
   bool ContinueChosen() const { return continue_chosen_; }
+  // The labels of `card`'s recordings, newest first; the caller looks
+  // before each showing.
+  void SetReplays(int card, std::vector<std::string> labels) {
+    replays_[card == 0 ? 0 : 1] = std::move(labels);
+  }
+  // The index in those of the recording to watch; -1 for none.
+  int ReplayChosen() const { return replay_chosen_; }
+  bool ReplayListOpen() const { return list_open_; }
+  // The list's lines as shown: the header, then the recordings in view,
+  // the one under the cursor marked.
+  std::vector<std::string> ReplayListLines() const;
   const LauncherState& State() const { return state_; }
 
   // The prompt line for the present state, device and time.
@@ -154,6 +176,8 @@ class Launcher {
   void Select(int card);
   void Launch();
   int Back();
+  int ListEvent(const SDL_Event& event);
+  void ListMove(int step);
   void Click(const SDL_MouseButtonEvent& button);
   void DrawText(const TextLine& line);
   void DrawDisk(const SceneCamera& camera, int card);
@@ -166,6 +190,11 @@ class Launcher {
   bool demo_ = false;
   std::array<bool, 2> resumable_ = {false, false};
   bool continue_chosen_ = false;
+  std::array<std::vector<std::string>, 2> replays_;
+  bool list_open_ = false;
+  int list_cursor_ = 0;
+  int list_first_ = 0;  // the first recording in view
+  int replay_chosen_ = -1;
   bool pad_in_use_ = false;
   std::string notice_;
 };

@@ -214,7 +214,8 @@ LauncherLayout LayoutLauncher(const SceneCamera& camera, int w, int h, const Lau
     titles_bottom = std::max(titles_bottom, layout.titles[i].y + static_cast<float>(8 * scale));
   }
   // Under the titles, one line each, at G: the demo lines level with each
-  // other, then the continue line under the chosen one.
+  // other, then the continue line and the replays line side by side under the
+  // chosen one.
   float y = titles_bottom + gap;
   bool any_demo = false;
   for (int card = 0; card < 2; ++card) {
@@ -230,12 +231,25 @@ LauncherLayout LayoutLauncher(const SceneCamera& camera, int w, int h, const Lau
         chosen ? present::Color{255, 176, 48, 255} : present::Color{120, 84, 24, 255}, w));
   }
   if (any_demo) y += static_cast<float>(8 * g) + gap;
-  if (!texts.continue_line.empty()) {
-    const size_t i = static_cast<size_t>(texts.selected == 0 ? 0 : 1);
-    const float centre = layout.titles[i].x + static_cast<float>(texts.titles[i].size() * 4) *
-                                                  layout.titles[i].scale;
+  // The continue and replays lines share one row, side by side.
+  const size_t chosen = static_cast<size_t>(texts.selected == 0 ? 0 : 1);
+  const float centre = layout.titles[chosen].x +
+                       static_cast<float>(texts.titles[chosen].size() * 4) *
+                           layout.titles[chosen].scale;
+  const std::string spacer = !texts.continue_line.empty() && !texts.replays_line.empty() ? "   " : "";
+  const float cell = static_cast<float>(8 * g);
+  const float left =
+      centre - cell * static_cast<float>(texts.continue_line.size() + spacer.size() +
+                                         texts.replays_line.size()) / 2;
+  if (!texts.continue_line.empty())
+    layout.under_titles.push_back(PlacedLine(
+        left + cell * static_cast<float>(texts.continue_line.size()) / 2, y, g,
+        texts.continue_line, {120, 220, 140, 255}, w));
+  if (!texts.replays_line.empty()) {
+    const float after = left + cell * static_cast<float>(texts.continue_line.size() + spacer.size());
     layout.under_titles.push_back(
-        PlacedLine(centre, y, g, texts.continue_line, {120, 220, 140, 255}, w));
+        PlacedLine(after + cell * static_cast<float>(texts.replays_line.size()) / 2, y, g,
+                   texts.replays_line, {120, 180, 230, 255}, w));
   }
 
   // The prompt at the foot of the output, in one line at the largest whole

@@ -81,6 +81,7 @@ struct LauncherTexts {
   std::array<std::string, 2> titles;
   std::array<std::string, 2> demo_lines;  // empty: none
   std::string continue_line;              // under the chosen title; empty: none
+  std::string replays_line;               // under the continue line; empty: none
   std::string prompt;
   std::string publisher;
   std::string notice;  // a start-up message under the publisher line; "\n" breaks
@@ -91,7 +92,7 @@ struct LauncherLayout {
   TextLine publisher;
   std::vector<TextLine> notice;
   std::array<TextLine, 2> titles;
-  std::vector<TextLine> under_titles;  // demo lines and the continue line
+  std::vector<TextLine> under_titles;  // demo lines, continue and replays lines
   std::vector<TextLine> prompt;        // one line, or two when one does not fit
   // Where the help box may go: between the lines at the top and the titles.
   present::Rect help_band;

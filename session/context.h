@@ -25,6 +25,7 @@ struct AppContext {
   std::filesystem::path user_dir;     // log, settings.txt, saved files
   std::string disk_path;              // the disk image in use
   std::string start_state;            // a save state the next session starts from
+  std::string replay_path;            // a replay the next session plays
   disk::DiskFiles disk_files;         // the game disk's files; sessions copy it
   bool demo = false;                  // the demo disk is in use: the launcher says so
   // A start-up message no box could show; the launcher draws it.

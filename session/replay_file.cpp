@@ -3,6 +3,7 @@
 #include <xxhash.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -389,16 +390,41 @@ bool LoadReplay(const std::string& path, ReplayReader& reader, std::string& erro
   return reader.Open(std::move(file.bytes), error);
 }
 
-std::string ReplayPathNow(const std::string& user_dir, const std::string& program) {
+namespace {
+
+std::filesystem::path ReplayFolder(const std::string& user_dir, const std::string& program) {
   std::string stem = program;
   const size_t dot = stem.rfind('.');
   if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  return base::PathFromText(user_dir) / "replays" / base::PathFromText(stem);
+}
+
+}  // namespace
+
+std::vector<std::string> ListReplays(const std::string& user_dir, const std::string& program) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  const std::filesystem::path folder = ReplayFolder(user_dir, program);
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code kind;
+    if (it->path().extension() != ".qvr" || !it->is_regular_file(kind)) continue;
+    paths.push_back(base::PathText(it->path()));
+  }
+  // The names are the date and time of the recording: newest first.
+  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+    return base::PathFromText(a).filename() > base::PathFromText(b).filename();
+  });
+  return paths;
+}
+
+std::string ReplayPathNow(const std::string& user_dir, const std::string& program) {
   const std::time_t now = std::time(nullptr);
   // Called from the session's thread alone.
   const std::tm* local = std::localtime(&now);
   char name[32] = "replay.qvr";
   if (local) std::strftime(name, sizeof name, "%Y%m%d-%H%M%S.qvr", local);
-  return base::PathText(base::PathFromText(user_dir) / "replays" / base::PathFromText(stem) / name);
+  return base::PathText(ReplayFolder(user_dir, program) / name);
 }
 
 }  // namespace session

@@ -143,5 +143,8 @@ bool LoadReplay(const std::string& path, ReplayReader& reader, std::string& erro
 // The folder a window's recordings go to: `user_dir`/replays/<name without
 // .PRG>, and a new recording's name in it from the local date and time.
 std::string ReplayPathNow(const std::string& user_dir, const std::string& program);
+// The recordings in that folder (regular files ending .qvr), newest first
+// by their names; none when the folder is missing or unreadable.
+std::vector<std::string> ListReplays(const std::string& user_dir, const std::string& program);
 
 }  // namespace session

@@ -70,7 +70,11 @@ namespace session {
 class Session {
  public:
   Session(session::AppContext& context, const std::string& program, bool direct)
-      : context_(context), options_(context.options), program_(program), direct_(direct) {}
+      : context_(context), options_(context.options), program_(program), direct_(direct) {
+    // A replay the launcher chose plays as one named on the command line.
+    if (options_.replay_path.empty()) options_.replay_path = context.replay_path;
+    context.replay_path.clear();
+  }
 
   int Run();
 

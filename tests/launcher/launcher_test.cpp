@@ -506,6 +506,74 @@ TEST(LauncherRules, ResetKeepsElapsedAndTheStickLatch) {
   EXPECT_EQ(h.launcher.SelectedCard(), 0);
 }
 
+// The chosen game's recordings: a line under the card only when it has
+// some, a list opened by V or d-pad down with the newest first, eight in
+// view at a time, up and down within it, Escape or B back, Enter or A
+// watching the one under the cursor; a card without any ignores V.
+TEST(LauncherReplays, ListOpensMovesAndWatches) {
+  Harness h;
+  h.launcher.Reset(0);
+  std::vector<std::string> labels;
+  for (int i = 10; i > 0; --i) labels.push_back("R" + std::to_string(i));
+  h.launcher.SetReplays(0, labels);
+  EXPECT_NE(h.launcher.Layout().under_titles.size(), 0u);
+  EXPECT_EQ(h.launcher.Layout().under_titles.back().text, std::string(kKeyReplaysLine) + "10");
+
+  h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  ASSERT_TRUE(h.launcher.ReplayListOpen());
+  EXPECT_EQ(h.launcher.Layout().under_titles.back().text, std::string(kReplaysLine) + "10");
+  std::vector<std::string> lines = h.launcher.ReplayListLines();
+  ASSERT_EQ(lines.size(), 2 + kReplaysShown);
+  EXPECT_EQ(lines[0], kReplayListHeader);
+  EXPECT_EQ(lines[2], "> R10");
+  EXPECT_EQ(lines[9], "  R3");
+  // Past the eighth the view follows the cursor; it stops at the last.
+  for (int i = 0; i < 12; ++i) h.launcher.HandleEvent(Key(SDL_SCANCODE_DOWN));
+  lines = h.launcher.ReplayListLines();
+  EXPECT_EQ(lines[2], "  R8");
+  EXPECT_EQ(lines[9], "> R1");
+  h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_DPAD_UP));
+  EXPECT_EQ(h.launcher.ReplayListLines()[8], "> R2") << "the view stays";
+  for (int i = 0; i < 7; ++i) h.launcher.HandleEvent(Key(SDL_SCANCODE_UP));
+  EXPECT_EQ(h.launcher.ReplayListLines()[2], "> R9") << "the view follows up";
+  // Left and right stay in the list.
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_RIGHT));
+  EXPECT_EQ(h.launcher.SelectedCard(), 0);
+  h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_B));
+  EXPECT_FALSE(h.launcher.ReplayListOpen());
+  EXPECT_EQ(h.launcher.State().quit_deadline, 0u) << "B closes the list, it arms no quit";
+
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_V));
+  ASSERT_TRUE(h.launcher.ReplayListOpen());
+  EXPECT_EQ(h.launcher.ReplayListLines()[2], "> R10") << "the list opens at the newest";
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_DOWN));
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_RETURN));
+  EXPECT_FALSE(h.launcher.ReplayListOpen());
+  EXPECT_EQ(h.launcher.ReplayChosen(), 1);
+  EXPECT_FALSE(h.launcher.ContinueChosen());
+  EXPECT_EQ(h.launcher.Update(nullptr, 0.8), kLauncherStartGame);
+  h.launcher.Reset(1);
+  EXPECT_EQ(h.launcher.ReplayChosen(), -1);
+
+  // The second card has none: no line, V and down do nothing.
+  EXPECT_TRUE(h.launcher.Layout().under_titles.empty());
+  h.launcher.HandleEvent(Key(SDL_SCANCODE_V));
+  h.launcher.HandleEvent(Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_FALSE(h.launcher.ReplayListOpen());
+}
+
+TEST(LauncherReplays, LabelsFromTheFileNames) {
+  const struct {
+    const char* name;
+    const char* label;
+  } cases[] = {{"20270104-143005.qvr", "2027-01-04 14:30:05"},
+               {"20270104-1430.qvr", "20270104-1430"},
+               {"2027a104-143005.qvr", "2027a104-143005"},
+               {"my run.qvr", "my run"},
+               {"noext", "noext"}};
+  for (const auto& c : cases) EXPECT_EQ(ReplayLabel(c.name), c.label) << c.name;
+}
+
 TEST(LauncherCards, TableAndHelpPages) {
   const auto& cards = Cards();
   EXPECT_STREQ(cards[0].title, "QUORVEX");

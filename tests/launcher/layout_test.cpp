@@ -49,17 +49,19 @@ TEST(LauncherLayout, NoTextIsCutOrCoveredAtAnySize) {
       "Game disk not found.\nPut your Quorvex disk image (.msa or .st) in the game folder next "
       "to the program.";
   for (const Size& size : kSizes) {
-    for (int variant = 0; variant < 16; ++variant) {
+    for (int variant = 0; variant < 32; ++variant) {
       const int selected = variant & 1;
-      const bool demo = variant & 2, resumable = variant & 4, pad = variant & 8;
+      const bool demo = variant & 2, resumable = variant & 4, pad = variant & 8,
+                 replays = variant & 16;
       SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " card " << selected
                                       << (demo ? " demo" : "") << (resumable ? " continue" : "")
-                                      << (pad ? " pad" : " keys"));
+                                      << (replays ? " replays" : "") << (pad ? " pad" : " keys"));
       LauncherTexts texts;
       texts.selected = selected;
       texts.titles = {Cards()[0].title, Cards()[1].title};
       if (demo) texts.demo_lines = {DemoLine(0), DemoLine(1)};
       if (resumable) texts.continue_line = pad ? kContinueLine : kKeyContinueLine;
+      if (replays) texts.replays_line = std::string(pad ? kReplaysLine : kKeyReplaysLine) + "12";
       texts.prompt = pad ? kPromptCrtOff : kKeyPromptCrtOff;
       texts.publisher = kPublisherLine;
       if (demo) texts.notice = notice;
@@ -69,7 +71,7 @@ TEST(LauncherLayout, NoTextIsCutOrCoveredAtAnySize) {
       lines.insert(lines.end(), layout.notice.begin(), layout.notice.end());
       lines.insert(lines.end(), layout.under_titles.begin(), layout.under_titles.end());
       lines.insert(lines.end(), layout.prompt.begin(), layout.prompt.end());
-      EXPECT_EQ(layout.under_titles.size(), (demo ? 2u : 0u) + (resumable ? 1u : 0u));
+      EXPECT_EQ(layout.under_titles.size(), (demo ? 2u : 0u) + (resumable ? 1u : 0u) + (replays ? 1u : 0u));
       if (demo) {
         EXPECT_GE(layout.notice.size(), 2u);
       }
@@ -87,6 +89,14 @@ TEST(LauncherLayout, NoTextIsCutOrCoveredAtAnySize) {
       for (const TextLine& line : lines)
         EXPECT_FALSE(Overlap(help.box, LineBox(line))) << line.text;
       for (const TextLine& line : help.lines) ExpectPlaced(line, size);
+      // So does the list of recordings at its longest.
+      std::vector<std::string> list = {kReplayListHeader, ""};
+      for (size_t i = 0; i < kReplaysShown; ++i) list.push_back("> 2027-01-04 14:30:05");
+      HelpLayout listed = LayoutHelpIn(list, layout.help_band);
+      EXPECT_LE(listed.box.h, layout.help_band.h);
+      for (const TextLine& line : lines)
+        EXPECT_FALSE(Overlap(listed.box, LineBox(line))) << line.text;
+      for (const TextLine& line : listed.lines) ExpectPlaced(line, size);
     }
   }
 }

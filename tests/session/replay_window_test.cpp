@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/support/files.h"
 #include "tests/support/run_process.h"
@@ -81,6 +82,42 @@ TEST(ReplayWindow, NumLockRecordsAndAKeyTakesOverAPlayback) {
     EXPECT_EQ(run.Wait(), 0);
   }
   EXPECT_NE(log().find(": the player took over\n"), std::string::npos) << log();
+}
+
+}  // namespace
+
+namespace {
+
+// The launcher lists the main game's recordings in the user folder, newest
+// first: d-pad down opens the list, down again moves to the older one, A
+// watches it.
+TEST(ReplayWindow, TheLauncherListsRecordingsAndPlaysTheChosenOne) {
+  TempFolder folder;
+  const std::string user = folder / "user";
+  const std::string replays = user + "/replays/QVRX1MEG";
+  std::filesystem::create_directories(replays);
+  const std::string log_path = user + "/quorvex.log";
+  ProcessSetup setup;
+  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  setup.unset_environment = {"QUORVEX_RENDERER"};
+  const std::string older = replays + "/20270101-120000.qvr";
+  const std::string newer = replays + "/20270102-090000.qvr";
+  for (const auto& [path, frames] : {std::pair{older, "60"}, std::pair{newer, "80"}}) {
+    const ProcessResult recorded = RunProcess(
+        {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG",
+         std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + (folder / "recording"),
+         std::string("--frames=") + frames, "--record=" + path},
+        setup);
+    ASSERT_TRUE(recorded.exited && recorded.exit_code == 0) << recorded.output;
+  }
+  const ProcessResult watched = RunProcess(
+      {QV_QUORVEX, "--window", std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user,
+       "--lpress=5:dpdown", "--lpress=7:dpdown", "--lpress=9:a", "--frames=20"},
+      setup);
+  const std::string log = ReadTextFile(log_path);
+  ASSERT_TRUE(watched.exited && watched.exit_code == 0) << watched.output << log;
+  EXPECT_NE(log.find("replaying " + older + ": 60 frames\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("replaying " + newer), std::string::npos) << log;
 }
 
 }  // namespace
