@@ -124,7 +124,13 @@ class WindowPlace : public ::testing::Test {
   }
   ProcessSetup Environment() {
     ProcessSetup setup;
-    setup.set_environment = {{"DISPLAY", x.Name()}, {"SDL_AUDIODRIVER", "dummy"}};
+    // Closed by its window manager, the program's GL context goes and Mesa
+    // unloads its driver: what that driver kept until then is reported by a
+    // sanitizer build's leak check from a module no longer mapped, which no
+    // suppression can name. These runs go without the leak check; the same
+    // program runs with it in the other window tests.
+    setup.set_environment = {
+        {"DISPLAY", x.Name()}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     return setup;
   }
 
