@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -19,12 +20,27 @@
 
 namespace {
 
-// An X server and openbox on it, both ended with the object.
+// Polls `done` every 10 ms for up to `seconds`; whether it came to hold.
+bool Until(const std::function<bool()>& done, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// An X server and openbox on it, both ended with the object. The manager is
+// started only once the server answers a client, and started again should
+// it end before it has taken the screen (a loaded machine can be slow at
+// both); what went wrong is kept for the failure message.
 class ManagedDisplay {
  public:
   ManagedDisplay() {
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+      story_ = "no pipe for the server's display number";
+      return;
+    }
     xvfb_ = fork();
     if (xvfb_ == 0) {
       close(fds[0]);
@@ -43,17 +59,31 @@ class ManagedDisplay {
     }
     close(fds[0]);
     number[got] = 0;
-    if (got == 0) return;
-    display_ = std::string(":") + number;
-    openbox_ = fork();
-    if (openbox_ == 0) {
-      setenv("DISPLAY", display_.c_str(), 1);
-      execlp("openbox", "openbox", static_cast<char*>(nullptr));
-      _exit(127);
+    if (got == 0) {
+      story_ = "Xvfb gave no display number";
+      return;
     }
-    // The manager takes the screen before any window opens.
-    for (int i = 0; i < 200 && !Managed(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    display_ = std::string(":") + number;
+    if (!Until([&] { return Answers(); }, 60)) {
+      story_ = "Xvfb on " + display_ + " never answered" +
+               (Ended(xvfb_) ? " (it has ended)" : "");
+      return;
+    }
+    for (int attempt = 1; attempt <= 3 && !Managed(); ++attempt) {
+      openbox_ = fork();
+      if (openbox_ == 0) {
+        setenv("DISPLAY", display_.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      // The manager takes the screen before any window opens.
+      bool ended = false;
+      Until([&] { return Managed() || (ended = Ended(openbox_)); }, 60);
+      if (ended) {
+        story_ += "openbox (attempt " + std::to_string(attempt) + ") ended before taking the screen; ";
+        openbox_ = -1;
+      }
+    }
   }
   ~ManagedDisplay() {
     for (pid_t pid : {openbox_, xvfb_}) {
@@ -63,6 +93,14 @@ class ManagedDisplay {
     }
   }
   const std::string& Name() const { return display_; }
+  // What went wrong on the way to a managed display, if anything did.
+  const std::string& Story() const { return story_; }
+  bool Answers() const {
+    ProcessSetup setup;
+    setup.set_environment = {{"DISPLAY", display_}};
+    const ProcessResult r = RunProcess({"xprop", "-root", "-len", "0"}, setup);
+    return r.exited && r.exit_code == 0;
+  }
   bool Managed() const {
     return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
            std::string::npos;
@@ -76,9 +114,16 @@ class ManagedDisplay {
   }
 
  private:
+  // Whether a child of ours has ended (and is reaped).
+  static bool Ended(pid_t pid) {
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, WNOHANG) == pid;
+  }
+
   pid_t xvfb_ = -1;
   pid_t openbox_ = -1;
   std::string display_;
+  std::string story_;
 };
 
 struct Geometry {
@@ -106,9 +151,20 @@ class WindowPlace : public ::testing::Test {
     std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.w, &g.h);
     return g;
   }
+  // The place once it stays the same for 300 ms (a move or a switch to or
+  // from full screen can take some frames on a loaded machine).
+  Geometry Settled(const std::string& id) {
+    Geometry now = Place(id);
+    for (int i = 0; i < 60; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const Geometry later = Place(id);
+      if (later == now) break;
+      now = later;
+    }
+    return now;
+  }
   void Key(const std::string& id, const std::string& key) {
     x.Run({"xdotool", "windowactivate", "--sync", id, "key", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
   }
   // Alt+F4: openbox asks the window to close, as its close button does.
   void Close(Background& run, const std::string& id) {
@@ -139,8 +195,8 @@ class WindowPlace : public ::testing::Test {
 };
 
 TEST_F(WindowPlace, FullScreenAndBackAndTheNextRunKeepThePlace) {
-  ASSERT_FALSE(x.Name().empty());
-  ASSERT_TRUE(x.Managed());
+  ASSERT_FALSE(x.Name().empty()) << x.Story();
+  ASSERT_TRUE(x.Managed()) << x.Story();
   Geometry placed;
   {
     Background run(Command(), Environment(), folder / "first.txt");
@@ -148,18 +204,18 @@ TEST_F(WindowPlace, FullScreenAndBackAndTheNextRunKeepThePlace) {
     ASSERT_FALSE(id.empty()) << ReadTextFile(folder / "first.txt");
     EXPECT_EQ(x.Run({"xdotool", "getwindowname", id}), "Quorvex PC\n");
     x.Run({"xdotool", "windowmove", "--sync", id, "300", "200"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    placed = Place(id);
+    placed = Settled(id);
     for (int round = 0; round < 3; ++round) {
       Key(id, "F11");
-      EXPECT_FALSE(Place(id) == placed) << "round " << round << ": not full screen";
+      EXPECT_TRUE(Until([&] { return !(Settled(id) == placed); }, 20))
+          << "round " << round << ": not full screen";
       Key(id, "F11");
-      EXPECT_EQ(Place(id), placed) << "round " << round;
+      EXPECT_TRUE(Until([&] { return Settled(id) == placed; }, 20))
+          << "round " << round << ": " << Place(id) << " instead of " << placed;
     }
     // In a game the title names it and its disk.
     Key(id, "Return");
-    for (int i = 0; i < 100 && x.Run({"xdotool", "getwindowname", id}) == "Quorvex PC\n"; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Until([&] { return x.Run({"xdotool", "getwindowname", id}) != "Quorvex PC\n"; }, 30);
     EXPECT_EQ(x.Run({"xdotool", "getwindowname", id}),
               "Quorvex PC - Quorvex (qv_session_disk.msa)\n");
     Close(run, id);
@@ -171,8 +227,7 @@ TEST_F(WindowPlace, FullScreenAndBackAndTheNextRunKeepThePlace) {
     Background run(Command(), Environment(), folder / "second.txt");
     const std::string id = WindowId();
     ASSERT_FALSE(id.empty()) << ReadTextFile(folder / "second.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Place(id), placed);
+    EXPECT_TRUE(Until([&] { return Place(id) == placed; }, 10)) << Place(id) << " instead of " << placed;
     Close(run, id);
   }
 }
