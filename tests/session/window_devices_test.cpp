@@ -113,6 +113,13 @@ bool PointerFree() {
   return location.output.find("X=3\nY=3\n") != std::string::npos;
 }
 
+// Whether the pointer comes to be free (or held) within some seconds.
+bool PointerBecomes(bool free) {
+  for (int i = 0; i < 50; ++i)
+    if (PointerFree() == free) return true;
+  return false;
+}
+
 // The mouse is held in the window only in play: free on the title, held
 // once a click started play, free again on the pause screen (Right Shift).
 // With the absolute pointer it is never held, and the game's pointer goes
@@ -136,8 +143,9 @@ TEST(WindowDevices, TheMouseIsHeldOnlyInPlayAndCanBeAbsolute) {
     ASSERT_TRUE(Xdotool({"mousemove", "--window", window, "400", "200"}));
     ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(Await(run, [&] { return log_has(": 3B532=1 "); })) << ReadTextFile(log_path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(PointerFree(), absolute);
+    // The window takes or leaves the pointer a frame or two after play
+    // starts (longer on a loaded machine).
+    EXPECT_TRUE(PointerBecomes(absolute));
     if (absolute) {
       ASSERT_TRUE(Xdotool({"mousemove", "--window", window, "800", "320"}));
       EXPECT_TRUE(Await(run, [&] { return log_has(" 44CD0=200 44CD2=80\n"); }))
@@ -147,8 +155,7 @@ TEST(WindowDevices, TheMouseIsHeldOnlyInPlayAndCanBeAbsolute) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Xdotool({"keyup", "Shift_R"}));
     EXPECT_TRUE(Await(run, [&] { return log_has(": 3B532=12 "); })) << ReadTextFile(log_path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(PointerBecomes(true));
     EXPECT_EQ(run.Stop(SIGTERM), 0);
   }
 }
