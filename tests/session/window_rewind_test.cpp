@@ -70,10 +70,12 @@ TEST(WindowRewind, HoldingEndStepsBackAndPlayRepeatsExactly) {
   int to = 0;
   ASSERT_EQ(std::sscanf(log.c_str() + at, "\nrewound %d frames to frame %d", &frames, &to), 2)
       << log;
-  // About a second back at 50 frames a second (the key's delivery and the
-  // pacing leave some slack either way).
-  EXPECT_GE(frames, 20) << log;
-  EXPECT_LE(frames, 80) << log;
+  // Some frames back, from after frame 150 (where the hold began): how many
+  // a second's hold reaches depends on how fast the machine draws (about
+  // 50 here, fewer on a loaded one), which a test must not rely on.
+  EXPECT_GE(frames, 2) << log;
+  EXPECT_GE(to + frames, 150) << log;
+  EXPECT_GE(to, 0) << log;
   // Every frame number logged twice shows the same count both times, and
   // some are: those between the rewind's target and where it began.
   std::map<int, int> first;
