@@ -24,9 +24,10 @@ void Session::MenuEvent(const SDL_Event& event) {
                        static_cast<float>(window_w);
       const float py = static_cast<float>(event.motion.y) * static_cast<float>(out_h) /
                        static_cast<float>(window_h);
-      menu_.Point((px - view.x) * 320.0f / view.w,
-                  (py - view.y) * static_cast<float>(context_.display_height) / view.h,
-                  context_.display_height);
+      // In the menu's units, as it is drawn (session/overlay_draw.h).
+      const MenuFrame frame = PlaceMenu(view, context_.display_height);
+      const float s = static_cast<float>(frame.scale);
+      menu_.Point((px - frame.x) / s, (py - frame.y) / s, context_.display_height);
       return;
     }
     default: return;

@@ -66,9 +66,29 @@ void DrawOverlay(present::Canvas& canvas, const std::string& text, int display_h
   canvas.SetLogicalSize(320, display_height);
 }
 
+MenuFrame PlaceMenu(const present::Rect& viewport, int display_height) {
+  const float h = static_cast<float>(std::max(1, display_height));
+  MenuFrame frame;
+  frame.scale = std::max(1, static_cast<int>(std::floor(std::min(viewport.w / 320.0f, viewport.h / h))));
+  const float s = static_cast<float>(frame.scale);
+  frame.x = std::floor(viewport.x + (viewport.w - 320.0f * s) / 2);
+  frame.y = std::floor(viewport.y + (viewport.h - h * s) / 2);
+  return frame;
+}
+
 void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_height) {
   const float h = static_cast<float>(display_height);
   canvas.FillRect(present::Rect{0, 0, 320, h}, present::Color{0, 0, 0, 150});
+  // From here on in output pixels: the layout's units at a whole scale.
+  const MenuFrame frame = PlaceMenu(canvas.LogicalViewport(), display_height);
+  canvas.SetLogicalSize(0, 0);
+  const float s = static_cast<float>(frame.scale);
+  auto X = [&](float x) { return frame.x + std::round(x) * s; };
+  auto Y = [&](float y) { return frame.y + std::round(y) * s; };
+  auto Box = [&](float x, float y, float w, float box_h) {
+    return present::Rect{X(x), Y(y), std::round(w) * s, std::round(box_h) * s};
+  };
+
   const std::vector<PauseMenu::Line> lines = menu.Layout(display_height);
   float left = 320, right = 0, top = h, bottom = 0;
   for (const PauseMenu::Line& line : lines) {
@@ -82,17 +102,17 @@ void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_h
     left = std::min(left, thumb.x);
     right = std::max(right, thumb.x + thumb.w);
   }
-  canvas.FillRect(present::Rect{left - 10, top - 8, right - left + 20, bottom - top + 16},
-                  present::Color{16, 16, 40, 235});
-  canvas.OutlineRect(present::Rect{left - 10, top - 8, right - left + 20, bottom - top + 16},
-                     present::Color{120, 120, 200, 255});
+  const present::Rect panel = Box(left - 10, top - 8, right - left + 20, bottom - top + 16);
+  canvas.FillRect(panel, present::Color{16, 16, 40, 235});
+  canvas.OutlineRect(panel, present::Color{120, 120, 200, 255});
   if (thumb.w > 0) {
+    const present::Rect place = Box(thumb.x, thumb.y, thumb.w, thumb.h);
     if (thumb.pixels) {
       // One quad per thumbnail pixel, in one triangle list.
       std::vector<present::Vertex> quads;
       quads.reserve(thumb.pixels->size() * 6);
-      const float sx = thumb.w / kThumbWidth;
-      const float sy = thumb.h / kThumbHeight;
+      const float sx = place.w / kThumbWidth;
+      const float sy = place.h / kThumbHeight;
       for (int y = 0; y < kThumbHeight; ++y) {
         for (int x = 0; x < kThumbWidth; ++x) {
           const uint32_t p = (*thumb.pixels)[static_cast<size_t>(y * kThumbWidth + x)];
@@ -100,8 +120,8 @@ void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_h
           v.r = static_cast<float>(p >> 16 & 0xFF) / 255.0f;
           v.g = static_cast<float>(p >> 8 & 0xFF) / 255.0f;
           v.b = static_cast<float>(p & 0xFF) / 255.0f;
-          const float x0 = thumb.x + sx * static_cast<float>(x),
-                      y0 = thumb.y + sy * static_cast<float>(y);
+          const float x0 = place.x + sx * static_cast<float>(x),
+                      y0 = place.y + sy * static_cast<float>(y);
           const float corners[6][2] = {{x0, y0}, {x0 + sx, y0},      {x0 + sx, y0 + sy},
                                        {x0, y0}, {x0 + sx, y0 + sy}, {x0, y0 + sy}};
           for (const auto& c : corners) {
@@ -113,26 +133,25 @@ void DrawPauseMenu(present::Canvas& canvas, const PauseMenu& menu, int display_h
       }
       canvas.Triangles(quads, {}, 0, present::Blend::kNormal);
     } else {
-      canvas.FillRect(present::Rect{thumb.x, thumb.y, thumb.w, thumb.h},
-                      present::Color{60, 60, 60, 255});
+      canvas.FillRect(place, present::Color{60, 60, 60, 255});
       const std::string none = "no picture";
-      canvas.Text(thumb.x + (thumb.w - 8.0f * static_cast<float>(none.size())) / 2,
-                  thumb.y + thumb.h / 2 - 4, 1.0f, none, present::Color{200, 200, 200, 255});
+      canvas.Text(X(thumb.x + (thumb.w - 8.0f * static_cast<float>(none.size())) / 2),
+                  Y(thumb.y + thumb.h / 2 - 4), s, none, present::Color{200, 200, 200, 255});
     }
-    canvas.OutlineRect(present::Rect{thumb.x - 1, thumb.y - 1, thumb.w + 2, thumb.h + 2},
+    canvas.OutlineRect(present::Rect{place.x - s, place.y - s, place.w + 2 * s, place.h + 2 * s},
                        present::Color{200, 200, 200, 255});
   }
   for (const PauseMenu::Line& line : lines) {
     present::Color colour{255, 255, 255, 255};
     if (line.title) colour = present::Color{100, 220, 255, 255};
     if (line.chosen) {
-      canvas.FillRect(present::Rect{line.x - 4, line.y - 1,
-                                    8.0f * static_cast<float>(line.text.size()) + 8, 10},
+      canvas.FillRect(Box(line.x - 4, line.y - 1, 8.0f * static_cast<float>(line.text.size()) + 8, 10),
                       present::Color{40, 60, 170, 255});
       colour = present::Color{255, 230, 80, 255};
     }
-    canvas.Text(line.x, line.y, 1.0f, line.text, colour);
+    canvas.Text(X(line.x), Y(line.y), s, line.text, colour);
   }
+  canvas.SetLogicalSize(320, display_height);
 }
 
 }  // namespace session

@@ -6,7 +6,7 @@
 // the picture's own), which the games leave to their borders, so it does
 // not cover the text the game shows above them.
 // The pause menu (session/pause_menu.h) is drawn in the same font over the
-// dimmed picture.
+// dimmed picture, its picture-space layout also at a whole scale.
 #pragma once
 
 #include <string>
@@ -33,6 +33,16 @@ std::vector<OverlayPlacement> PlaceOverlay(const std::string& text, const presen
 
 // Draws it over what the canvas holds; the canvas keeps its logical size.
 void DrawOverlay(present::Canvas& canvas, const std::string& text, int display_height);
+
+// Where the pause menu's layout (a picture 320 units wide and
+// `display_height` high) goes in output pixels: `scale` whole output pixels
+// to a unit, the largest whose picture fits the `viewport`, centred in it
+// with its corner (x, y) on whole pixels.
+struct MenuFrame {
+  float x = 0, y = 0;
+  int scale = 1;
+};
+MenuFrame PlaceMenu(const present::Rect& viewport, int display_height);
 
 // The open menu's page: a dark panel, the heading in cyan, the chosen line
 // in yellow on blue, the rest in white; on the slot pages the chosen

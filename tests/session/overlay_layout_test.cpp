@@ -1,5 +1,5 @@
-// The lines over the game at every window size from 640 x 400 to
-// 3840 x 2160, with either picture height.
+// The lines over the game and the pause menu at every window size from
+// 640 x 400 to 3840 x 2160, with either picture height.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +62,35 @@ TEST(OverlayLayout, WholeScalesFromTheFootOfTheOutput) {
       }
     }
   }
+}
+
+// The pause menu at a whole scale: the largest at which its 320-unit-wide
+// picture fits the letterboxed picture, centred in it on whole pixels.
+TEST(OverlayLayout, ThePauseMenuAtAWholeScaleInsideThePicture) {
+  for (const Size& size : kSizes) {
+    for (int display_height : {200, 217}) {
+      SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << display_height);
+      const float scale = std::min(static_cast<float>(size.w) / 320,
+                                   static_cast<float>(size.h) / static_cast<float>(display_height));
+      const present::Rect viewport{(static_cast<float>(size.w) - 320 * scale) / 2,
+                                   (static_cast<float>(size.h) - display_height * scale) / 2,
+                                   320 * scale, display_height * scale};
+      const session::MenuFrame frame = session::PlaceMenu(viewport, display_height);
+      EXPECT_EQ(frame.scale, static_cast<int>(std::floor(scale + 1e-4f)));
+      const float w = 320.0f * static_cast<float>(frame.scale);
+      const float h = static_cast<float>(display_height * frame.scale);
+      EXPECT_TRUE(Whole(frame.x) && Whole(frame.y));
+      EXPECT_GE(frame.x, std::floor(viewport.x));
+      EXPECT_GE(frame.y, std::floor(viewport.y));
+      EXPECT_LE(frame.x + w, viewport.x + viewport.w + 0.5f);
+      EXPECT_LE(frame.y + h, viewport.y + viewport.h + 0.5f);
+      // Centred to the pixel.
+      EXPECT_LE(std::abs((frame.x - viewport.x) - (viewport.x + viewport.w - frame.x - w)), 1.0f);
+      EXPECT_LE(std::abs((frame.y - viewport.y) - (viewport.y + viewport.h - frame.y - h)), 1.0f);
+    }
+  }
+  // A picture smaller than the layout still gets one pixel a unit.
+  EXPECT_EQ(session::PlaceMenu(present::Rect{0, 0, 160, 100}, 200).scale, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // checked for the menu's lines glyph by glyph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,14 @@ class PauseMenuWindow : public ::testing::Test {
   // in another. The shot is read at the middle of each picture pixel.
   int GlyphMisses(const std::vector<uint32_t>& shot, int w,
                   const std::vector<session::PauseMenu::Line>& lines, std::string& report) {
+    return GlyphMissesAt(shot, w, lines, 0, 0, kScale, report);
+  }
+  // The same for the menu drawn with its corner at (x0, y0) and `scale`
+  // window pixels to a unit; past the shot's edge every pixel is a miss.
+  int GlyphMissesAt(const std::vector<uint32_t>& shot, int w,
+                    const std::vector<session::PauseMenu::Line>& lines, int x0, int y0, int scale,
+                    std::string& report) {
+    const int h = static_cast<int>(shot.size()) / std::max(1, w);
     int misses = 0;
     for (const session::PauseMenu::Line& line : lines) {
       const uint32_t colour = line.title ? 0x64DCFF : line.chosen ? 0xFFE650 : 0xFFFFFF;
@@ -69,9 +78,14 @@ class PauseMenuWindow : public ::testing::Test {
         const auto& rows = present::GlyphRows(static_cast<unsigned char>(line.text[i]));
         for (int row = 0; row < 8; ++row) {
           for (int col = 0; col < 8; ++col) {
-            const int x = (static_cast<int>(line.x) + 8 * static_cast<int>(i) + col) * kScale + 1;
-            const int y = (static_cast<int>(line.y) + row) * kScale + 1;
+            const int x =
+                x0 + (static_cast<int>(line.x) + 8 * static_cast<int>(i) + col) * scale + scale / 2;
+            const int y = y0 + (static_cast<int>(line.y) + row) * scale + scale / 2;
             const bool set = rows[static_cast<size_t>(row)] >> (7 - col) & 1;
+            if (x < 0 || y < 0 || x >= w || y >= h) {
+              ++line_misses;
+              continue;
+            }
             const uint32_t got = shot[static_cast<size_t>(y) * w + x];
             if (set != (got == colour)) ++line_misses;
           }
@@ -133,6 +147,37 @@ TEST_F(PauseMenuWindow, RenderShotsShowTheMenusLines) {
   other.Open(session::PauseMenu::Facts{});
   report.clear();
   EXPECT_GT(GlyphMisses(shot, w, other.Layout(200), report), 100);
+}
+
+// In a window of no whole scale (700 x 450: 2.19 window pixels a picture
+// pixel) the menu is drawn at two, every glyph whole: its lines are found
+// glyph for glyph at some corner with two pixels a unit, as at no other
+// scale the picture's would give.
+TEST_F(PauseMenuWindow, AtASizeOfNoWholeScaleTheMenuIsDrawnAtOne) {
+  WriteTextFile(User() + "/settings.txt",
+                "crt=0\ncrt_defaults=3\nwindow_x=0\nwindow_y=0\nwindow_w=700\nwindow_h=450\n");
+  const std::string shot_path = folder / "menu.bmp";
+  const ProcessResult run = RunProcess(
+      Command({"--press=70:space:3", "--press=100:Pause:1", "--frames=111",
+               "--rshot=110:" + shot_path}),
+      setup_);
+  ASSERT_TRUE(run.exited && run.exit_code == 0) << run.output << Log();
+  int w = 0, h = 0;
+  const std::vector<uint32_t> shot = ReadBmp(shot_path, w, h);
+  ASSERT_EQ(w, 700);
+  ASSERT_EQ(h, 450);
+  session::PauseMenu menu;
+  menu.Open(session::PauseMenu::Facts{});
+  const std::vector<session::PauseMenu::Line> lines = menu.Layout(200);
+  auto found_at = [&](int scale) {
+    std::string unused;
+    for (int y0 = -40; y0 <= 60; ++y0)
+      for (int x0 = -40; x0 <= 80; ++x0)
+        if (GlyphMissesAt(shot, w, lines, x0, y0, scale, unused) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(found_at(2));
+  EXPECT_FALSE(found_at(1));
 }
 
 // The keyboard: Pause opens the menu, Return on "Save state" and on slot 1
