@@ -62,6 +62,9 @@ class Run : public ::testing::Test {
     r.exit_code = run.exited ? run.exit_code : -1;
     std::vector<uint8_t> log = ReadFile(dir_ / "user" / "quorvex.log");
     r.log.assign(log.begin(), log.end());
+    // A run that never wrote its log (one that did not start, say) shows
+    // what it printed instead.
+    if (r.log.empty()) r.log = run.output + run.error;
     if (dump_frame >= 0) ram.bytes = ReadFile(dir_ / "ram.bin");
     return r;
   }

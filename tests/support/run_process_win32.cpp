@@ -129,10 +129,20 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
-  const BOOL started = CreateProcessW(
-      nullptr, line.data(), nullptr, nullptr, TRUE,
-      CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW, environment.data(),
-      folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  // Under Wine on a loaded machine a start now and then fails with no
+  // fault of the program's; it is tried again a few times, and the last
+  // error is kept for the output when it never starts.
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(static_cast<DWORD>(200 * attempt));
+    std::wstring command = line;  // CreateProcessW may write into it
+    started = CreateProcessW(
+        nullptr, command.data(), nullptr, nullptr, TRUE,
+        CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW, environment.data(),
+        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    if (!started) start_error = GetLastError();
+  }
   CloseHandle(out_write);
   if (err_write) CloseHandle(err_write);
   if (null_input != INVALID_HANDLE_VALUE) CloseHandle(null_input);
@@ -140,6 +150,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessSetu
     CloseHandle(out_read);
     if (err_read) CloseHandle(err_read);
     CloseHandle(job);
+    result.output = "CreateProcessW failed, error " + std::to_string(start_error) + "\n";
     result.exit_code = 127;
     result.exited = true;
     return result;
