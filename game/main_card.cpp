@@ -28,8 +28,8 @@ const patch::CardPage& MainGame::Page() const {
        HelpRow("PAUSE, MENU", "{pause}, START", "{quit} OR {pause}, {front.menu}"),
        HelpRow("TENTACLE", "{tentacle} WHEN PAUSED", "{tentacle} / G PAUSED"),
        HelpRow("QUIT TO TITLE", "{quit} WHEN PAUSED", "{quit} WHEN PAUSED"),
-       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"), patch::SaveLoadHelpRow(),
-       patch::RewindHelpRow()},
+       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"),
+       patch::SaveLoadHelpRow(), patch::RewindHelpRow()},
       "GLINT ARENA",
       {"GLINT ARENA  -  THE DEMO DISK", "", "Our own twin-stick game, standing in for Quorvex.",
        HelpRow("", "PAD", "KEYBOARD"), HelpRow("MOVE", "LEFT STICK", kMove),
@@ -37,8 +37,9 @@ const patch::CardPage& MainGame::Page() const {
        HelpRow("START A GAME", "{start_fire} AT TITLE", std::string("{move_fire} OR ") + kAim),
        HelpRow("PAUSE, MENU", "{pause}, START", "{quit} OR {pause}, {front.menu}"),
        HelpRow("QUIT TO TITLE", "{quit} WHEN PAUSED", "{quit} WHEN PAUSED"),
-       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"), patch::SaveLoadHelpRow(),
-       patch::RewindHelpRow(), "", "Put your game disk in the game folder to play it."}};
+       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"),
+       patch::SaveLoadHelpRow(), patch::RewindHelpRow(), "",
+       "Put your game disk in the game folder to play it."}};
   return page;
 }
 

@@ -329,8 +329,7 @@ LauncherLayout Launcher::Layout() const {
     texts.continue_line = pad_in_use_ ? kContinueLine : kKeyContinueLine;
   const size_t replays = replays_[static_cast<size_t>(state_.selected)].size();
   if (replays > 0)
-    texts.replays_line =
-        (pad_in_use_ ? kReplaysLine : kKeyReplaysLine) + std::to_string(replays);
+    texts.replays_line = (pad_in_use_ ? kReplaysLine : kKeyReplaysLine) + std::to_string(replays);
   texts.prompt = PromptText();
   texts.publisher = kPublisherLine;
   texts.notice = notice_;

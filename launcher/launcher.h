@@ -25,18 +25,18 @@
 #include <vector>
 
 #include "launcher/scene.h"
-#include "present/canvas.h"
 #include "patch/game_adapter.h"
 #include "patch/help_keys.h"
 #include "patch/pad_state.h"
+#include "present/canvas.h"
 
 namespace launcher {
 
 struct Card {
   const char* title;
-  const char* program;            // the TOS program started for this card
-  Rgba body;                      // the disk's colour
-  Rgba accent;                    // the help box's outline
+  const char* program;  // the TOS program started for this card
+  Rgba body;            // the disk's colour
+  Rgba accent;          // the help box's outline
   // First line the header; "" a blank line; with the default keys and
   // buttons.
   std::vector<std::string> help;

@@ -56,7 +56,7 @@ struct Effect {
   // An ST key let go as the keyboard key goes up, whether or not it went
   // down (so no key stays down in the ST across screens).
   uint8_t release = 0;
-  uint8_t tap = 0;   // an ST key pressed now and let go two frames later
+  uint8_t tap = 0;  // an ST key pressed now and let go two frames later
   // An ST key tapped once the game shows play again, if it does within 50
   // frames.
   uint8_t then_tap = 0;

@@ -19,24 +19,21 @@ struct KeyWord {
   const char* name;
 };
 constexpr KeyWord kKeyWords[] = {
-    {40, "Enter"},    {41, "Esc"},      {42, "Bksp"},     {43, "Tab"},
-    {44, "Space"},    {45, "Minus"},        {46, "="},        {47, "["},
-    {48, "]"},        {49, "\\"},       {50, "#"},        {51, ";"},
-    {52, "'"},        {53, "`"},        {54, ","},        {55, "."},
-    {56, "/"},        {57, "Caps"},     {70, "PrtSc"},    {71, "Scroll Lock"},
-    {72, "Pause"},    {73, "Ins"},      {74, "Home"},     {75, "Pg Up"},
-    {76, "Del"},      {77, "End"},      {78, "Pg Dn"},    {79, "Right"},
-    {80, "Left"},     {81, "Down"},     {82, "Up"},       {83, "Num Lock"},
-    {84, "KP /"},     {85, "KP *"},     {86, "KP -"},     {87, "KP +"},
-    {88, "KP Enter"}, {98, "KP 0"},     {99, "KP ."},     {100, "<>"},
-    {101, "Menu"},    {224, "Ctrl"},    {225, "Shift"},   {226, "Alt"},
-    {227, "Win"},     {228, "R Ctrl"},  {229, "R Shift"}, {230, "R Alt"},
-    {231, "R Win"},
+    {40, "Enter"},   {41, "Esc"},      {42, "Bksp"},   {43, "Tab"},    {44, "Space"},
+    {45, "Minus"},   {46, "="},        {47, "["},      {48, "]"},      {49, "\\"},
+    {50, "#"},       {51, ";"},        {52, "'"},      {53, "`"},      {54, ","},
+    {55, "."},       {56, "/"},        {57, "Caps"},   {70, "PrtSc"},  {71, "Scroll Lock"},
+    {72, "Pause"},   {73, "Ins"},      {74, "Home"},   {75, "Pg Up"},  {76, "Del"},
+    {77, "End"},     {78, "Pg Dn"},    {79, "Right"},  {80, "Left"},   {81, "Down"},
+    {82, "Up"},      {83, "Num Lock"}, {84, "KP /"},   {85, "KP *"},   {86, "KP -"},
+    {87, "KP +"},    {88, "KP Enter"}, {98, "KP 0"},   {99, "KP ."},   {100, "<>"},
+    {101, "Menu"},   {224, "Ctrl"},    {225, "Shift"}, {226, "Alt"},   {227, "Win"},
+    {228, "R Ctrl"}, {229, "R Shift"}, {230, "R Alt"}, {231, "R Win"},
 };
 
-constexpr const char* kButtonNames[] = {
-    "A",  "B",    "X",    "Y",     "Back", "Guide", "Start", "L3", "R3", "LB", "RB",
-    "Up", "Down", "Left", "Right", "Misc", "P1",    "P2",    "P3", "P4", "Touch"};
+constexpr const char* kButtonNames[] = {"A",     "B",    "X",  "Y",  "Back", "Guide", "Start",
+                                        "L3",    "R3",   "LB", "RB", "Up",   "Down",  "Left",
+                                        "Right", "Misc", "P1", "P2", "P3",   "P4",    "Touch"};
 
 // The four directions' keys and buttons that read as one word.
 constexpr std::array<int, 4> kWasd = {26, 4, 22, 7};
@@ -53,13 +50,12 @@ std::string Upper(std::string s) {
 // cut.
 std::string Shorten(std::string name, size_t limit) {
   auto drop = [&name](auto unwanted) {
-    if (name.size() > 1) name.erase(std::remove_if(name.begin() + 1, name.end(), unwanted), name.end());
+    if (name.size() > 1)
+      name.erase(std::remove_if(name.begin() + 1, name.end(), unwanted), name.end());
   };
   if (name.size() > limit) drop([](char c) { return c == ' '; });
   if (name.size() > limit) {
-    drop([](char c) {
-      return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos;
-    });
+    drop([](char c) { return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos; });
   }
   if (name.size() > limit) name.resize(std::max<size_t>(limit, 1));
   return name;

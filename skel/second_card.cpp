@@ -12,13 +12,15 @@ const patch::CardPage& SecondGame::Page() const {
       {"SUPER SKELVANE  -  RUNA HALLOK", "", "Shoot the serpents. Dodge the lasers.",
        HelpRow("", "PAD", "KEYBOARD, MOUSE"), HelpRow("MOVE", "LEFT STICK", "MOUSE"),
        HelpRow("FIRE", "RT OR {fire}", "LEFT BUTTON"),
-       HelpRow("NOSECONE", "LT, R STICK", "RIGHT BUTTON"), HelpRow("SELF-DESTRUCT", "{martyrdom}", "-"),
+       HelpRow("NOSECONE", "LT, R STICK", "RIGHT BUTTON"),
+       HelpRow("SELF-DESTRUCT", "{martyrdom}", "-"),
        HelpRow("PAUSE, MENU", "{pause}, START", "{quit}, {front.menu}"),
        HelpRow("QUIT TO TITLE", "{quit} WHEN PAUSED", "Q OR {quit} PAUSED"),
        HelpRow("TITLE CHOICES", "{nosecone} / {control} / {fire_mode}",
                "{martyrdom}/{fire_mode}/{control}"),
-       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"), patch::SaveLoadHelpRow(),
-       patch::RewindHelpRow(), "The mouse works too: the original controls."},
+       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"),
+       patch::SaveLoadHelpRow(), patch::RewindHelpRow(),
+       "The mouse works too: the original controls."},
       "FADING SPARKS",
       {"FADING SPARKS  -  THE DEMO DISK", "", "Our own pointer game, standing in for Skelvane.",
        "Click the sparks before they fade: the brighter", "they still are, the more they score.",
@@ -26,8 +28,8 @@ const patch::CardPage& SecondGame::Page() const {
        HelpRow("CLICK", "RT OR {fire}", "LEFT BUTTON"),
        HelpRow("PAUSE, MENU", "{pause}, START", "{quit}, {front.menu}"),
        HelpRow("QUIT TO TITLE", "{quit} WHEN PAUSED", "Q OR {quit} PAUSED"),
-       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"), patch::SaveLoadHelpRow(),
-       patch::RewindHelpRow()}};
+       HelpRow("BACK TO DISKS", "{quit} TWICE, TITLE", "{quit} TWICE, TITLE"),
+       patch::SaveLoadHelpRow(), patch::RewindHelpRow()}};
   return page;
 }
 

@@ -37,7 +37,8 @@ int SecondAction(const char* id) { return patch::FindAction(skel::SecondActions(
 std::string MainRow(const input::Bindings& b, const std::string& what, bool demo = false) {
   const patch::CardPage& page = game::MainGame().Page();
   for (const std::string& line : demo ? page.demo_help : page.help) {
-    if (line.rfind(what + '\t', 0) == 0) return patch::HelpLine(line, game::kMainBindings, b.Lookup());
+    if (line.rfind(what + '\t', 0) == 0)
+      return patch::HelpLine(line, game::kMainBindings, b.Lookup());
   }
   return "no row " + what;
 }
@@ -75,9 +76,11 @@ TEST(HelpRows, NameTheKeysAndButtonsBoundNow) {
       {"defaults", nullptr, false, "START 2-STICK",
        "START 2-STICK   A AT TITLE      ENTER AT THE TITLE"},
       {"defaults", nullptr, false, "TENTACLE", "TENTACLE        Y WHEN PAUSED   T / G PAUSED"},
-      {"defaults", nullptr, false, "SAVE / LOAD", "SAVE / LOAD     L3 / R3         F12 / SCROLL LOCK"},
+      {"defaults", nullptr, false, "SAVE / LOAD",
+       "SAVE / LOAD     L3 / R3         F12 / SCROLL LOCK"},
       {"defaults", nullptr, false, "REWIND (HOLD)", "REWIND (HOLD)   GUIDE           END"},
-      {"defaults", nullptr, true, "TITLE CHOICES", "TITLE CHOICES   X / Y / LB      SHIFT/ALT/CTRL"},
+      {"defaults", nullptr, true, "TITLE CHOICES",
+       "TITLE CHOICES   X / Y / LB      SHIFT/ALT/CTRL"},
       {"defaults", nullptr, true, "QUIT TO TITLE",
        "QUIT TO TITLE   B WHEN PAUSED   Q OR ESC PAUSED"},
       {"pause on K", key(main, MainAction("pause"), SDL_SCANCODE_K), false, "PAUSE, MENU",
@@ -102,13 +105,12 @@ TEST(HelpRows, NameTheKeysAndButtonsBoundNow) {
        false, "FIRE / LOCK", "FIRE / LOCK     A               R SHIFT"},
       {"a long name without", key(main, MainAction("quit"), SDL_SCANCODE_RSHIFT), false,
        "QUIT TO TITLE", "QUIT TO TITLE   B WHEN PAUSED   RSHFT WHEN PAUSED"},
-      {"quit bound to no key", key(main, MainAction("quit"), patch::kNoKey), false,
-       "QUIT TO TITLE", "QUIT TO TITLE   B WHEN PAUSED   - WHEN PAUSED"},
+      {"quit bound to no key", key(main, MainAction("quit"), patch::kNoKey), false, "QUIT TO TITLE",
+       "QUIT TO TITLE   B WHEN PAUSED   - WHEN PAUSED"},
       {"quick save on F5", key(input::kFrontSection, input::kFrontQuickSave, SDL_SCANCODE_F5),
        false, "SAVE / LOAD", "SAVE / LOAD     L3 / R3         F5 / SCROLL LOCK"},
-      {"rewind on no button",
-       button(input::kFrontSection, input::kFrontRewind, patch::kNoButton), true,
-       "REWIND (HOLD)", "REWIND (HOLD)   -               END"},
+      {"rewind on no button", button(input::kFrontSection, input::kFrontRewind, patch::kNoButton),
+       true, "REWIND (HOLD)", "REWIND (HOLD)   -               END"},
       {"the second game's quit on Q", key(second, SecondAction("quit"), SDL_SCANCODE_Q), true,
        "QUIT TO TITLE", "QUIT TO TITLE   B WHEN PAUSED   Q OR Q PAUSED"},
       {"the second game's fire on RB takes martyrdom's",
@@ -168,22 +170,35 @@ TEST(HelpRows, EveryPageFitsWithTheLongestNames) {
 
 TEST(KeyLabels, ShortNamesOfOurOwn) {
   const std::pair<int, const char*> keys[] = {
-      {SDL_SCANCODE_A, "A"},           {SDL_SCANCODE_Z, "Z"},
-      {SDL_SCANCODE_1, "1"},           {SDL_SCANCODE_0, "0"},
-      {SDL_SCANCODE_ESCAPE, "Esc"},    {SDL_SCANCODE_RETURN, "Enter"},
-      {SDL_SCANCODE_F1, "F1"},         {SDL_SCANCODE_F12, "F12"},
-      {SDL_SCANCODE_F13, "F13"},       {SDL_SCANCODE_SCROLLLOCK, "Scroll Lock"},
-      {SDL_SCANCODE_KP_1, "KP 1"},     {SDL_SCANCODE_KP_9, "KP 9"},
-      {SDL_SCANCODE_KP_0, "KP 0"},     {SDL_SCANCODE_RSHIFT, "R Shift"},
-      {SDL_SCANCODE_LSHIFT, "Shift"},  {SDL_SCANCODE_MINUS, "Minus"},
-      {SDL_SCANCODE_APPLICATION, "Menu"}, {patch::kNoKey, "-"},
+      {SDL_SCANCODE_A, "A"},
+      {SDL_SCANCODE_Z, "Z"},
+      {SDL_SCANCODE_1, "1"},
+      {SDL_SCANCODE_0, "0"},
+      {SDL_SCANCODE_ESCAPE, "Esc"},
+      {SDL_SCANCODE_RETURN, "Enter"},
+      {SDL_SCANCODE_F1, "F1"},
+      {SDL_SCANCODE_F12, "F12"},
+      {SDL_SCANCODE_F13, "F13"},
+      {SDL_SCANCODE_SCROLLLOCK, "Scroll Lock"},
+      {SDL_SCANCODE_KP_1, "KP 1"},
+      {SDL_SCANCODE_KP_9, "KP 9"},
+      {SDL_SCANCODE_KP_0, "KP 0"},
+      {SDL_SCANCODE_RSHIFT, "R Shift"},
+      {SDL_SCANCODE_LSHIFT, "Shift"},
+      {SDL_SCANCODE_MINUS, "Minus"},
+      {SDL_SCANCODE_APPLICATION, "Menu"},
+      {patch::kNoKey, "-"},
       {SDL_SCANCODE_AUDIOPLAY, "Key 261"},
   };
   for (const auto& [key, name] : keys) EXPECT_EQ(patch::KeyLabel(key), name) << key;
   const std::pair<int, const char*> buttons[] = {
-      {patch::kPadA, "A"},          {patch::kPadBack, "Back"},  {patch::kPadLeftStick, "L3"},
-      {patch::kPadRightShoulder, "RB"}, {patch::kPadDpadDown, "Down"},
-      {patch::kNoButton, "-"},      {25, "Btn 25"},
+      {patch::kPadA, "A"},
+      {patch::kPadBack, "Back"},
+      {patch::kPadLeftStick, "L3"},
+      {patch::kPadRightShoulder, "RB"},
+      {patch::kPadDpadDown, "Down"},
+      {patch::kNoButton, "-"},
+      {25, "Btn 25"},
   };
   for (const auto& [button, name] : buttons) EXPECT_EQ(patch::ButtonLabel(button), name) << button;
 }

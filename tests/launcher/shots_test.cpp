@@ -145,7 +145,8 @@ HelpLayout ShownHelp(const std::vector<std::string>& page) {
   texts.titles = {Cards()[0].title, Cards()[1].title};
   texts.publisher = kPublisherLine;
   texts.prompt = kPromptCrtOff;
-  return LayoutHelpIn(page, LayoutLauncher(SceneCamera::ForOutput(kW, kH), kW, kH, texts).help_band);
+  return LayoutHelpIn(page,
+                      LayoutLauncher(SceneCamera::ForOutput(kW, kH), kW, kH, texts).help_band);
 }
 
 // The font pixels of `text` placed as `line` that the shot does not show
@@ -158,7 +159,8 @@ int GlyphMisses(const Image& shot, const TextLine& line, const std::string& text
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         const bool set = (rows[static_cast<size_t>(r)] >> (7 - c)) & 1;
-        const float x = line.x + (static_cast<float>(8 * i) + static_cast<float>(c) + 0.5f) * line.scale;
+        const float x =
+            line.x + (static_cast<float>(8 * i) + static_cast<float>(c) + 0.5f) * line.scale;
         const float y = line.y + (static_cast<float>(r) + 0.5f) * line.scale;
         const int level = MaxChannel(shot.At(static_cast<int>(x), static_cast<int>(y)));
         misses += set ? level < 128 : level > 100;
@@ -332,8 +334,8 @@ TEST(LauncherShots, TheHelpPageNamesTheKeysAndButtonsBoundNow) {
   TempFolder folder;
   std::filesystem::create_directories(folder / "user");
   WriteTextFile(folder / "user/bindings.txt", "quorvex.pause = K, Y\n");
-  const RunOutput run = RunQuorvex(
-      folder, {"--lframes=40", "--lpress=35:y", "--lshot=40:" + folder / "help.bmp"});
+  const RunOutput run =
+      RunQuorvex(folder, {"--lframes=40", "--lpress=35:y", "--lshot=40:" + folder / "help.bmp"});
   ASSERT_TRUE(run.process.exited && run.process.exit_code == 0) << run.log;
   const Image help = Shot(folder, "help.bmp");
   ASSERT_EQ(help.w, kW);
