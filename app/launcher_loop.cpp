@@ -60,6 +60,9 @@ int RunLauncherLoop(session::AppContext& context) {
   launcher::Launcher title(canvas, std::move(crt),
                            [&] { return scripted ? scripted_ms : input::SdlTicks(); });
   title.SetDemo(context.demo);
+  // The help pages name the keys and buttons bound now, also after the
+  // options screen changed them.
+  title.SetBindings(context.input.bindings.Lookup());
   title.SetNotice(context.launcher_notice);
   // The card of the game played last, so its continue line shows at once.
   title.Reset(settings::GetSetting(kLastCardSetting, 0) == 1 ? 1 : 0);

@@ -83,6 +83,11 @@ uint16_t ShotSprite(int dx, int dy);
 // press; keys or pad buttons as `in.pad` says.
 std::optional<std::string> MainOverlayText(patch::Screen state, const patch::OverlayInputs& in);
 
+// The joystick scheme's actions (main_controls.cpp) and their section of
+// the bindings.
+inline constexpr const char* kMainBindings = "quorvex";
+const patch::ActionList& MainActions();
+
 // What the shot hooks keep in the machine: a track per shot slot and the
 // aim of the frame being run.
 struct RunState {
@@ -118,8 +123,8 @@ class MainGame : public patch::GameAdapter {
     return scheme;
   }
   // The joystick scheme's actions (main_controls.cpp).
-  const patch::ActionList& Actions() const override;
-  const char* BindingsName() const override { return "quorvex"; }
+  const patch::ActionList& Actions() const override { return MainActions(); }
+  const char* BindingsName() const override { return kMainBindings; }
   patch::Effect ActionEffect(const st::Machine& m, int index) const override;
   patch::Screen CurrentScreen(const st::Machine& m) const override;
   // P pauses, O goes on.

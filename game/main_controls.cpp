@@ -36,7 +36,7 @@ constexpr Stick kSticks[] = {
 
 }  // namespace
 
-const patch::ActionList& MainGame::Actions() const {
+const patch::ActionList& MainActions() {
   // Keys by USB usage number, buttons by patch::PadButton.
   static const patch::ActionList actions = {
       {"move_up", "Move up", 26, patch::kPadDpadUp},

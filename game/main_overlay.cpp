@@ -3,22 +3,36 @@
 
 namespace game {
 
-std::optional<std::string> MainOverlayText(patch::Screen state, const patch::OverlayInputs& in) {
+namespace {
+
+// The line for the screen, naming actions (patch/help_keys.h).
+const char* Line(patch::Screen state, const patch::OverlayInputs& in) {
   if (state == patch::Screen::kPaused) {
     if (in.pad)
-      return "Back: resume   B: quit to title\nY: tentacle (left stick plays)\nL3 / R3: save / "
-             "load\nStart: menu   Guide: rewind";
-    return "O: resume   Esc: quit to title\nT / G: tentacle on / off\nF12 / Scroll Lock: save / "
-           "load\nPause: menu   End: rewind";
+      return "{pause}: resume   {quit}: quit to title\n{tentacle}: tentacle (left stick plays)\n"
+             "{front.quick_save} / {front.quick_load}: save / load\nStart: menu   {front.rewind}: "
+             "rewind";
+    return "O: resume   {quit}: quit to title\n{tentacle} / G: tentacle on / off\n"
+           "{front.quick_save} / {front.quick_load}: save / load\n{front.menu}: menu   "
+           "{front.rewind}: rewind";
   }
-  if (state != patch::Screen::kTitle) return std::nullopt;
-  if (in.now_ms < in.quit_deadline)
-    return in.pad ? "Press B again to quit" : "Press Esc again to quit";
+  if (state != patch::Screen::kTitle) return nullptr;
+  if (in.now_ms < in.quit_deadline) return "Press {quit} again to quit";
   if (in.now_ms < in.aim_hint_until) {
-    if (in.pad) return in.analog_aim ? "RB: analog aim ON" : "RB: analog aim OFF (8 directions)";
-    return "In play: Esc or P pauses, Pause: menu";
+    if (in.pad)
+      return in.analog_aim ? "{aim_switch}: analog aim ON"
+                           : "{aim_switch}: analog aim OFF (8 directions)";
+    return "In play: {quit} or {pause} pauses, {front.menu}: menu";
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> MainOverlayText(patch::Screen state, const patch::OverlayInputs& in) {
+  const char* line = Line(state, in);
+  if (!line) return std::nullopt;
+  return patch::OverlayKeys(line, in.pad, kMainBindings, MainActions(), in.bound);
 }
 
 std::optional<std::string> MainGame::OverlayText(const st::Machine& m,

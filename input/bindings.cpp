@@ -39,20 +39,6 @@ constexpr OwnName kOwnNames[] = {{SDL_SCANCODE_RETURN2, "Return 2"}};
 
 }  // namespace
 
-const patch::ActionList& FrontActions() {
-  static const patch::ActionList actions = {
-      {"fullscreen", "Full screen on / off (also Alt+Return)", SDL_SCANCODE_F11, patch::kNoButton},
-      {"crt", "CRT picture on / off", SDL_SCANCODE_F9, patch::kNoButton},
-      {"quick_save", "Quick save", SDL_SCANCODE_F12, patch::kPadLeftStick},
-      {"quick_load", "Quick load", SDL_SCANCODE_SCROLLLOCK, patch::kPadRightStick},
-      {"rewind", "Rewind (hold)", SDL_SCANCODE_END, patch::kPadGuide},
-      {"menu", "Pause menu (also the menu key)", SDL_SCANCODE_PAUSE, patch::kNoButton},
-      {"screenshot", "Screenshot", SDL_SCANCODE_PRINTSCREEN, patch::kNoButton},
-      {"record", "Recording a replay: start / stop", SDL_SCANCODE_NUMLOCKCLEAR, patch::kNoButton},
-  };
-  return actions;
-}
-
 std::string KeyName(int key) {
   if (key <= patch::kNoKey || key >= SDL_NUM_SCANCODES) return "none";
   for (const OwnName& own : kOwnNames) {
@@ -123,6 +109,12 @@ const Binding& Bindings::Get(const std::string& section, int action) const {
   const Section& s = At(section);
   if (action < 0 || static_cast<size_t>(action) >= s.bound.size()) return kNone;
   return s.bound[static_cast<size_t>(action)];
+}
+
+patch::BindingLookup Bindings::Lookup() const {
+  return [this](const std::string& section, const std::string& id) {
+    return Get(section, patch::FindAction(Actions(section), id.c_str()));
+  };
 }
 
 Bindings::Swapped Bindings::Bind(const std::string& section, int action, int value, bool key) {

@@ -22,28 +22,25 @@
 #include <vector>
 
 #include "patch/actions.h"
+#include "patch/help_keys.h"
 #include "patch/pad_state.h"
 
 namespace input {
 
-// The front end's own actions, in this order.
-enum FrontIndex : int {
-  kFrontFullscreen,
-  kFrontCrt,
-  kFrontQuickSave,
-  kFrontQuickLoad,
-  kFrontRewind,
-  kFrontMenu,
-  kFrontScreenshot,
-  kFrontRecord,
-};
-inline constexpr const char* kFrontSection = "front";
-const patch::ActionList& FrontActions();
+// The front end's own actions (patch/actions.h).
+using patch::FrontActions;
+using patch::FrontIndex;
+using patch::kFrontCrt;
+using patch::kFrontFullscreen;
+using patch::kFrontMenu;
+using patch::kFrontQuickLoad;
+using patch::kFrontQuickSave;
+using patch::kFrontRecord;
+using patch::kFrontRewind;
+using patch::kFrontScreenshot;
+using patch::kFrontSection;
 
-struct Binding {
-  int key = patch::kNoKey;        // SDL scancode
-  int button = patch::kNoButton;  // patch::PadButton
-};
+using Binding = patch::Binding;  // key: SDL scancode; button: patch::PadButton
 
 // The name of a key or button as the file spells it ("none" for none), and
 // back (-1 for a name that is neither "none" nor known).
@@ -63,6 +60,9 @@ class Bindings {
   bool Has(const std::string& section) const { return sections_.count(section) != 0; }
   const patch::ActionList& Actions(const std::string& section) const;
   const Binding& Get(const std::string& section, int action) const;
+  // The texts that name actions ask this (patch/help_keys.h); it reads
+  // these bindings as they are when asked, for as long as they live.
+  patch::BindingLookup Lookup() const;
 
   // Binds `key` (or `button`) to the action; one already in use by another
   // action of the section or the front section goes to that action in

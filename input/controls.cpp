@@ -524,6 +524,7 @@ std::optional<std::string> Controls::OverlayText(const st::Machine& m) {
   in.pad = pad_last_;
   in.now_ms = now_ms_();
   in.analog_aim = run_.analog_aim;
+  in.bound = run_.bindings.Lookup();
   if (joysticks_) {
     const patch::Screen state = game_->CurrentScreen(m);
     if (state == patch::Screen::kTitle) {

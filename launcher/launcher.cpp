@@ -46,9 +46,17 @@ const std::array<Card, 2>& Cards() {
       if (card < 0 || card > 1) continue;
       const patch::CardPage& page = adapter->Page();
       auto rgba = [](const std::array<float, 4>& c) { return Rgba{c[0], c[1], c[2], c[3]}; };
-      out[static_cast<size_t>(card)] =
-          Card{page.title, adapter->Program(), rgba(page.body), rgba(page.accent),
-               page.help,  page.demo_title,    page.demo_help};
+      const char* section = adapter->BindingsName();
+      const patch::BindingLookup defaults = patch::DefaultLookup(section, adapter->Actions());
+      out[static_cast<size_t>(card)] = Card{page.title,
+                                            adapter->Program(),
+                                            rgba(page.body),
+                                            rgba(page.accent),
+                                            patch::HelpPage(page.help, section, defaults),
+                                            page.demo_title,
+                                            patch::HelpPage(page.demo_help, section, defaults),
+                                            section,
+                                            &page};
     }
     return out;
   }();
@@ -59,9 +67,10 @@ std::string DemoLine(int card) {
   return std::string("DEMO: ") + Cards()[card == 0 ? 0 : 1].demo_title;
 }
 
-const std::vector<std::string>& Launcher::HelpLines(int card) const {
+std::vector<std::string> Launcher::HelpLines(int card) const {
   const Card& c = Cards()[card == 0 ? 0 : 1];
-  return demo_ ? c.demo_help : c.help;
+  if (!bound_ || !c.page) return demo_ ? c.demo_help : c.help;
+  return patch::HelpPage(demo_ ? c.page->demo_help : c.page->help, c.bindings, bound_);
 }
 
 double FrameSeconds(bool scripted, int frame, uint64_t since_previous_ns) {
@@ -320,8 +329,7 @@ LauncherLayout Launcher::Layout() const {
     texts.continue_line = pad_in_use_ ? kContinueLine : kKeyContinueLine;
   const size_t replays = replays_[static_cast<size_t>(state_.selected)].size();
   if (replays > 0)
-    texts.replays_line =
-        (pad_in_use_ ? kReplaysLine : kKeyReplaysLine) + std::to_string(replays);
+    texts.replays_line = (pad_in_use_ ? kReplaysLine : kKeyReplaysLine) + std::to_string(replays);
   texts.prompt = PromptText();
   texts.publisher = kPublisherLine;
   texts.notice = notice_;

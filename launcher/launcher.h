@@ -25,21 +25,29 @@
 #include <vector>
 
 #include "launcher/scene.h"
-#include "present/canvas.h"
+#include "patch/game_adapter.h"
+#include "patch/help_keys.h"
 #include "patch/pad_state.h"
+#include "present/canvas.h"
 
 namespace launcher {
 
 struct Card {
   const char* title;
-  const char* program;            // the TOS program started for this card
-  Rgba body;                      // the disk's colour
-  Rgba accent;                    // the help box's outline
-  std::vector<std::string> help;  // first line the header; "" a blank line
+  const char* program;  // the TOS program started for this card
+  Rgba body;            // the disk's colour
+  Rgba accent;          // the help box's outline
+  // First line the header; "" a blank line; with the default keys and
+  // buttons.
+  std::vector<std::string> help;
   // On the demo disk: the demo's own game under this card's program name,
   // with its title and help page.
   const char* demo_title;
   std::vector<std::string> demo_help;
+  // The pages as the game writes them, naming actions of its section of
+  // the bindings (patch/help_keys.h).
+  const char* bindings;
+  const patch::CardPage* page;
 };
 
 // Card 0: the main game, card 1: the second game.
@@ -139,8 +147,11 @@ class Launcher {
   // pages describe the demo's games.
   void SetDemo(bool demo) { demo_ = demo; }
   bool Demo() const { return demo_; }
+  // The keys and buttons bound now, which the help pages name; empty (as
+  // at first): the defaults.
+  void SetBindings(patch::BindingLookup bound) { bound_ = std::move(bound); }
   // The help page of `card` as it is shown.
-  const std::vector<std::string>& HelpLines(int card) const;
+  std::vector<std::string> HelpLines(int card) const;
 
   int SelectedCard() const { return state_.selected; }
   // Whether `card`'s game left a state to continue from; the caller looks
@@ -197,6 +208,7 @@ class Launcher {
   int replay_chosen_ = -1;
   bool pad_in_use_ = false;
   std::string notice_;
+  patch::BindingLookup bound_;
 };
 
 }  // namespace launcher

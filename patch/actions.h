@@ -24,6 +24,27 @@ struct Action {
 
 using ActionList = std::vector<Action>;
 
+// The key and pad button bound to an action.
+struct Binding {
+  int key = kNoKey;
+  int button = kNoButton;
+};
+
+// The front end's own actions (section "front" of the bindings), in this
+// order.
+enum FrontIndex : int {
+  kFrontFullscreen,
+  kFrontCrt,
+  kFrontQuickSave,
+  kFrontQuickLoad,
+  kFrontRewind,
+  kFrontMenu,
+  kFrontScreenshot,
+  kFrontRecord,
+};
+inline constexpr const char* kFrontSection = "front";
+const ActionList& FrontActions();
+
 // What a joystick-scheme action does, as the game's adapter decides from
 // the machine (patch::GameAdapter::ActionEffect): as it goes down, the
 // joystick (`port`) it holds and what it presses; while it is held, the
@@ -35,7 +56,7 @@ struct Effect {
   // An ST key let go as the keyboard key goes up, whether or not it went
   // down (so no key stays down in the ST across screens).
   uint8_t release = 0;
-  uint8_t tap = 0;   // an ST key pressed now and let go two frames later
+  uint8_t tap = 0;  // an ST key pressed now and let go two frames later
   // An ST key tapped once the game shows play again, if it does within 50
   // frames.
   uint8_t then_tap = 0;

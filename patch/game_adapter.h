@@ -26,6 +26,7 @@
 
 #include "disk/tos_program.h"
 #include "patch/actions.h"
+#include "patch/help_keys.h"
 #include "patch/input_record.h"
 #include "patch/pad_state.h"
 #include "st/hooks.h"
@@ -45,16 +46,6 @@ struct Switches {
   bool entry_lane = false;    // the second game's entry lane as the original shows it
 };
 
-// One row of a help page's table of controls: what it does, the pad's
-// button and the keyboard's key (or the mouse's), in columns 16 characters
-// apart so the rows line up; the header row is HelpRow("", "PAD",
-// "KEYBOARD").
-std::string HelpRow(const std::string& what, const std::string& pad, const std::string& keys);
-// The rows of the front end's own keys, the same on every page: the quick
-// save and load, and rewinding.
-std::string SaveLoadHelpRow();
-std::string RewindHelpRow();
-
 // How a game takes the host's controls. `own`: the game has its own control
 // scheme and reads the ST mouse: keys pass straight to the ST, the host's
 // mouse is the ST's, and the controls' joystick scheme, quit action and
@@ -68,7 +59,8 @@ struct ControlScheme {
 
 // A game's launcher card: its title, the disk's colour and the help box's
 // outline (red, green, blue, alpha, each 0 .. 1), and the help page (first
-// line the header; "" a blank line). On the demo disk the demo's own game
+// line the header; "" a blank line; rows naming actions, patch/help_keys.h,
+// shown with patch::HelpPage). On the demo disk the demo's own game
 // runs under this card's program name, with its title and help page.
 struct CardPage {
   const char* title;
@@ -91,6 +83,9 @@ struct OverlayInputs {
   uint64_t quit_deadline = 0;
   uint64_t aim_hint_until = 0;
   bool analog_aim = false;
+  // The keys and buttons bound now, which the text names
+  // (patch/help_keys.h); empty: the actions' defaults.
+  BindingLookup bound;
 };
 
 class GameAdapter {

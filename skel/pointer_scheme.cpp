@@ -70,31 +70,49 @@ StickSettings ReadSecondGameSettings() {
   return s;
 }
 
-std::optional<std::string> OverlayText(const OverlayInputs& in) {
+namespace {
+
+// The line for the screen, naming actions (patch/help_keys.h).
+const char* OverlayLine(const OverlayInputs& in) {
   switch (in.state) {
     case kTitle:
-      if (in.now < in.quit_deadline)
-        return in.pad ? "Press B again to quit" : "Press Esc again to quit";
+      if (in.now < in.quit_deadline) return "Press {quit} again to quit";
       if (in.now < in.hint_until)
-        return in.pad ? "A: play   X: options   B: quit\nY: game secrets   LB: more info"
-                      : "In play: Esc pauses, Pause: menu";
-      return std::nullopt;
+        return in.pad ? "{fire}: play   {nosecone}: options   {quit}: quit\n"
+                        "{control}: game secrets   {fire_mode}: more info"
+                      : "In play: {quit} pauses, {front.menu}: menu";
+      return nullptr;
     case kPaused:
       if (in.pad)
-        return "Back: resume   B: quit to title\nL3 / R3: save / load\nStart: menu   Guide: rewind";
-      return "Space: resume   Q or Esc: quit to title\nF12 / Scroll Lock: save / load\nPause: "
-             "menu   End: rewind";
+        return "{pause}: resume   {quit}: quit to title\n{front.quick_save} / {front.quick_load}: "
+               "save / load\nStart: menu   {front.rewind}: rewind";
+      return "Space: resume   Q or {quit}: quit to title\n{front.quick_save} / "
+             "{front.quick_load}: save / load\n{front.menu}: menu   {front.rewind}: rewind";
     case kLevelChoice:
-      if (in.pad) return "D-pad: level - / +   A: let's blast!";
-      return std::nullopt;
+      if (in.pad)
+        return "{pointer_up pointer_left pointer_down pointer_right}: level - / +   {fire}: let's "
+               "blast!";
+      return nullptr;
     case kNameEntry:
-      if (in.pad) return "D-pad: letter   A: pick   B: delete\nStart: done";
-      return std::nullopt;
+      if (in.pad)
+        return "{pointer_up pointer_left pointer_down pointer_right}: letter   {fire}: pick   "
+               "{quit}: delete\nStart: done";
+      return nullptr;
     case kOptions:
-      if (in.pad) return "D-pad: choose   A: select   B: back";
-      return std::nullopt;
-    default: return std::nullopt;
+      if (in.pad)
+        return "{pointer_up pointer_left pointer_down pointer_right}: choose   {fire}: select   "
+               "{quit}: back";
+      return nullptr;
+    default: return nullptr;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> OverlayText(const OverlayInputs& in) {
+  const char* line = OverlayLine(in);
+  if (!line) return std::nullopt;
+  return patch::OverlayKeys(line, in.pad, kSecondBindings, SecondActions(), in.bound);
 }
 
 void SecondGame::HoldKey(st::Machine& m, uint8_t scan_code, int32_t frames) {
@@ -418,7 +436,7 @@ bool SecondGame::PointerAt(const st::Machine& m, int& x, int& y) const {
   return true;
 }
 
-const patch::ActionList& SecondGame::Actions() const {
+const patch::ActionList& SecondActions() {
   // Keys by USB usage number, buttons by patch::PadButton. The d-pad moves
   // the pointer slowly in play and steps through the menus.
   static const patch::ActionList actions = {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "patch/help_keys.h"
 #include "patch/pad_state.h"
 
 namespace skel {
@@ -87,6 +88,9 @@ struct OverlayInputs {
   uint64_t now = 0;
   uint64_t quit_deadline = 0;  // a second quit press before this quits
   uint64_t hint_until = 0;     // the title's pad hint shows until then
+  // The keys and buttons bound now (patch/help_keys.h); empty: the
+  // defaults.
+  patch::BindingLookup bound;
 };
 std::optional<std::string> OverlayText(const OverlayInputs& in);
 

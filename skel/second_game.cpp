@@ -46,7 +46,7 @@ bool SecondGame::HandleEvent(st::Machine& m, const patch::GameEvent& event, uint
 std::optional<std::string> SecondGame::OverlayText(const st::Machine& m,
                                                    const patch::OverlayInputs& in) const {
   return skel::OverlayText(OverlayInputs{st::PeekWord(m, kStateAddress), in.pad, in.now_ms,
-                                         quit_deadline_, hint_until_});
+                                         quit_deadline_, hint_until_, in.bound});
 }
 
 namespace {

@@ -54,6 +54,11 @@ inline constexpr uint8_t kKeyQ = 0x10;
 // Keys the scheme reacts to, as the event layer reports them.
 using Key = patch::Key;
 
+// The scheme's actions (pointer_scheme.cpp) and their section of the
+// bindings.
+inline constexpr const char* kSecondBindings = "skelvane";
+const patch::ActionList& SecondActions();
+
 // The run's state in the machine.
 struct RunState {
   PointerRun pointer;
@@ -141,8 +146,8 @@ class SecondGame : public patch::GameAdapter {
   }
   // The scheme's keys and buttons (pointer_scheme.cpp); a rebound one reaches
   // the scheme as its default.
-  const patch::ActionList& Actions() const override;
-  const char* BindingsName() const override { return "skelvane"; }
+  const patch::ActionList& Actions() const override { return SecondActions(); }
+  const char* BindingsName() const override { return kSecondBindings; }
   patch::Effect ActionEffect(const st::Machine&, int) const override { return {}; }
   // The stick settings (pointer_scheme.cpp) and their response curve.
   const std::vector<Tunable>& Tunables() const override;

@@ -10,6 +10,8 @@
 // own (ctest runs the tests under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,9 @@
 
 #include "launcher/launcher.h"
 #include "launcher/scene.h"
+#include "present/font.h"
 #include "tests/launcher/shot_image.h"
+#include "tests/support/files.h"
 #include "tests/support/run_process.h"
 #include "tests/support/window_driver.h"
 
@@ -134,6 +138,38 @@ bool PromptCentred(const Picture& image) {
   return left > 0 && std::abs(left + right - (image.w - 1)) <= 3 * TextScale(image.h);
 }
 
+// Where the launcher puts help page `page` in the window, its cards and
+// prompt in view.
+HelpLayout ShownHelp(const std::vector<std::string>& page) {
+  LauncherTexts texts;
+  texts.titles = {Cards()[0].title, Cards()[1].title};
+  texts.publisher = kPublisherLine;
+  texts.prompt = kPromptCrtOff;
+  return LayoutHelpIn(page,
+                      LayoutLauncher(SceneCamera::ForOutput(kW, kH), kW, kH, texts).help_band);
+}
+
+// The font pixels of `text` placed as `line` that the shot does not show
+// as the glyphs have them: lit where a glyph's pixel is set, dark where it
+// is not, each looked at in its middle.
+int GlyphMisses(const Image& shot, const TextLine& line, const std::string& text) {
+  int misses = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::array<uint8_t, 8>& rows = present::GlyphRows(static_cast<unsigned char>(text[i]));
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        const bool set = (rows[static_cast<size_t>(r)] >> (7 - c)) & 1;
+        const float x =
+            line.x + (static_cast<float>(8 * i) + static_cast<float>(c) + 0.5f) * line.scale;
+        const float y = line.y + (static_cast<float>(r) + 0.5f) * line.scale;
+        const int level = MaxChannel(shot.At(static_cast<int>(x), static_cast<int>(y)));
+        misses += set ? level < 128 : level > 100;
+      }
+    }
+  }
+  return misses;
+}
+
 // One visit: Y at frame 35 opens the help page, A at frame 45 launches; the
 // run leaves the launcher at frame 88, before the launch (which ends at frame
 // 89) could start a game. Each shot is checked by a test of its own, so one
@@ -243,13 +279,7 @@ TEST_F(TitleSceneHelpAndLaunch, FrameFortyShowsTheHelpPageInItsBox) {
   // scene behind it darkened.
   Image help = Shot(Folder(), "help.bmp");
   ASSERT_TRUE(Whole(help));
-  LauncherTexts texts;
-  texts.titles = {Cards()[0].title, Cards()[1].title};
-  texts.publisher = kPublisherLine;
-  texts.prompt = kPromptCrtOff;
-  HelpLayout layout = LayoutHelpIn(
-      Cards()[0].help,
-      LayoutLauncher(SceneCamera::ForOutput(kW, kH), kW, kH, texts).help_band);
+  HelpLayout layout = ShownHelp(Cards()[0].help);
   ASSERT_EQ(layout.zoom, 2);
   auto orange = [](uint32_t p) { return R(p) > 200 && G(p) > 100 && G(p) < 180 && B(p) < 80; };
   for (auto [x, y] :
@@ -296,6 +326,42 @@ TEST_F(TitleSceneHelpAndLaunch, FrameEightyEightIsAlmostBlackAsTheLaunchCloses) 
   Image launch = Shot(Folder(), "launch.bmp");
   ASSERT_TRUE(Whole(launch));
   EXPECT_LE(Brightest(launch, 0, 0, kW, kH), 4);
+}
+
+// With the main game's pause bound to K and Y (its tentacle taking Back in
+// exchange) the help page names them where P and Back were.
+TEST(LauncherShots, TheHelpPageNamesTheKeysAndButtonsBoundNow) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "user");
+  WriteTextFile(folder / "user/bindings.txt", "quorvex.pause = K, Y\n");
+  const RunOutput run =
+      RunQuorvex(folder, {"--lframes=40", "--lpress=35:y", "--lshot=40:" + folder / "help.bmp"});
+  ASSERT_TRUE(run.process.exited && run.process.exit_code == 0) << run.log;
+  const Image help = Shot(folder, "help.bmp");
+  ASSERT_EQ(help.w, kW);
+  std::vector<std::string> page = Cards()[0].help;
+  const std::pair<const char*, const char*> rebound[] = {
+      {"PAUSE, MENU     BACK, START     ESC OR P, PAUSE",
+       "PAUSE, MENU     Y, START        ESC OR K, PAUSE"},
+      {"TENTACLE        Y WHEN PAUSED   T / G PAUSED",
+       "TENTACLE        BCK WHEN PAUSED T / G PAUSED"}};
+  std::vector<size_t> rows;
+  for (const auto& [before, after] : rebound) {
+    const auto at = std::find(page.begin(), page.end(), before);
+    ASSERT_NE(at, page.end()) << before;
+    *at = after;
+    rows.push_back(static_cast<size_t>(at - page.begin()));
+  }
+  const HelpLayout layout = ShownHelp(page);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TextLine& line = layout.lines.at(rows[i]);
+    EXPECT_EQ(GlyphMisses(help, line, rebound[i].second), 0) << rebound[i].second;
+    // Today's default row is not what shows.
+    EXPECT_GT(GlyphMisses(help, line, rebound[i].first), 20) << rebound[i].first;
+  }
+  // A row of actions not rebound shows as it did.
+  EXPECT_EQ(page[4], "MOVE            LEFT STICK      WASD");
+  EXPECT_EQ(GlyphMisses(help, layout.lines.at(4), page[4]), 0);
 }
 
 TEST(LauncherShots, GameStartedFromTheLauncherComesBackWithItsCard) {
