@@ -57,7 +57,8 @@ void Session::StartRecording(const std::string& path) {
   // The state holds everything of the machine that its coming frames
   // depend on, so the game goes on undisturbed and a playback, which
   // loads the state into a fresh machine, meets the same machine.
-  if (frame_count_ != 0) header.start_state = session::EncodeState(*machine_, identity_, StateParts());
+  if (frame_count_ != 0)
+    header.start_state = session::EncodeState(*machine_, identity_, StateParts());
   replay_.StartRecording(path, std::move(header));
 }
 
