@@ -157,7 +157,8 @@ class GameAdapter {
 
   // Save states: the "GAME" chunk, the adapter's state in `m`. LoadState
   // takes a payload into `m`'s game state and hook table (false, changing
-  // nothing, when damaged).
+  // nothing, when damaged); the rest of `m` is the state's already, so the
+  // restored RAM tells which of the adapter's hooks the state had.
   virtual std::vector<uint8_t> SaveState(const st::Machine& m) const = 0;
   virtual bool LoadState(st::Machine& m, const std::vector<uint8_t>& payload) = 0;
 

@@ -54,20 +54,11 @@ void Session::StartRecording(const std::string& path) {
   // The saved files a playback lays over the disk: those the game would
   // find now, which at the program's start are the ones it found.
   tos::LaySavedFiles(context_.user_dir, header.saved_files);
-  if (frame_count_ != 0) {
+  // The state holds everything of the machine that its coming frames
+  // depend on, so the game goes on undisturbed and a playback, which
+  // loads the state into a fresh machine, meets the same machine.
+  if (frame_count_ != 0)
     header.start_state = session::EncodeState(*machine_, identity_, StateParts());
-    // The game goes on from the state as the replay will start from it: a
-    // running machine holds more than a state keeps (what is mid-way
-    // inside the chips between frames), and a playback must meet the same.
-    std::string error;
-    session::SessionParts parts = StateParts();
-    if (!session::ApplyState(header.start_state.data(), header.start_state.size(), identity_,
-                             *machine_, parts, error)) {
-      base::Log("could not start recording %s: %s", path.c_str(), error.c_str());
-      return;
-    }
-    rewind_.Clear();
-  }
   replay_.StartRecording(path, std::move(header));
 }
 

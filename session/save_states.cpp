@@ -92,21 +92,17 @@ bool ApplyState(const uint8_t* data, size_t size, const st::StateIdentity& ident
       return false;
     }
   }
-  // The game object first, from a copy to go back to: the machine's
-  // restore is the last step that can fail.
+  // The machine first, then the game's chunk over it (which reads the
+  // restored RAM), both into a copy: a damaged chunk changes nothing.
   auto game = file.chunks.find("GAME");
-  if (parts.game) {
-    const st::GameStateArea game_before = m.game;
-    const st::HookTable hooks_before = m.hooks;
-    if (game != file.chunks.end() && !parts.game->LoadState(m, game->second)) {
+  if (parts.game && game != file.chunks.end()) {
+    st::Machine next = m;
+    if (!st::RestoreMachine(file, next, error)) return false;
+    if (!parts.game->LoadState(next, game->second)) {
       error = "damaged (game chunk)";
       return false;
     }
-    if (!st::RestoreMachine(file, m, error)) {
-      m.game = game_before;
-      m.hooks = hooks_before;
-      return false;
-    }
+    m = next;
   } else if (!st::RestoreMachine(file, m, error)) {
     return false;
   }

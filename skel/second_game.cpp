@@ -106,8 +106,14 @@ bool SecondGame::LoadState(st::Machine& m, const std::vector<uint8_t>& payload) 
   if (!Serialize(a, s) || a.broken()) return false;
   Run(m) = s;
   // The hook is a number in the machine's table: it goes back with the
-  // state that had it, inert until the CPU meets its ILLEGAL.
-  if (s.lane.hook_checked) patch::SetHook(m, kLaneTest, kEntryLaneHook);
+  // state that had it. The state's RAM (restored before) says whether it
+  // went in: an installation that met other code left no ILLEGAL there,
+  // and the machine then has no hook either.
+  if (s.lane.hook_checked && st::PeekWord(m, kLaneTest) == patch::kIllegal) {
+    patch::SetHook(m, kLaneTest, kEntryLaneHook);
+  } else {
+    m.hooks.Remove(kLaneTest);
+  }
   return true;
 }
 

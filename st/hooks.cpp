@@ -25,6 +25,23 @@ HookId HookTable::Find(uint32_t address) const {
   return 0;
 }
 
+void HookTable::Remove(uint32_t address) {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (entries_[i].address != address) continue;
+    entries_[i] = entries_[--count_];
+    entries_[count_] = Entry{};
+    return;
+  }
+}
+
+bool HookTable::operator==(const HookTable& other) const {
+  if (count_ != other.count_) return false;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (other.Find(entries_[i].address) != entries_[i].id) return false;
+  }
+  return true;
+}
+
 const HookHandlers* SetHookHandlers(const HookHandlers* handlers) {
   const HookHandlers* before = handlers_;
   handlers_ = handlers;

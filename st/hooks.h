@@ -34,6 +34,10 @@ class HookTable {
   bool Set(uint32_t address, HookId id);
   // The hook number at `address`, 0 when none.
   HookId Find(uint32_t address) const;
+  // Takes the hook at `address` out (none there: nothing changes).
+  void Remove(uint32_t address);
+  // The same addresses with the same numbers, in whatever order they went in.
+  bool operator==(const HookTable& other) const;
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
 

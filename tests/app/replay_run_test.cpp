@@ -94,6 +94,37 @@ TEST_P(EachDemoGame, RecordedSessionReplaysToTheSameRam) {
   EXPECT_EQ(Log("poked.log").find("replay verified"), std::string::npos);
 }
 
+// Num Lock starts a recording in the middle of play, a key held across
+// the start: the game goes on undisturbed (the RAM of a run without the
+// recording), and the recording, which starts from a state of that
+// moment, plays back to the same RAM at every check and near its end.
+TEST_P(EachDemoGame, ARecordingStartedInPlayReplaysExactly) {
+  const std::string program = GetParam();
+  std::vector<std::string> plain = kPresses;
+  plain.insert(plain.end(), {"--frames=900", "--press=420:Down:60"});
+  std::vector<std::string> record = plain;
+  plain.push_back("--dump=880:" + Path("plain.ram"));
+  record.insert(record.end(), {"--press=430:Numlock:1", "--press=890:Numlock:1",
+                               "--dump=880:" + Path("rec.ram")});
+  ProcessResult recorded = Run(program, "record.log", record);
+  ASSERT_TRUE(recorded.exited && recorded.exit_code == 0) << Log("record.log");
+  std::smatch saved;
+  const std::string log = Log("record.log");
+  ASSERT_TRUE(std::regex_search(log, saved, std::regex("replay saved (.*\\.qvr): 460 frames\n")))
+      << log;
+  ProcessResult alone = Run(program, "plain.log", plain);
+  ASSERT_TRUE(alone.exited && alone.exit_code == 0) << Log("plain.log");
+  EXPECT_EQ(ReadFile(Path("rec.ram")), ReadFile(Path("plain.ram")));
+
+  ProcessResult played =
+      Run(program, "play.log", {"--replay=" + saved[1].str(), "--dump=880:" + Path("play.ram")});
+  ASSERT_TRUE(played.exited) << played.output;
+  EXPECT_EQ(played.exit_code, 0) << Log("play.log");
+  EXPECT_NE(Log("play.log").find("replay verified: 460 frames\n"), std::string::npos)
+      << Log("play.log");
+  EXPECT_EQ(ReadFile(Path("play.ram")), ReadFile(Path("plain.ram")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, EachDemoGame, ::testing::Values("QVRX1MEG.PRG", "VELKSPAR.PRG"));
 
 TEST_F(ReplayRun, RecordingFromALoadedStateStartsThere) {

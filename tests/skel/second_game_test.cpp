@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "patch/patch.h"
 #include "settings/settings.h"
 #include "skel/second_game.h"
 #include "st/bus.h"
@@ -482,7 +483,8 @@ TEST_F(SecondGameTest, PausedAndPlayKeys) {
 
 // The run's state lives in the machine: a copy of the machine carries it
 // and goes on from there on its own, and a save state's chunk takes it to a
-// fresh machine with the entry-lane hook back in its hook table.
+// fresh machine with the entry-lane hook back in its hook table (the
+// state's RAM, restored before the chunk, holds the hook's ILLEGAL).
 TEST_F(SecondGameTest, TheRunsStateTravelsWithTheMachineAndItsStateChunk) {
   game.QueuePointerAction(m, 10, 20, 0x2A);
   SecondGame::HoldKey(m, 0x38, 3);
@@ -498,6 +500,7 @@ TEST_F(SecondGameTest, TheRunsStateTravelsWithTheMachineAndItsStateChunk) {
 
   const std::vector<uint8_t> chunk = game.SaveState(m);
   st::Machine fresh;
+  st::PokeWord(fresh, skel::kLaneTest, patch::kIllegal);
   SecondGame other;
   ASSERT_TRUE(other.LoadState(fresh, chunk));
   EXPECT_EQ(other.SaveState(fresh), chunk);
@@ -507,6 +510,35 @@ TEST_F(SecondGameTest, TheRunsStateTravelsWithTheMachineAndItsStateChunk) {
   EXPECT_EQ(SecondGame::LeaveFrame(fresh, 4), 305);
   EXPECT_EQ(SecondGame::LeaveFrame(fresh, 5), skel::kNotKnown);
   EXPECT_EQ(fresh.hooks.Find(skel::kLaneTest), SecondGame::kEntryLaneHook);
+}
+
+// The hook goes back only with a state whose RAM has it: an installation
+// that met other code (the stand-in's) put no hook in, and a state of such
+// a run leaves none, even in a machine that had one.
+TEST_F(SecondGameTest, AStateWithoutTheLaneHookLeavesNone) {
+  SecondGame::Run(m).lane.hook_checked = true;
+  const std::vector<uint8_t> chunk = game.SaveState(m);
+  struct Case {
+    const char* what;
+    bool illegal_in_ram;
+    bool hook_before;
+    st::HookId expected;
+  };
+  const Case cases[] = {
+      {"hook in the state's RAM", true, false, SecondGame::kEntryLaneHook},
+      {"other code there", false, false, 0},
+      {"other code, a machine with the hook", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    st::Machine target;
+    if (c.illegal_in_ram) st::PokeWord(target, skel::kLaneTest, patch::kIllegal);
+    if (c.hook_before) patch::SetHook(target, skel::kLaneTest, SecondGame::kEntryLaneHook);
+    SecondGame other;
+    ASSERT_TRUE(other.LoadState(target, chunk));
+    EXPECT_EQ(target.hooks.Find(skel::kLaneTest), c.expected);
+    EXPECT_EQ(target.hooks.size(), c.expected ? 1u : 0u);
+  }
 }
 
 // A damaged chunk changes nothing: a count of timed keys the rest cannot

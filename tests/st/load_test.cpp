@@ -235,6 +235,33 @@ TEST(MachineCopy, CopiesEverythingAndHooksActOnTheCopy) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.ram.data()) % 32, 0u);
 }
 
+// The hook table: a hook taken out leaves the others where they answer,
+// and two tables are equal when the same addresses have the same numbers,
+// whatever order they went in.
+TEST(HookTable, RemoveAndCompare) {
+  st::HookTable a;
+  ASSERT_TRUE(a.Set(0x1000, 1));
+  ASSERT_TRUE(a.Set(0x2000, 2));
+  ASSERT_TRUE(a.Set(0x3000, 3));
+  st::HookTable b;
+  ASSERT_TRUE(b.Set(0x3000, 3));
+  ASSERT_TRUE(b.Set(0x1000, 1));
+  EXPECT_FALSE(a == b);
+  ASSERT_TRUE(b.Set(0x2000, 2));
+  EXPECT_TRUE(a == b);
+  a.Remove(0x1000);
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(a.Find(0x1000), 0);
+  EXPECT_EQ(a.Find(0x2000), 2);
+  EXPECT_EQ(a.Find(0x3000), 3);
+  EXPECT_FALSE(a == b);
+  a.Remove(0x4000);
+  EXPECT_EQ(a.size(), 2u);
+  ASSERT_TRUE(a.Set(0x2000, 5));
+  b.Remove(0x1000);
+  EXPECT_FALSE(a == b) << "same addresses, another number";
+}
+
 TEST(Construction, Defaults) {
   auto m = NewMachine();
   EXPECT_EQ(m->ram.size(), 0x100000u);
