@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/tos_program.h"
@@ -186,6 +187,12 @@ class GameAdapter {
   virtual bool QuitRequested() const { return false; }
   // The settings file changed: the own scheme's tuning follows it.
   virtual void SettingsChanged() {}
+  // The own scheme's settings that shape what the machine gets (name and
+  // value), which a replay carries; and a replay's, held in place of the
+  // settings file's (SettingsChanged then leaves them) until an empty list
+  // lets the file's rule again.
+  virtual std::vector<std::pair<std::string, double>> ReplaySettings() const { return {}; }
+  virtual void HoldReplaySettings(const std::vector<std::pair<std::string, double>>&) {}
 
  protected:
   // The handlers of the adapter's hook numbers (entry 0 unused; Install

@@ -11,6 +11,7 @@ SessionReplay::~SessionReplay() = default;
 
 void SessionReplay::StartRecording(std::string path, ReplayHeader header) {
   record_path_ = std::move(path);
+  recording_setup_ = header.setup;
   writer_ = std::make_unique<ReplayWriter>(std::move(header));
   base::Log("recording %s", record_path_.c_str());
 }

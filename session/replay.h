@@ -21,6 +21,8 @@ class SessionReplay {
   // Recording into `path` from now on ("recording PATH" in the log).
   void StartRecording(std::string path, ReplayHeader header);
   bool Recording() const { return writer_ != nullptr; }
+  // The setup the recording was started with.
+  const ReplaySetup& RecordingSetup() const { return recording_setup_; }
   // Writes the recording ("replay saved PATH: N frames", or "could not save
   // replay PATH: why"); the path written, empty when nothing was.
   std::string StopRecording();
@@ -45,6 +47,7 @@ class SessionReplay {
 
  private:
   std::string record_path_;
+  ReplaySetup recording_setup_;
   std::unique_ptr<ReplayWriter> writer_;
   std::unique_ptr<ReplayReader> reader_;
   std::optional<uint64_t> expected_;  // the hash the frame being played must end with

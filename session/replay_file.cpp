@@ -4,6 +4,8 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -151,6 +153,14 @@ std::vector<uint8_t> ReplayWriter::Finish() {
   out.push_back(static_cast<uint8_t>((s.keep_flashes ? 1 : 0) | (s.entry_lane ? 2 : 0) |
                                      (s.analog_aim ? 4 : 0)));
   out.push_back(static_cast<uint8_t>(s.cpu_multiplier));
+  base::AppendLittleEndian16(out, static_cast<uint32_t>(s.game_settings.size()));
+  for (const auto& [setting, value] : s.game_settings) {
+    base::AppendLittleEndian16(out, static_cast<uint32_t>(setting.size()));
+    out.insert(out.end(), setting.begin(), setting.end());
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Append64(out, bits);
+  }
   base::AppendLittleEndian32(out, static_cast<uint32_t>(header_.start_state.size()));
   out.insert(out.end(), header_.start_state.begin(), header_.start_state.end());
   base::AppendLittleEndian16(out, static_cast<uint32_t>(header_.saved_files.size()));
@@ -182,6 +192,43 @@ namespace {
 
 // The saved files of a replay's header: plain GEMDOS names, each once, none
 // larger than a disk holds.
+// The game's settings: named (a letter, then letters, digits and '_'),
+// each once, finite values.
+bool ReadGameSettings(Cursor& c, std::vector<std::pair<std::string, double>>& settings,
+                      std::string& error) {
+  uint16_t count = 0;
+  if (!c.U16(count)) {
+    error = "cut short (header)";
+    return false;
+  }
+  if (count > kMaxReplaySettings) {
+    error = "damaged (game settings)";
+    return false;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t length = 0;
+    const uint8_t* name = nullptr;
+    uint64_t bits = 0;
+    if (!c.U16(length) || !c.Take(length, name) || !c.U64(bits)) {
+      error = "cut short (header)";
+      return false;
+    }
+    std::string text(reinterpret_cast<const char*>(name), length);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    bool good = length > 0 && length <= kMaxReplaySettingName && std::isfinite(value) &&
+                std::isalpha(static_cast<unsigned char>(text[0]));
+    for (char ch : text) good = good && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+    for (const auto& [seen, unused] : settings) good = good && seen != text;
+    if (!good) {
+      error = "damaged (game settings)";
+      return false;
+    }
+    settings.emplace_back(std::move(text), value);
+  }
+  return true;
+}
+
 bool ReadSavedFiles(Cursor& c, disk::DiskFiles& files, std::string& error) {
   files.clear();
   uint16_t count = 0;
@@ -300,7 +347,7 @@ bool ReplayReader::Open(std::vector<uint8_t> bytes, std::string& error) {
     return false;
   }
   const uint32_t version = base::LittleEndian32(bytes_.data() + 8);
-  if (version != kReplayFormatVersion) {
+  if (version < kReplayOldestVersion || version > kReplayFormatVersion) {
     error = "made by another version (format " + std::to_string(version) + ")";
     return false;
   }
@@ -319,7 +366,7 @@ bool ReplayReader::Open(std::vector<uint8_t> bytes, std::string& error) {
   uint32_t state_size = 0;
   const uint8_t* state = nullptr;
   if (!c.U16(name_length) || !c.Take(name_length, name) || !c.U64(header_.identity.program_hash) ||
-      !c.U8(switches) || !c.U8(cpu) || !c.U32(state_size) || !c.Take(state_size, state)) {
+      !c.U8(switches) || !c.U8(cpu)) {
     error = "cut short (header)";
     return false;
   }
@@ -327,8 +374,14 @@ bool ReplayReader::Open(std::vector<uint8_t> bytes, std::string& error) {
     error = "damaged (setup)";
     return false;
   }
+  header_.setup =
+      ReplaySetup{(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, cpu, {}};
+  if (version >= 3 && !ReadGameSettings(c, header_.setup.game_settings, error)) return false;
+  if (!c.U32(state_size) || !c.Take(state_size, state)) {
+    error = "cut short (header)";
+    return false;
+  }
   header_.identity.program.assign(reinterpret_cast<const char*>(name), name_length);
-  header_.setup = ReplaySetup{(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, cpu};
   header_.start_state.assign(state, state + state_size);
   if (!ReadSavedFiles(c, header_.saved_files, error)) return false;
   // Every block is checked now, so a damaged one is refused before the

@@ -14,6 +14,12 @@
 //                u8                  switches: bit 0 flashes kept, bit 1 entry
 //                                    lane, bit 2 analog aim
 //                u8                  CPU speed during play (1 .. 64)
+//                u16 count, then per setting (format 3 on; format 2 has
+//                                    none): u16 length + bytes its name,
+//                                    u64 its value (an IEEE double's
+//                                    bits): the game's own settings that
+//                                    shape what the machine gets
+//                                    (GameAdapter::ReplaySettings)
 //                u32 n, n bytes      the start: a whole save state
 //                                    (session/save_states.h); n = 0: the
 //                                    program's start
@@ -38,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_image.h"
@@ -50,7 +57,12 @@ class Machine;
 
 namespace session {
 
-inline constexpr uint32_t kReplayFormatVersion = 2;
+inline constexpr uint32_t kReplayFormatVersion = 3;
+// The oldest format still read: format 2 carries no game settings.
+inline constexpr uint32_t kReplayOldestVersion = 2;
+// At most this many game settings, with names at most this long.
+inline constexpr size_t kMaxReplaySettings = 32;
+inline constexpr size_t kMaxReplaySettingName = 64;
 inline constexpr int32_t kReplayHashEvery = 50;
 inline constexpr int32_t kReplayBlockFrames = 500;
 // A replay file larger than this is refused before it is read.
@@ -65,6 +77,8 @@ struct ReplaySetup {
   bool entry_lane = false;
   bool analog_aim = false;
   int32_t cpu_multiplier = 8;
+  // The game's own settings that shape what the machine gets.
+  std::vector<std::pair<std::string, double>> game_settings;
 };
 
 struct ReplayHeader {

@@ -25,6 +25,8 @@ void Session::EndPlayback(const char* why) {
   if (!replay_.Playing()) return;
   if (why) base::Log("replay ended after %d frames: %s", replay_.Played(), why);
   replay_.StopPlayback();
+  // The settings file's tuning again.
+  game_->HoldReplaySettings({});
 }
 
 // The replay named on the command line, checked and with the setup it was
@@ -40,6 +42,8 @@ bool Session::StartPlayback() {
   options_.entry_lane = setup.entry_lane;
   options_.cpu_multiplier = setup.cpu_multiplier;
   replay_analog_ = setup.analog_aim;
+  // The game's tuning as recorded, whatever the settings file says now.
+  game_->HoldReplaySettings(setup.game_settings);
   base::Log("replaying %s: %d frames", options_.replay_path.c_str(), replay_.PlaybackFrames());
   return true;
 }
@@ -50,7 +54,8 @@ void Session::StartRecording(const std::string& path) {
   session::ReplayHeader header;
   header.identity = identity_;
   header.setup = session::ReplaySetup{options_.keep_flashes, options_.entry_lane,
-                                      context_.input.analog_aim, options_.cpu_multiplier};
+                                      context_.input.analog_aim, options_.cpu_multiplier,
+                                      game_->ReplaySettings()};
   // The saved files a playback lays over the disk: those the game would
   // find now, which at the program's start are the ones it found.
   tos::LaySavedFiles(context_.user_dir, header.saved_files);

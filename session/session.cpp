@@ -213,6 +213,17 @@ void Session::FollowSettings() {
   if (options_.run_ahead == -1) run_ahead_.Choose(session::RunAheadChoice(-1), false);
   absolute_pointer_ = settings::GetSetting("mouse_absolute", 0) != 0;
   muted_ = settings::GetSetting("mute", 0) != 0;
+  // A recording holds the tuning it started with; a change to it would
+  // part the replay from the run, so the recording ends there, kept.
+  if (replay_.Recording()) {
+    const session::ReplaySetup& recorded = replay_.RecordingSetup();
+    if (recorded.analog_aim != context_.input.analog_aim ||
+        recorded.game_settings != game_->ReplaySettings()) {
+      base::Log("recording ended: a setting it depends on changed");
+      const bool saved = !replay_.StopRecording().empty();
+      state_notice_.Show(saved ? "replay saved" : "could not save the replay", SDL_GetTicks64());
+    }
+  }
 }
 
 void Session::Present() {

@@ -1,5 +1,7 @@
 #include "skel/second_game.h"
 
+#include <algorithm>
+
 #include "disk/tos_program.h"
 #include "patch/patch.h"
 #include "st/bus.h"
@@ -18,8 +20,37 @@ bool SecondGame::ReadProgram(const std::vector<uint8_t>& file, disk::LoadedProgr
 void SecondGame::Install(st::Machine& m, const patch::Switches& switches) {
   patch::ResetGameState<RunState>(m, kRunStateTag);
   BindLaneHook();
-  SetSettings(StickSettingsFromStore());
+  if (!settings_held_) SetSettings(StickSettingsFromStore());
   SetEntryLaneHiding(!switches.entry_lane);
+}
+
+std::vector<std::pair<std::string, double>> SecondGame::ReplaySettings() const {
+  return {{"skel_stick_speed", settings_.speed},
+          {"skel_stick_curve", settings_.curve},
+          {"skel_stick_deadzone", settings_.deadzone},
+          {"skel_dpad_speed", settings_.dpad},
+          {"skel_fire_mode_swap", settings_.fire_mode_swap ? 1 : 0},
+          {"skel_50fps", settings_.fifty_fps ? 1 : 0}};
+}
+
+void SecondGame::HoldReplaySettings(const std::vector<std::pair<std::string, double>>& held) {
+  settings_held_ = !held.empty();
+  if (!settings_held_) {
+    SetSettings(StickSettingsFromStore());
+    return;
+  }
+  // What the list does not name keeps its default, as a recording made
+  // before the setting existed had it.
+  StickSettings s;
+  for (const auto& [name, value] : held) {
+    if (name == "skel_stick_speed") s.speed = value;
+    else if (name == "skel_stick_curve") s.curve = value;
+    else if (name == "skel_stick_deadzone") s.deadzone = std::clamp(value, 0.0, 0.9);
+    else if (name == "skel_dpad_speed") s.dpad = value;
+    else if (name == "skel_fire_mode_swap") s.fire_mode_swap = value != 0;
+    else if (name == "skel_50fps") s.fifty_fps = value != 0;
+  }
+  SetSettings(s);
 }
 
 patch::Screen SecondGame::CurrentScreen(const st::Machine& m) const {

@@ -161,7 +161,11 @@ class SecondGame : public patch::GameAdapter {
   bool HandleEvent(st::Machine& m, const patch::GameEvent& event, uint64_t now_ms) override;
   std::optional<std::string> OverlayText(const st::Machine& m,
                                          const patch::OverlayInputs& in) const override;
-  void SettingsChanged() override { SetSettings(StickSettingsFromStore()); }
+  void SettingsChanged() override {
+    if (!settings_held_) SetSettings(StickSettingsFromStore());
+  }
+  std::vector<std::pair<std::string, double>> ReplaySettings() const override;
+  void HoldReplaySettings(const std::vector<std::pair<std::string, double>>& held) override;
 
  private:
   void QuitAction(st::Machine& m, uint64_t now_ms);
@@ -177,6 +181,7 @@ class SecondGame : public patch::GameAdapter {
   void LaneFrameStep(st::Machine& m, int state);
 
   StickSettings settings_;
+  bool settings_held_ = false;  // a replay's, not the settings file's
   bool lane_hiding_ = true;
   uint64_t hint_until_ = 0;
   uint64_t quit_deadline_ = 0;

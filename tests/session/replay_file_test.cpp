@@ -1,11 +1,16 @@
 // The replay file: records and hashes come back as written across block
-// boundaries, and a cut, damaged or foreign file is refused with its reason.
+// boundaries, the game's settings too (and a file of the format before
+// them still reads), and a cut, damaged or foreign file is refused with its
+// reason.
 #include "session/replay_file.h"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +86,83 @@ TEST(ReplayFile, RecordsAndHashesComeBackAcrossBlocks) {
   EXPECT_FALSE(reader.Next(past, has_hash, hash));
 }
 
+// The game's settings come back as written, values bit for bit; a file of
+// the format before them (no settings in its setup) reads with none; a
+// settings list that is not one is refused.
+TEST(ReplayFile, TheGamesSettingsTravelAndTheFormatBeforeThemReads) {
+  using Settings = std::vector<std::pair<std::string, double>>;
+  const Settings settings = {{"skel_50fps", 0}, {"skel_stick_speed", 7.25}, {"x_1", -1e-300}};
+  session::ReplayHeader header = Header();
+  header.setup.game_settings = settings;
+  auto write = [&](const session::ReplayHeader& h) {
+    session::ReplayWriter writer(h);
+    for (int32_t i = 0; i < 120; ++i) {
+      writer.Add(RecordOf(i));
+      if (writer.HashDue()) writer.Hash(static_cast<uint64_t>(i));
+    }
+    return writer.Finish();
+  };
+  const std::vector<uint8_t> with = write(header);
+  {
+    session::ReplayReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(with, error)) << error;
+    EXPECT_EQ(reader.Header().setup.game_settings, settings);
+    EXPECT_EQ(reader.Header().start_state, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(reader.Frames(), 120);
+  }
+  // Format 2: the same file without the settings' count.
+  std::vector<uint8_t> old = write(Header());
+  const size_t count_at = 20 + 2 + 12 + 8 + 2;
+  ASSERT_EQ(old[count_at], 0);
+  old.erase(old.begin() + static_cast<std::ptrdiff_t>(count_at),
+            old.begin() + static_cast<std::ptrdiff_t>(count_at + 2));
+  old[8] = 2;
+  Reseal(old);
+  {
+    session::ReplayReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(old, error)) << error;
+    EXPECT_TRUE(reader.Header().setup.game_settings.empty());
+    EXPECT_EQ(reader.Header().saved_files, (disk::DiskFiles{{"SAVE.DAT", {7, 8}}}));
+    EXPECT_EQ(reader.Frames(), 120);
+  }
+  // Refused: a name that is none, the same name twice, a value that is no
+  // number, too many settings.
+  const size_t first_name = count_at + 2 + 2;  // "skel_50fps"
+  const size_t first_value = first_name + 10;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  std::vector<uint8_t> b = with;
+  b[first_name] = '5';
+  cases.push_back({"name starting with a digit", b});
+  b = with;
+  b[first_name + 4] = '\n';
+  cases.push_back({"control character", b});
+  b = with;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(b.data() + first_value, &nan, sizeof nan);
+  cases.push_back({"not a number", b});
+  session::ReplayHeader twice = Header();
+  twice.setup.game_settings = {{"a", 1}, {"a", 2}};
+  cases.push_back({"twice", write(twice)});
+  session::ReplayHeader many = Header();
+  for (size_t i = 0; i <= session::kMaxReplaySettings; ++i)
+    many.setup.game_settings.emplace_back("s" + std::to_string(i), 0);
+  cases.push_back({"too many", write(many)});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reseal(c.bytes);
+    session::ReplayReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open(c.bytes, error));
+    EXPECT_EQ(error, "damaged (game settings)");
+  }
+}
+
 TEST(ReplayFile, AnEmptyReplayIsWhole) {
   session::ReplayReader reader;
   std::string error;
@@ -121,9 +203,10 @@ TEST(ReplayFile, RefusedWithItsReason) {
   b.resize(b.size() - 8);  // no end marker and no count
   Reseal(b);
   cases.push_back({"no end", b, "cut short (no end)"});
-  // The saved files after the 20-byte head, the name, hash, switches, speed
-  // and the start state: a count, then SAVE.DAT's name and contents.
-  const size_t files = 20 + 2 + 12 + 8 + 2 + 4 + 5;
+  // The saved files after the 20-byte head, the name, hash, switches, speed,
+  // the game settings' count (none here) and the start state: a count, then
+  // SAVE.DAT's name and contents.
+  const size_t files = 20 + 2 + 12 + 8 + 2 + 2 + 4 + 5;
   b = good;
   b[files + 2 + 2 + 4] = '/';  // SAVE/DAT: no plain name
   Reseal(b);

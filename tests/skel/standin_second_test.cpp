@@ -61,6 +61,34 @@ TEST_F(SecondStandIn, PaceAndPointer) {
   }
 }
 
+// A replay carries the stick settings it was recorded with: recorded with
+// the half pace and a slower stick, it plays back to the same machine in a
+// user folder with the default settings (whose own runs differ), pace word
+// and pointer as recorded.
+TEST_F(SecondStandIn, AReplayKeepsTheStickSettingsItWasRecordedWith) {
+  const std::string replay = (dir_ / "tuned.qvr").string();
+  const std::vector<std::string> presses = {kSecond, "--press=5:mleft:1", "--press=20:gl0@1:60",
+                                            "--watch=3D1E4,44CD0"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = presses;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  WriteSettings("skel_50fps = 0\nskel_stick_speed = 3\n");
+  Result recorded = Start(QV_STANDIN_DISK, with({"--frames=200", "--record=" + replay}));
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.log;
+  ASSERT_TRUE(recorded.Has("frame 30: 3D1E4=2 44CD0=190")) << recorded.log;
+
+  WriteSettings("");  // the default settings
+  Result plain = Start(QV_STANDIN_DISK, with({"--frames=200"}));
+  ASSERT_TRUE(plain.Has("frame 30: 3D1E4=1 44CD0=220")) << plain.log;
+  Result played = Start(QV_STANDIN_DISK,
+                        {kSecond, "--frames=200", "--replay=" + replay, "--watch=3D1E4,44CD0"});
+  EXPECT_EQ(played.exit_code, 0) << played.log;
+  EXPECT_TRUE(played.Has("replay verified: 200 frames")) << played.log;
+  EXPECT_TRUE(played.Has("frame 30: 3D1E4=2 44CD0=190")) << played.log;
+}
+
 // Quit from the title: two presses of B (or Escape) end the run early.
 TEST_F(SecondStandIn, QuitFromTheTitle) {
   Result r =
