@@ -121,3 +121,58 @@ TEST(ReplayWindow, TheLauncherListsRecordingsAndPlaysTheChosenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setting the recording depends on changed in the settings file while it
+// records (analog aim, followed within 50 frames): the recording ends there
+// and is kept, and it verifies.
+TEST(ReplayWindow, ASettingChangedWhileRecordingEndsTheRecording) {
+  TempFolder folder;
+  const std::string user = folder / "user";
+  std::filesystem::create_directories(user);
+  WriteTextFile(user + "/settings.txt", "analog_aim=0\n");
+  const std::string log_path = user + "/quorvex.log";
+  ProcessSetup setup;
+  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  setup.unset_environment = {"QUORVEX_RENDERER"};
+  auto log = [&] { return ReadTextFile(log_path); };
+  std::string replay;
+  {
+    Background run({QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG",
+                    std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user},
+                   setup, folder / "record.txt");
+    ASSERT_TRUE(Await(run, [&] {
+      return log().find("cpu speed during play") != std::string::npos;
+    })) << log();
+    ASSERT_TRUE(PressKey("Num_Lock"));
+    ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
+        << log();
+    std::string settings = ReadTextFile(user + "/settings.txt");
+    const size_t at = settings.find("analog_aim=0");
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, 12, "analog_aim=1");
+    WriteTextFile(user + "/settings.txt", settings);
+    std::smatch saved;
+    ASSERT_TRUE(Await(run, [&] {
+      const std::string text = log();
+      std::regex line("recording ended: a setting it depends on changed\nreplay saved (" + user +
+                      "/replays/QVRX1MEG/[0-9]{8}-[0-9]{6}\\.qvr): [0-9]+ frames\n");
+      if (!std::regex_search(text, saved, line)) return false;
+      replay = saved[1];
+      return true;
+    })) << log();
+    ASSERT_TRUE(CloseWindowNamed("Quorvex"));
+    EXPECT_EQ(run.Wait(), 0);
+  }
+  const ProcessResult check = RunProcess(
+      {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
+       "--userdata=" + user, "--log=" + (folder / "check.log"), "--replay=" + replay},
+      setup);
+  const std::string check_log = ReadTextFile(folder / "check.log");
+  EXPECT_EQ(check.exit_code, 0) << check_log;
+  EXPECT_TRUE(std::regex_search(check_log, std::regex("replay verified: [1-9][0-9]* frames\n")))
+      << check_log;
+}
+
+}  // namespace
