@@ -21,6 +21,16 @@ bool Meet(const present::Rect& a, const present::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The letterboxed picture as the presenter places it in an output of
+// `size`, and its `scale` (output pixels to a picture pixel).
+present::Rect Letterbox(const Size& size, int display_height, float& scale) {
+  scale = std::min(static_cast<float>(size.w) / 320,
+                   static_cast<float>(size.h) / static_cast<float>(display_height));
+  return present::Rect{(static_cast<float>(size.w) - 320 * scale) / 2,
+                       (static_cast<float>(size.h) - display_height * scale) / 2, 320 * scale,
+                       display_height * scale};
+}
+
 // The lines over the game: a whole scale, inside the output, one under the
 // other, and a single line within the picture's bottom ten lines, below the
 // text the games draw above them.
@@ -28,15 +38,10 @@ TEST(OverlayLayout, WholeScalesFromTheFootOfTheOutput) {
   for (const Size& size : kSizes) {
     for (int display_height : {200, 217}) {
       SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << display_height);
-      // The letterboxed picture as the presenter places it.
-      const float scale = std::min(static_cast<float>(size.w) / 320,
-                                   static_cast<float>(size.h) / static_cast<float>(display_height));
-      const present::Rect viewport{(static_cast<float>(size.w) - 320 * scale) / 2,
-                                   (static_cast<float>(size.h) - display_height * scale) / 2,
-                                   320 * scale, display_height * scale};
+      float scale = 0;
+      const present::Rect viewport = Letterbox(size, display_height, scale);
       for (const char* text :
-           {"Press Esc again to quit",
-            "state refused: made for SUPER SKELVANE, not QUORVEX",
+           {"Press Esc again to quit", "state refused: made for SUPER SKELVANE, not QUORVEX",
             "O: resume   Esc: quit to title\nT / G: tentacle on / off\nREWIND 12.4 s"}) {
         std::vector<session::OverlayPlacement> placed =
             session::PlaceOverlay(text, viewport, size.w, size.h, display_height);
@@ -56,8 +61,8 @@ TEST(OverlayLayout, WholeScalesFromTheFootOfTheOutput) {
         }
         if (placed.size() == 1 && scale >= 1) {
           const float picture_bottom = viewport.y + viewport.h;
-          EXPECT_GE(placed[0].box.y, std::min(picture_bottom, static_cast<float>(size.h)) -
-                                         10 * scale - 0.5f);
+          EXPECT_GE(placed[0].box.y,
+                    std::min(picture_bottom, static_cast<float>(size.h)) - 10 * scale - 0.5f);
         }
       }
     }
@@ -70,11 +75,8 @@ TEST(OverlayLayout, ThePauseMenuAtAWholeScaleInsideThePicture) {
   for (const Size& size : kSizes) {
     for (int display_height : {200, 217}) {
       SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " at " << display_height);
-      const float scale = std::min(static_cast<float>(size.w) / 320,
-                                   static_cast<float>(size.h) / static_cast<float>(display_height));
-      const present::Rect viewport{(static_cast<float>(size.w) - 320 * scale) / 2,
-                                   (static_cast<float>(size.h) - display_height * scale) / 2,
-                                   320 * scale, display_height * scale};
+      float scale = 0;
+      const present::Rect viewport = Letterbox(size, display_height, scale);
       const session::MenuFrame frame = session::PlaceMenu(viewport, display_height);
       EXPECT_EQ(frame.scale, static_cast<int>(std::floor(scale + 1e-4f)));
       const float w = 320.0f * static_cast<float>(frame.scale);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,26 +18,46 @@
 
 namespace {
 
+// A windowed run's environment: no sound device, the default presenter.
+ProcessSetup WindowSetup() {
+  ProcessSetup setup;
+  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  setup.unset_environment = {"QUORVEX_RENDERER"};
+  return setup;
+}
+
+// Once the game plays, Num Lock starts a recording into `user`'s folder.
+void StartRecording(Background& run, const std::string& user,
+                    const std::function<std::string()>& log) {
+  ASSERT_TRUE(Await(run, [&] { return log().find("cpu speed during play") != std::string::npos; }))
+      << log();
+  ASSERT_TRUE(PressKey("Num_Lock"));
+  ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
+      << log();
+}
+
+// The recording played out headless, logged into `log_path`.
+ProcessResult CheckHeadless(const std::string& user, const std::string& log_path,
+                            const std::string& replay, const ProcessSetup& setup) {
+  return RunProcess(
+      {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
+       "--userdata=" + user, "--log=" + log_path, "--replay=" + replay},
+      setup);
+}
+
 TEST(ReplayWindow, NumLockRecordsAndAKeyTakesOverAPlayback) {
   TempFolder folder;
   const std::string user = folder / "user";
   std::filesystem::create_directories(user);
   const std::string log_path = user + "/quorvex.log";
-  ProcessSetup setup;
-  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-  setup.unset_environment = {"QUORVEX_RENDERER"};
+  const ProcessSetup setup = WindowSetup();
   auto log = [&] { return ReadTextFile(log_path); };
   std::string replay;
   {
     Background run({QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG",
                     std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user},
                    setup, folder / "record.txt");
-    ASSERT_TRUE(Await(run, [&] {
-      return log().find("cpu speed during play") != std::string::npos;
-    })) << log();
-    ASSERT_TRUE(PressKey("Num_Lock"));
-    ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
-        << log();
+    ASSERT_NO_FATAL_FAILURE(StartRecording(run, user, log));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(PressKey("Num_Lock"));
     std::smatch saved;
@@ -54,10 +75,7 @@ TEST(ReplayWindow, NumLockRecordsAndAKeyTakesOverAPlayback) {
   ASSERT_TRUE(std::filesystem::is_regular_file(replay)) << replay;
 
   // Headless, the recording plays out and matches at every check.
-  const ProcessResult check = RunProcess(
-      {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
-       "--userdata=" + user, "--log=" + (folder / "check.log"), "--replay=" + replay},
-      setup);
+  const ProcessResult check = CheckHeadless(user, folder / "check.log", replay, setup);
   const std::string check_log = ReadTextFile(folder / "check.log");
   ASSERT_TRUE(check.exited) << check.output;
   EXPECT_EQ(check.exit_code, 0) << check_log;
@@ -133,21 +151,14 @@ TEST(ReplayWindow, ASettingChangedWhileRecordingEndsTheRecording) {
   std::filesystem::create_directories(user);
   WriteTextFile(user + "/settings.txt", "analog_aim=0\n");
   const std::string log_path = user + "/quorvex.log";
-  ProcessSetup setup;
-  setup.set_environment = {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-  setup.unset_environment = {"QUORVEX_RENDERER"};
+  const ProcessSetup setup = WindowSetup();
   auto log = [&] { return ReadTextFile(log_path); };
   std::string replay;
   {
     Background run({QV_QUORVEX, "--window", "--program=QVRX1MEG.PRG",
                     std::string("--disk=") + QV_SESSION_DISK, "--userdata=" + user},
                    setup, folder / "record.txt");
-    ASSERT_TRUE(Await(run, [&] {
-      return log().find("cpu speed during play") != std::string::npos;
-    })) << log();
-    ASSERT_TRUE(PressKey("Num_Lock"));
-    ASSERT_TRUE(Await(run, [&] { return log().find("recording " + user) != std::string::npos; }))
-        << log();
+    ASSERT_NO_FATAL_FAILURE(StartRecording(run, user, log));
     std::string settings = ReadTextFile(user + "/settings.txt");
     const size_t at = settings.find("analog_aim=0");
     ASSERT_NE(at, std::string::npos) << settings;
@@ -165,10 +176,7 @@ TEST(ReplayWindow, ASettingChangedWhileRecordingEndsTheRecording) {
     ASSERT_TRUE(CloseWindowNamed("Quorvex"));
     EXPECT_EQ(run.Wait(), 0);
   }
-  const ProcessResult check = RunProcess(
-      {QV_QUORVEX, "--headless", "--program=QVRX1MEG.PRG", std::string("--disk=") + QV_SESSION_DISK,
-       "--userdata=" + user, "--log=" + (folder / "check.log"), "--replay=" + replay},
-      setup);
+  const ProcessResult check = CheckHeadless(user, folder / "check.log", replay, setup);
   const std::string check_log = ReadTextFile(folder / "check.log");
   EXPECT_EQ(check.exit_code, 0) << check_log;
   EXPECT_TRUE(std::regex_search(check_log, std::regex("replay verified: [1-9][0-9]* frames\n")))
